@@ -1,0 +1,73 @@
+// The Win32 calls the module makes. On Windows they are the system's own; elsewhere this folder
+// supplies stand-ins with the same names and the behaviour the module relies on, so that the
+// module's code is one source for both targets.
+#pragma once
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <cstddef>
+#include <cstdint>
+
+#define WINAPI
+typedef void* HANDLE;
+typedef void* HWND;
+typedef void* HINSTANCE;
+typedef void* LPVOID;
+typedef uint32_t DWORD;
+typedef int BOOL;
+typedef int32_t LONG;
+typedef unsigned int UINT;
+typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
+
+constexpr DWORD INFINITE = 0xFFFFFFFFu;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+constexpr DWORD CREATE_SUSPENDED = 0x4;
+constexpr UINT MB_OK = 0;
+constexpr int THREAD_PRIORITY_IDLE = -15;
+constexpr int THREAD_PRIORITY_LOWEST = -2;
+constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+constexpr int THREAD_PRIORITY_NORMAL = 0;
+constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+constexpr int THREAD_PRIORITY_HIGHEST = 2;
+constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+
+// Threads and events (platform/threads_posix.cpp).
+HANDLE CreateThread(LPVOID security, size_t stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, DWORD* threadId);
+DWORD ResumeThread(HANDLE thread);
+HANDLE GetCurrentThread();
+BOOL SetThreadPriority(HANDLE thread, int priority);
+HANDLE CreateEventA(LPVOID security, BOOL manualReset, BOOL initialState, const char* name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+// Wakes the threads waiting on the event now and leaves it unsignalled.
+BOOL PulseEvent(HANDLE event);
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+BOOL CloseHandle(HANDLE handle);
+void Sleep(DWORD milliseconds);
+LONG InterlockedExchange(volatile LONG* target, LONG value);
+
+// Text (platform/text_posix.cpp). The stand-in ANSI code page is Shift-JIS (code page 932),
+// the code page of the PC-98 world the S98 files come from: CharNextA steps over a lead byte
+// (0x81-0x9F, 0xE0-0xFC) and its trail byte together.
+char* CharNextA(const char* text);
+char* lstrcpyA(char* destination, const char* source);
+void OutputDebugStringA(const char* text);
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+
+// The module's own file and its settings (platform/module_posix.cpp, platform/profile_posix.cpp).
+DWORD GetModuleFileNameA(HINSTANCE module, char* fileName, DWORD size);
+DWORD GetFullPathNameA(const char* fileName, DWORD size, char* buffer, char** filePart);
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
+                               char* returned, DWORD size, const char* fileName);
+UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
+                           const char* fileName);
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* fileName);
+#endif

@@ -1,0 +1,40 @@
+// The Song record: one heap block holding its operation table (SongPlayer), the S98 image and
+// the replay state, and the loader that makes it.
+#pragma once
+#include <cstdint>
+
+#include "song/s98_header.h"
+
+struct Song;
+
+// The operation entries through which every user drives a song; each takes the song first.
+struct SongPlayer {
+  void (*start)(Song* song);
+  void (*stop)(Song* song);
+  void (*render)(Song* song, int16_t* block, int32_t count);
+  void (*destroy)(Song* song);
+  void (*seek)(Song* song, int32_t targetMs);
+  int32_t (*position)(Song* song);
+  int32_t (*sampleRate)(Song* song);
+  int32_t (*priorityIndex)(Song* song);
+  Song* self;
+};
+
+struct Song {
+  SongPlayer player;
+  S98Header header;        // the stored header, as it stood before any inflating
+  uint8_t* songImage;      // owned; the unwrapped and inflated image
+  uint32_t imageLength;    // bytes in songImage: every walk of the image stays below it
+  const uint8_t* cursor;   // next command; null while detached
+  int32_t timeMs;          // song time at the cursor
+  int32_t framesOwed;      // frames of the current wait still to render; -1: ended
+};
+
+// Reads a file whole (plain, gzip, gzip-compressed tar, or with a zlib-compressed image) into a
+// new detached Song. Null on any failure, with nothing left open or allocated.
+Song* loadSong(const char* fileName);
+
+// Frames of 44.1 kHz stereo the sequencer renders in one wait tick.
+constexpr int32_t kFramesPerTick = 441;
+constexpr int32_t kMsPerTick = 10;
+constexpr int32_t kSongSampleRate = 44100;
