@@ -1,0 +1,56 @@
+// The bounded command decoder of the S98 stream.
+#include "song/command_stream.h"
+
+#include "song/s98_header.h"
+
+namespace {
+constexpr uint32_t kWriteLength = 3;  // command byte, register, data
+
+StreamCommand endAt(uint32_t offset) { return {StreamCommandKind::end, 0, 0, 0, offset}; }
+
+StreamCommand waitOf(uint64_t ticks, uint32_t next) {
+  if (ticks > uint64_t(kMaxWaitTicks)) ticks = kMaxWaitTicks;
+  return {StreamCommandKind::wait, 0, 0, int32_t(ticks), next};
+}
+
+// The count of a multi-tick wait: 7-bit groups, least significant first, bit 7 set on every
+// byte but the last. `at` is the first count byte.
+StreamCommand readLongWait(const uint8_t* image, uint32_t length, uint32_t commandOffset,
+                           uint32_t at) {
+  uint64_t count = 0;
+  bool saturated = false;
+  uint32_t shift = 0;
+  while (at < length) {
+    const uint8_t byte = image[at++];
+    const uint64_t group = byte & 0x7F;
+    if (shift < 32) {
+      count |= group << shift;
+      if (count > UINT32_MAX) saturated = true;
+      shift += 7;
+    } else if (group != 0) {
+      saturated = true;
+    }
+    if ((byte & 0x80) == 0) return waitOf(saturated ? UINT64_MAX : count + 2, at);
+  }
+  return endAt(commandOffset);
+}
+}  // namespace
+
+StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t offset) {
+  if (offset >= length) return endAt(offset);
+  const uint8_t command = image[offset];
+  switch (command) {
+    case kS98WriteBank0:
+    case kS98WriteBank1:
+      if (length - offset < kWriteLength) return endAt(offset);
+      return {StreamCommandKind::write,
+              (command == kS98WriteBank1 ? 0x100u : 0u) + image[offset + 1], image[offset + 2], 0,
+              offset + kWriteLength};
+    case kS98WaitOneTick:
+      return waitOf(1, offset + 1);
+    case kS98WaitTicks:
+      return readLongWait(image, length, offset, offset + 1);
+    default:
+      return endAt(offset);
+  }
+}

@@ -1,0 +1,25 @@
+// Reading one command of an S98 command stream, bounded by the image: the one decoder shared by
+// replay, seeking and the length measure, so that every walk keeps the same rules.
+#pragma once
+#include <cstdint>
+
+// A wait of more ticks than this would give a frame count (441 a tick) beyond the signed 32-bit
+// range, so every wait is clamped to it: about 13.5 hours, far past any logged pause.
+constexpr int32_t kMaxWaitTicks = INT32_MAX / 441;
+
+enum class StreamCommandKind { write, wait, end };
+
+struct StreamCommand {
+  StreamCommandKind kind;
+  uint32_t address;  // write: 0x000-0x0FF first bank, 0x100 + r second bank
+  uint32_t data;     // write: the data byte
+  int32_t ticks;     // wait: 1 to kMaxWaitTicks
+  uint32_t next;     // offset of the following command; for an end, the end's own offset
+};
+
+// Decodes the command at `offset` of an image of `length` bytes, reading nothing at or past
+// `length`. Any point where the stream would leave the image reads as an end byte that stays
+// where it is: an offset at or beyond the end, and a write or a wait count cut off by the end.
+// Count bits beyond bit 31 cannot change the outcome, since such a count is clamped anyway: a
+// count with any of them set saturates to kMaxWaitTicks, and every count byte is stepped over.
+StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t offset);
