@@ -1,11 +1,177 @@
-// ADPCM-B block (placeholder: silent until ADPCM-B is emulated).
+// ADPCM-B block: sample memory writes, playback addressing (start, stop, limit, repeat), the
+// adaptive 4-bit decoder, the delta-N rate with linear interpolation, level, pan and volume.
 #include "ym2608/adpcmb.h"
 
-void adpcmbReset(AdpcmB*) {}
-void adpcmbAttachMemory(AdpcmB* adpcm, uint8_t* memory, uint32_t size) {
-  adpcm->memory = memory;
-  adpcm->memorySize = size;
+#include <cstring>
+
+#include "ym2608/section_volume.h"
+
+namespace {
+
+// Step-size factors in 1/64 for the code magnitudes 0..7.
+constexpr int32_t kStepFactors[8] = {57, 57, 57, 57, 77, 102, 128, 153};
+constexpr int32_t kMinStepSize = 127;
+constexpr int32_t kMaxStepSize = 24576;
+
+// Register fields.
+bool startBit(const AdpcmB* a) { return a->registers[0x00] & 0x80; }
+bool recordBit(const AdpcmB* a) { return a->registers[0x00] & 0x40; }
+bool externalMemoryBit(const AdpcmB* a) { return a->registers[0x00] & 0x20; }
+bool repeatBit(const AdpcmB* a) { return a->registers[0x00] & 0x10; }
+bool resetBit(const AdpcmB* a) { return a->registers[0x00] & 0x01; }
+bool leftOn(const AdpcmB* a) { return a->registers[0x01] & 0x80; }
+bool rightOn(const AdpcmB* a) { return a->registers[0x01] & 0x40; }
+// ROM and x8 DRAM count addresses in 32-byte units, x1 DRAM in 4-byte units.
+uint32_t unitShift(const AdpcmB* a) { return (a->registers[0x01] & 0x03) ? 5 : 2; }
+uint32_t registerPair(const AdpcmB* a, int low) { return a->registers[low] | a->registers[low + 1] << 8; }
+uint32_t startByte(const AdpcmB* a) { return registerPair(a, 0x02) << unitShift(a); }
+uint32_t stopByte(const AdpcmB* a) { return ((registerPair(a, 0x04) + 1) << unitShift(a)) - 1; }
+uint32_t limitByte(const AdpcmB* a) { return ((registerPair(a, 0x0C) + 1) << unitShift(a)) - 1; }
+uint32_t deltaN(const AdpcmB* a) { return registerPair(a, 0x09); }
+int32_t outputLevel(const AdpcmB* a) { return a->registers[0x0B]; }
+
+// The byte address after `address`: wraps to 0 after the last byte of the limit unit.
+uint32_t nextAddress(const AdpcmB* a, uint32_t address) {
+  return address == limitByte(a) ? 0 : address + 1;
 }
-void adpcmbWrite(AdpcmB*, uint8_t, uint8_t) {}
-void adpcmbSetVolume(AdpcmB*, int32_t) {}
-void adpcmbMix(AdpcmB*, int32_t*, int) {}
+
+// Memory is reached only through here: addresses beyond the installed memory wrap round it.
+uint8_t* memoryAt(AdpcmB* a, uint32_t address) { return &a->memory[address % a->memorySize]; }
+
+void clearDecoder(AdpcmB* a) {
+  a->decoded = 0;
+  a->previous = 0;
+  a->stepSize = kMinStepSize;
+  a->position = 0;
+}
+
+void startPlayback(AdpcmB* a) {
+  clearDecoder(a);
+  a->address = startByte(a);
+  a->lowNibbleNext = false;
+  a->playing = a->memory != nullptr;
+}
+
+void decode(AdpcmB* a, uint32_t code) {
+  uint32_t magnitude = code & 7;
+  int32_t difference = static_cast<int32_t>((2 * magnitude + 1) * a->stepSize / 8);
+  int32_t value = (code & 8) ? a->decoded - difference : a->decoded + difference;
+  a->decoded = value < -32768 ? -32768 : value > 32767 ? 32767 : value;
+  int32_t step = a->stepSize * kStepFactors[magnitude] / 64;
+  a->stepSize = step < kMinStepSize ? kMinStepSize : step > kMaxStepSize ? kMaxStepSize : step;
+}
+
+// Fetches and decodes the next code. After the last code of the stop unit playback either ends
+// or, with repeat, starts over; a repeated pass decodes that last code with the fresh decoder.
+void consumeCode(AdpcmB* a) {
+  uint8_t byte = *memoryAt(a, a->address);
+  a->previous = a->decoded;
+  if (!a->lowNibbleNext) {
+    a->lowNibbleNext = true;
+    decode(a, byte >> 4);
+    return;
+  }
+  a->lowNibbleNext = false;
+  if (a->address != stopByte(a)) {
+    a->address = nextAddress(a, a->address);
+    decode(a, byte & 0x0F);
+    return;
+  }
+  if (!repeatBit(a)) {
+    a->playing = false;
+    return;
+  }
+  uint32_t position = a->position;
+  startPlayback(a);
+  a->position = position;
+  decode(a, byte & 0x0F);
+}
+
+void writeMemory(AdpcmB* a, uint8_t data) {
+  if (a->writeFromStart) {
+    a->writeAddress = startByte(a);
+    a->writeFromStart = false;
+    a->writeEnded = false;
+  }
+  if (a->writeEnded || !a->memory) return;
+  *memoryAt(a, a->writeAddress) = data;
+  if (a->writeAddress == stopByte(a))
+    a->writeEnded = true;
+  else
+    a->writeAddress = nextAddress(a, a->writeAddress);
+}
+
+void writeControl(AdpcmB* a) {
+  if (resetBit(a) || !startBit(a)) {
+    a->playing = false;
+    if (resetBit(a)) clearDecoder(a);
+  } else if (externalMemoryBit(a)) {
+    startPlayback(a);
+  }
+  a->writeFromStart = recordBit(a) && externalMemoryBit(a);
+}
+
+}  // namespace
+
+void adpcmbReset(AdpcmB* adpcm) {
+  std::memset(adpcm->registers, 0, sizeof adpcm->registers);
+  adpcm->registers[0x0C] = 0xFF;  // limit 0xFFFF
+  adpcm->registers[0x0D] = 0xFF;
+  adpcm->playing = false;
+  adpcm->address = 0;
+  adpcm->lowNibbleNext = false;
+  clearDecoder(adpcm);
+  adpcm->writeFromStart = false;
+  adpcm->writeEnded = false;
+  adpcm->writeAddress = 0;
+  adpcmbSetVolume(adpcm, adpcm->volumeAmount);
+}
+
+void adpcmbAttachMemory(AdpcmB* adpcm, uint8_t* memory, uint32_t size) {
+  adpcm->memory = size ? memory : nullptr;
+  adpcm->memorySize = adpcm->memory ? size : 0;
+  if (!adpcm->memory) adpcm->playing = false;
+}
+
+void adpcmbWrite(AdpcmB* adpcm, uint8_t reg, uint8_t data) {
+  if (reg >= kAdpcmbRegisters) return;
+  adpcm->registers[reg] = data;
+  if (reg == 0x00) {
+    writeControl(adpcm);
+  } else if (reg == 0x08 && recordBit(adpcm) && externalMemoryBit(adpcm) && !startBit(adpcm)) {
+    writeMemory(adpcm, data);
+  }
+}
+
+void adpcmbSetVolume(AdpcmB* adpcm, int32_t amount) {
+  adpcm->volumeAmount = amount;
+  int32_t steps = volumeAmountToSteps(amount);
+  StepGain gain = stepGain(steps);
+  adpcm->volumeSilent = steps >= kSilentSteps;
+  adpcm->volumeMantissa = gain.mantissa;
+  adpcm->volumeShift = gain.shift;
+}
+
+void adpcmbMix(AdpcmB* adpcm, int32_t* stereo, int count) {
+  if (!adpcm->playing) return;
+  const StepGain gain{adpcm->volumeMantissa, adpcm->volumeShift};
+  const uint32_t rate = deltaN(adpcm);
+  const bool left = leftOn(adpcm), right = rightOn(adpcm);
+  const bool silent = adpcm->volumeSilent;
+  for (int n = 0; n < count && adpcm->playing; ++n) {
+    adpcm->position += rate;
+    if (adpcm->position >= 0x10000) {
+      adpcm->position &= 0xFFFF;
+      consumeCode(adpcm);
+      if (!adpcm->playing) break;
+    }
+    int64_t weight = adpcm->position;
+    int32_t interpolated = static_cast<int32_t>(
+        (adpcm->previous * (0x10000 - weight) + adpcm->decoded * weight) >> 16);
+    int32_t value = (interpolated * outputLevel(adpcm)) >> 9;
+    if (silent) continue;
+    value = applyStepGain(value, gain);
+    if (left) stereo[2 * n] += value;
+    if (right) stereo[2 * n + 1] += value;
+  }
+}

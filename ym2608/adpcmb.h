@@ -3,9 +3,29 @@
 #pragma once
 #include <cstdint>
 
+constexpr int kAdpcmbRegisters = 0x11;
+
 struct AdpcmB {
   uint8_t* memory;      // sample memory, owned by the chip; null when none could be had
   uint32_t memorySize;
+  uint8_t registers[kAdpcmbRegisters];
+  // Playback from memory.
+  bool playing;
+  uint32_t address;     // byte address (in the chip's address space) of the next code
+  bool lowNibbleNext;   // each byte holds two codes, high nibble first
+  uint32_t position;    // 16-bit delta-N accumulator; each carry consumes a code
+  int32_t decoded;      // decoder accumulator X after the latest code
+  int32_t previous;     // X before the latest code, for the interpolation
+  int32_t stepSize;     // decoder step size D
+  // Memory writes through register 0x08.
+  bool writeFromStart;  // the next data byte goes to the start address
+  bool writeEnded;      // the stop address was reached: further bytes are dropped
+  uint32_t writeAddress;
+  // Section volume: the amount is kept across resets, the gain derived from it.
+  int32_t volumeAmount;
+  int32_t volumeMantissa;
+  int32_t volumeShift;
+  bool volumeSilent;
 };
 
 void adpcmbReset(AdpcmB* adpcm);

@@ -1,0 +1,28 @@
+// Section volumes: amounts in half-decibel units (louder when positive) turned into the chip's
+// attenuation steps of 0.75 dB, the fixed-point gain of a number of steps, and the decibel
+// scaling of the SSG's output levels.
+#pragma once
+#include <cstdint>
+
+// From this many attenuation steps on, a rhythm or ADPCM section (or instrument) is silent.
+constexpr int32_t kSilentSteps = 128;
+
+// Attenuation steps for a volume amount: amounts above 20 act as 20 (the largest boost the chip
+// takes), and the attenuation -amount counts trunc(2 * (-amount) / 3) steps, truncating toward
+// zero: 20 gives -13 steps (+9.75 dB), -1 gives 0, -2 gives 1, -192 gives 128.
+int32_t volumeAmountToSteps(int32_t amount);
+
+// A gain of 2^(-steps/8) as value * mantissa >> shift. Zero steps is exactly the identity.
+struct StepGain {
+  int32_t mantissa;
+  int32_t shift;
+};
+// steps below -128 act as -128; from 47 * 8 steps on the gain is 0.
+StepGain stepGain(int32_t steps);
+inline int32_t applyStepGain(int32_t value, StepGain gain) {
+  return static_cast<int32_t>((static_cast<int64_t>(value) * gain.mantissa) >> gain.shift);
+}
+
+// trunc(level * 10^(amount / 40)) for a level >= 0, no larger than `ceiling` (a boost that
+// would exceed it saturates there). Amount 0 returns the level unchanged.
+int32_t scaleLevelByAmount(int32_t level, int32_t amount, int32_t ceiling);
