@@ -1,0 +1,386 @@
+// The play-control stress program: loads the module library as the media player does, then has
+// several host threads issue random Play (good, damaged, rejected and missing files), Stop,
+// SetOutputTime, Pause/UnPause, GetFileInfo, GetLength and the other entry points, while a
+// watchdog checks that every call returns in time and that at most one play thread exists.
+// Playback calls are serialised among the threads, as the host makes them one at a time;
+// GetFileInfo runs unserialised, as the host may call it on several threads at once.
+//
+//   play_control_stress MODULE [--operations N] [--threads N] [--bound-ms N] [--seed N]
+//
+// Exit status 0 when every invariant held, 1 otherwise.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fake_host.h"
+#include "host/host_interface.h"
+#include "stress_files.h"
+#include "stress_system.h"
+
+namespace {
+
+struct Settings {
+  const char* modulePath = nullptr;
+  int operations = 4000;
+  int threads = 4;
+  int boundMs = 10000;
+  uint64_t seed = 0x5EED;
+};
+
+// What the watchdog sees of one host thread: the entry point it is inside and since when.
+struct CallSlot {
+  std::atomic<const char*> call{nullptr};
+  std::atomic<int64_t> sinceMs{0};
+};
+
+constexpr int kMaxHostThreads = 16;
+constexpr int kTitleCapacity = 2048;  // the host's title buffer for GetFileInfo
+constexpr int kThreadSurplusMs = 100;
+
+In_Module* module;
+std::vector<Fixture> fixtures;
+StressLock* playbackLock;
+CallSlot slots[kMaxHostThreads];
+std::atomic<int> operationsLeft{0};
+std::atomic<bool> watching{true};
+std::atomic<bool> hostsMayBegin{false};
+std::atomic<int> threadsAtRest{0};
+std::atomic<int> mostThreadsSeen{0};
+std::atomic<int> longestCallMs{0};
+Settings settings;
+
+struct Counts {
+  std::atomic<int> plays{0}, stops{0}, seeks{0}, pauses{0}, infos{0}, other{0};
+} counts;
+
+// Marks the calling host thread as inside `call` until the returned guard is finished.
+class CallTimer {
+ public:
+  CallTimer(int slot, const char* call) : slot_(slots[slot]) {
+    slot_.sinceMs = nowMs();
+    slot_.call = call;
+  }
+  ~CallTimer() {
+    int took = int(nowMs() - slot_.sinceMs);
+    for (int longest = longestCallMs; took > longest && !longestCallMs.compare_exchange_weak(longest, took);) {
+    }
+    slot_.call = nullptr;
+  }
+
+ private:
+  CallSlot& slot_;
+};
+
+// The watchdog: a call that does not return within the bound is a deadlock or a hang, which no
+// later check could report, so it ends the program at once.
+void watchdog(void*) {
+  int64_t surplusSinceMs = -1;
+  while (watching) {
+    int64_t now = nowMs();
+    for (int i = 0; i < settings.threads; ++i) {
+      const char* call = slots[i].call;
+      if (call && now - slots[i].sinceMs > settings.boundMs) {
+        std::fprintf(stderr, "violation: %s on host thread %d has not returned after %d ms\n", call, i,
+                     settings.boundMs);
+        std::fflush(stderr);
+        std::_Exit(1);
+      }
+    }
+    // A play thread that has finished its teardown may take a moment more to leave the system's
+    // list, so only a surplus that lasts counts.
+    int threadsNow = processThreadCount();
+    for (int most = mostThreadsSeen; threadsNow > most && !mostThreadsSeen.compare_exchange_weak(most, threadsNow);) {
+    }
+    if (threadsNow <= threadsAtRest + 1) {
+      surplusSinceMs = -1;
+    } else if (surplusSinceMs < 0) {
+      surplusSinceMs = now;
+    } else if (now - surplusSinceMs > kThreadSurplusMs) {
+      reportViolation("the process has had " + std::to_string(threadsNow) + " threads for " +
+                      std::to_string(now - surplusSinceMs) + " ms, more than " +
+                      std::to_string(threadsAtRest + 1) + " (one play thread at most)");
+      surplusSinceMs = -1;
+    }
+    sleepMs(2);
+  }
+}
+
+const Fixture& randomFixture() { return fixtures[nextRandom() % fixtures.size()]; }
+
+void checkLength(const Fixture& file, int length, const char* call) {
+  int expected = file.kind == FixtureKind::playable ? file.lengthMs : 0;
+  if (file.kind != FixtureKind::damaged && length != expected) {
+    reportViolation(std::string(call) + " gave " + std::to_string(length) + " ms for " + file.path +
+                    ", not " + std::to_string(expected));
+  }
+}
+
+void play(int slot) {
+  const Fixture& file = randomFixture();
+  takeLock(playbackLock);
+  setFakeHostQuiet(false);
+  {
+    CallTimer timer(slot, "Play");
+    if (module->Play(file.path.c_str()) != 0) reportViolation("Play could not start a thread for " + file.path);
+  }
+  int length;
+  {
+    CallTimer timer(slot, "GetLength");
+    length = module->GetLength();
+  }
+  checkLength(file, length, "GetLength");
+  {
+    CallTimer timer(slot, "IsPaused");
+    if (module->IsPaused() != 0) reportViolation("IsPaused gives 1 right after Play");
+  }
+  releaseLock(playbackLock);
+  ++counts.plays;
+}
+
+void stop(int slot) {
+  takeLock(playbackLock);
+  {
+    CallTimer timer(slot, "Stop");
+    module->Stop();
+  }
+  if (fakeHostOutputOpen()) reportViolation("the output is still open after Stop returned");
+  setFakeHostQuiet(true);
+  releaseLock(playbackLock);
+  ++counts.stops;
+}
+
+void seek(int slot) {
+  static const int targets[] = {0, 5, 440, 1000, 1499, 1500, 30000, 59990, 120000, -1, 0x7FFFFFFF};
+  int target = nextRandom() % 2 ? int(nextRandom() % 61000) : targets[nextRandom() % 11];
+  takeLock(playbackLock);
+  {
+    CallTimer timer(slot, "SetOutputTime");
+    module->SetOutputTime(target);
+  }
+  releaseLock(playbackLock);
+  ++counts.seeks;
+}
+
+void pauseOrResume(int slot) {
+  bool pause = nextRandom() % 2;
+  takeLock(playbackLock);
+  {
+    CallTimer timer(slot, pause ? "Pause" : "UnPause");
+    if (pause) module->Pause();
+    else module->UnPause();
+  }
+  int paused;
+  {
+    CallTimer timer(slot, "IsPaused");
+    paused = module->IsPaused();
+  }
+  if (paused != (pause ? 1 : 0)) reportViolation("IsPaused does not follow Pause and UnPause");
+  releaseLock(playbackLock);
+  ++counts.pauses;
+}
+
+// Unserialised, as the host's playlist threads call it.
+void fileInfo(int slot) {
+  const Fixture& file = randomFixture();
+  char* title = static_cast<char*>(std::malloc(kTitleCapacity));
+  std::strcpy(title, nextRandom() % 4 ? "" : "kept ");
+  std::string before = title;
+  int length = -7;
+  {
+    CallTimer timer(slot, "GetFileInfo");
+    module->GetFileInfo(file.path.c_str(), title, &length);
+  }
+  if (std::memchr(title, 0, kTitleCapacity) == nullptr) {
+    reportViolation("GetFileInfo left an unterminated title for " + file.path);
+  } else if (file.kind == FixtureKind::playable) {
+    std::string expected = file.title[0] == ' ' ? before + file.title : file.title;
+    if (title != expected) reportViolation("GetFileInfo gave the title \"" + std::string(title) + "\" for " + file.path);
+    checkLength(file, length, "GetFileInfo");
+  } else if (file.kind != FixtureKind::damaged && (title != before || length != -7)) {
+    reportViolation("GetFileInfo changed the title or length for the unreadable " + file.path);
+  }
+  std::free(title);
+  ++counts.infos;
+}
+
+void passThroughCall(int slot) {
+  takeLock(playbackLock);
+  switch (nextRandom() % 5) {
+    case 0: {
+      CallTimer timer(slot, "GetOutputTime");
+      module->GetOutputTime();
+      break;
+    }
+    case 1: {
+      CallTimer timer(slot, "SetVolume");
+      module->SetVolume(int(nextRandom() % 256));
+      break;
+    }
+    case 2: {
+      CallTimer timer(slot, "SetPan");
+      module->SetPan(int(nextRandom() % 257) - 128);
+      break;
+    }
+    case 3: {
+      CallTimer timer(slot, "GetLength");
+      module->GetLength();
+      break;
+    }
+    default: {
+      CallTimer timer(slot, "IsOurFile");
+      if (module->IsOurFile(randomFixture().path.c_str()) != 0) reportViolation("IsOurFile claimed a file");
+    }
+  }
+  releaseLock(playbackLock);
+  ++counts.other;
+}
+
+void hostThread(void* argument) {
+  int slot = int(reinterpret_cast<intptr_t>(argument));
+  while (!hostsMayBegin) sleepMs(1);
+  while (operationsLeft.fetch_sub(1) > 0) {
+    uint64_t pick = nextRandom() % 100;
+    if (pick < 25) play(slot);
+    else if (pick < 38) stop(slot);
+    else if (pick < 55) seek(slot);
+    else if (pick < 65) pauseOrResume(slot);
+    else if (pick < 85) fileInfo(slot);
+    else passThroughCall(slot);
+    sleepMs(int(nextRandom() % 4));
+  }
+}
+
+bool parseSettings(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    if (option.rfind("--", 0) != 0) {
+      settings.modulePath = argv[i];
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    long long value = std::atoll(argv[++i]);
+    if (option == "--operations") settings.operations = int(value);
+    else if (option == "--threads") settings.threads = int(value);
+    else if (option == "--bound-ms") settings.boundMs = int(value);
+    else if (option == "--seed") settings.seed = uint64_t(value);
+    else return false;
+  }
+  return settings.modulePath && settings.threads >= 1 && settings.threads <= kMaxHostThreads;
+}
+
+// One Play and Stop of a good file and one GetFileInfo, so that allocations the system makes
+// once (stream buffers, thread bookkeeping) are in place before the memory level is taken.
+void warmUp() {
+  setFakeHostQuiet(false);
+  module->Play(fixtures[0].path.c_str());
+  sleepMs(50);
+  module->Stop();
+  setFakeHostQuiet(true);
+  char title[kTitleCapacity] = "";
+  int length = 0;
+  module->GetFileInfo(fixtures[0].path.c_str(), title, &length);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!parseSettings(argc, argv)) {
+    std::fprintf(stderr, "usage: %s MODULE [--operations N] [--threads N] [--bound-ms N] [--seed N]\n", argv[0]);
+    return 2;
+  }
+  std::string folder = makeScratchFolder();
+  if (folder.empty()) {
+    std::fprintf(stderr, "cannot make a scratch folder\n");
+    return 1;
+  }
+  fixtures = writeFixtures(folder);
+  if (fixtures.empty()) {
+    std::fprintf(stderr, "cannot write the test files into %s\n", folder.c_str());
+    removeScratchFolder(folder);
+    return 1;
+  }
+
+  std::string error;
+  LoadedModule* library = loadModuleFile(settings.modulePath, &error);
+  if (!library) {
+    std::fprintf(stderr, "cannot load %s: %s\n", settings.modulePath, error.c_str());
+    removeScratchFolder(folder);
+    return 1;
+  }
+  auto getModule = reinterpret_cast<In_Module*(OMBRIX_CDECL*)()>(moduleSymbol(library, "winampGetInModule2"));
+  if (!getModule || !(module = getModule())) {
+    std::fprintf(stderr, "%s has no input-module record\n", settings.modulePath);
+    unloadModuleFile(library);
+    removeScratchFolder(folder);
+    return 1;
+  }
+  module->hDllInstance = moduleInstance(library);
+  installFakeHost(module, settings.seed);
+  module->Init();
+  playbackLock = createLock();
+
+  warmUp();
+  size_t heapBefore = heapBytesInUse();
+  operationsLeft = settings.operations;
+  std::vector<StressThread*> hosts;
+  hosts.reserve(kMaxHostThreads);
+  int64_t began = nowMs();
+  // The watchdog and every host thread exist before the thread count at rest is taken.
+  threadsAtRest = 1 << 20;
+  StressThread* guard = startThread(watchdog, nullptr);
+  for (int i = 0; i < settings.threads; ++i) {
+    hosts.push_back(startThread(hostThread, reinterpret_cast<void*>(intptr_t(i))));
+  }
+  threadsAtRest = processThreadCount();
+  hostsMayBegin = true;
+  for (StressThread* host : hosts) joinThread(host);
+
+  takeLock(playbackLock);
+  module->Stop();
+  setFakeHostQuiet(true);
+  releaseLock(playbackLock);
+  int64_t took = nowMs() - began;
+  watching = false;
+  joinThread(guard);
+
+  FakeHostTotals totals = fakeHostTotals();
+  if (totals.successfulOpens != totals.closes || totals.closes != totals.visualisationDeInits) {
+    reportViolation(std::to_string(totals.successfulOpens) + " successful Open calls, but " +
+                    std::to_string(totals.closes) + " Close and " + std::to_string(totals.visualisationDeInits) +
+                    " SAVSADeInit calls");
+  }
+  size_t heapAfter = heapBytesInUse();
+  // A block or a song lost per Play would leave far more than this after thousands of calls.
+  const size_t kHeapSlack = 4096;
+  if (heapAfter > heapBefore + kHeapSlack) {
+    reportViolation("heap in use grew from " + std::to_string(heapBefore) + " to " + std::to_string(heapAfter) +
+                    " bytes");
+  }
+
+  std::printf("%d operations on %d host threads in %lld ms: %d Play, %d Stop, %d SetOutputTime, %d Pause/UnPause, "
+              "%d GetFileInfo, %d other\n",
+              settings.operations, settings.threads, (long long)took, int(counts.plays), int(counts.stops),
+              int(counts.seeks), int(counts.pauses), int(counts.infos), int(counts.other));
+  std::printf("output: %d opened, %d Open failures, %d closed, %d SAVSADeInit; %lld writes, %lld bytes, largest %d; "
+              "%d flushes; %d blocks doubled by the DSP hook\n",
+              totals.successfulOpens, totals.failedOpens, totals.closes, totals.visualisationDeInits,
+              (long long)totals.writes, (long long)totals.bytesWritten, totals.largestWrite, totals.flushes,
+              totals.dspBlocksDoubled);
+  std::printf("threads at rest %d, most seen %d; longest call %d ms; heap in use %zu bytes before, %zu after\n",
+              int(threadsAtRest), int(mostThreadsSeen), int(longestCallMs), heapBefore, heapAfter);
+
+  module->Quit();
+  destroyLock(playbackLock);
+  unloadModuleFile(library);
+  removeScratchFolder(folder);
+  printViolationSummary();
+  if (violationCount() != 0) {
+    std::printf("FAILED: %d violations\n", violationCount());
+    return 1;
+  }
+  std::printf("passed\n");
+  return 0;
+}

@@ -1,0 +1,23 @@
+// The files the stress and leak programs play: songs in every accepted form, files in every
+// rejected form, damaged files that still load, and names that lead nowhere.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class FixtureKind {
+  playable,  // loads, with the title and length given
+  damaged,   // loads, but its stream or offsets run outside the image
+  rejected,  // the loader refuses it
+  missing,   // no readable file at that name
+};
+
+struct Fixture {
+  std::string path;
+  FixtureKind kind;
+  std::string title;  // playable: the title GetFileInfo gives for an empty title buffer
+  int lengthMs;       // playable: the length GetFileInfo and GetLength give
+};
+
+// Writes the files into folder (which ends in a separator). Empty when a file cannot be written.
+std::vector<Fixture> writeFixtures(const std::string& folder);

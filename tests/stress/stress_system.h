@@ -1,0 +1,43 @@
+// The few system services the play-control stress program needs, one source for the native
+// build and the Windows cross build: threads, a lock, a clock, loading the module, and figures
+// about the process (threads alive, heap bytes in use, a scratch folder).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/win32.h"
+
+struct StressThread;
+StressThread* startThread(void (*body)(void* argument), void* argument);
+void joinThread(StressThread* thread);
+
+// A plain mutual-exclusion lock; not recursive.
+struct StressLock;
+StressLock* createLock();
+void destroyLock(StressLock* lock);
+void takeLock(StressLock* lock);
+void releaseLock(StressLock* lock);
+
+int64_t nowMs();
+void sleepMs(int ms);
+
+// The module file opened as a library; null (with `error` filled in) when it cannot be loaded.
+struct LoadedModule;
+LoadedModule* loadModuleFile(const char* path, std::string* error);
+void* moduleSymbol(LoadedModule* module, const char* name);
+// What the host stores as the record's instance handle: the library handle itself.
+HINSTANCE moduleInstance(LoadedModule* module);
+void unloadModuleFile(LoadedModule* module);
+
+// Threads the process has right now, the calling one included.
+int processThreadCount();
+// Heap bytes the process has allocated and not yet freed.
+size_t heapBytesInUse();
+
+// A new empty folder for the run's files, with a trailing separator; empty on failure.
+std::string makeScratchFolder();
+void removeScratchFolder(const std::string& folder);
+
+// The numeric identity of the calling thread.
+uint64_t currentThreadId();
