@@ -1,0 +1,178 @@
+// The recording output module. Its buffer of four 30 ms blocks plays out a little less than
+// half a block on each CanWrite call, so that it slowly fills while the module writes; once
+// the module has found it without room for a block and waited, the next call finds it played
+// out, as a sound card would be after the wait. Its clock counts from the last Flush.
+#include "player/capture_output.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "player/system.h"
+#include "player/wav_file.h"
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kBytesPerFrame = 4;
+constexpr int kBytesPerSecond = kSampleRate * kBytesPerFrame;
+constexpr int kBlockBytes = kSampleRate * 30 / 1000 * kBytesPerFrame;
+constexpr int kBufferBytes = 4 * kBlockBytes;
+constexpr int kPlayedPerCall = 2560;
+
+struct Capture {
+  std::atomic_flag busy = ATOMIC_FLAG_INIT;
+  WavFile* wav = nullptr;
+  int64_t framesWanted = 0;
+  bool recording = false;
+  bool recordFromFlush = false;
+  CaptureProgress progress;
+  int buffered = 0;
+  bool answeredNoRoom = false;
+  bool paused = false;
+  int clockStartMs = 0;
+  int64_t playedBytes = 0;
+  int64_t writtenBytes = 0;
+};
+
+Capture capture;
+
+// Holds the capture's state against the other thread: the module calls the output module on
+// its play thread while the player looks at the progress on its own.
+class CaptureLock {
+ public:
+  CaptureLock() {
+    while (capture.busy.test_and_set(std::memory_order_acquire)) sleepMilliseconds(0);
+  }
+  ~CaptureLock() { capture.busy.clear(std::memory_order_release); }
+};
+
+int msFromBytes(int64_t bytes) { return static_cast<int>(bytes * 1000 / kBytesPerSecond); }
+
+void playOut(int bytes) {
+  int played = std::min(bytes, capture.buffered);
+  capture.buffered -= played;
+  capture.playedBytes += played;
+}
+
+void OMBRIX_CDECL configure(HWND) {}
+void OMBRIX_CDECL about(HWND) {}
+void OMBRIX_CDECL initOutput() {}
+void OMBRIX_CDECL quitOutput() {}
+
+int OMBRIX_CDECL openOutput(int sampleRate, int channels, int bitsPerSample, int, int) {
+  CaptureLock lock;
+  capture.progress.lastActivityUs = monotonicMicroseconds();
+  if (sampleRate != kSampleRate || channels != 2 || bitsPerSample != 16) {
+    capture.progress.failed = true;
+    return -1;
+  }
+  capture.progress.opened = true;
+  capture.buffered = 0;
+  capture.answeredNoRoom = false;
+  capture.paused = false;
+  capture.clockStartMs = 0;
+  capture.playedBytes = 0;
+  capture.writtenBytes = 0;
+  return msFromBytes(kBufferBytes);
+}
+
+void OMBRIX_CDECL closeOutput() {}
+
+int OMBRIX_CDECL writeBlock(char* buffer, int length) {
+  CaptureLock lock;
+  capture.progress.lastActivityUs = monotonicMicroseconds();
+  if (length <= 0) return 0;
+  capture.buffered = std::min(capture.buffered + length, kBufferBytes);
+  capture.writtenBytes += length;
+  if (capture.recording && capture.wav != nullptr) {
+    int64_t framesLeft = capture.framesWanted - capture.progress.framesRecorded;
+    int64_t frames = std::min<int64_t>(length / kBytesPerFrame, framesLeft);
+    if (frames > 0) {
+      if (capture.wav->append(buffer, static_cast<size_t>(frames * kBytesPerFrame))) {
+        capture.progress.framesRecorded += frames;
+      } else {
+        capture.progress.failed = true;
+      }
+    }
+  }
+  return 0;
+}
+
+int OMBRIX_CDECL canWrite() {
+  CaptureLock lock;
+  if (capture.paused) return 0;
+  playOut(capture.answeredNoRoom ? capture.buffered : kPlayedPerCall);
+  int room = kBufferBytes - capture.buffered;
+  capture.answeredNoRoom = room < kBlockBytes;
+  return room;
+}
+
+int OMBRIX_CDECL isPlaying() {
+  CaptureLock lock;
+  return capture.buffered > 0;
+}
+
+int OMBRIX_CDECL pauseOutput(int pause) {
+  CaptureLock lock;
+  int previous = capture.paused;
+  capture.paused = pause != 0;
+  return previous;
+}
+
+void OMBRIX_CDECL setVolume(int) {}
+void OMBRIX_CDECL setPan(int) {}
+
+void OMBRIX_CDECL flushOutput(int timeMs) {
+  CaptureLock lock;
+  capture.progress.lastActivityUs = monotonicMicroseconds();
+  capture.buffered = 0;
+  capture.answeredNoRoom = false;
+  capture.clockStartMs = timeMs;
+  capture.playedBytes = 0;
+  capture.writtenBytes = 0;
+  if (capture.recordFromFlush) capture.recording = capture.wav != nullptr;
+}
+
+int OMBRIX_CDECL getOutputTime() {
+  CaptureLock lock;
+  return capture.clockStartMs + msFromBytes(capture.playedBytes);
+}
+
+int OMBRIX_CDECL getWrittenTime() {
+  CaptureLock lock;
+  return capture.clockStartMs + msFromBytes(capture.writtenBytes);
+}
+
+char description[] = "Ombrix WAV capture";
+
+Out_Module captureModule = {
+    0x10,        description, 0,          nullptr,   nullptr,
+    configure,   about,       initOutput, quitOutput, openOutput,
+    closeOutput, writeBlock,  canWrite,   isPlaying,  pauseOutput,
+    setVolume,   setPan,      flushOutput, getOutputTime, getWrittenTime,
+};
+
+}  // namespace
+
+Out_Module* captureOutputModule() { return &captureModule; }
+
+void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush) {
+  CaptureLock lock;
+  capture.wav = wav;
+  capture.framesWanted = framesWanted;
+  capture.recordFromFlush = recordFromFlush;
+  capture.recording = !recordFromFlush;
+  capture.progress = CaptureProgress{};
+  capture.progress.lastActivityUs = monotonicMicroseconds();
+}
+
+CaptureProgress captureProgress() {
+  CaptureLock lock;
+  return capture.progress;
+}
+
+void endCapture() {
+  CaptureLock lock;
+  capture.wav = nullptr;
+  capture.recording = false;
+}

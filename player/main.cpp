@@ -1,0 +1,133 @@
+// ombrix: plays, renders and describes S98 files through the Ombrix input module, loading it and
+// calling its entry points exactly as the media player does.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "player/capture_output.h"
+#include "player/commands.h"
+#include "player/interrupt.h"
+#include "player/module_host.h"
+#include "player/text.h"
+#include "player/wav_file.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: ombrix [--module PATH] COMMAND ...\n"
+    "  ombrix render FILE... [-o OUT.wav|DIR] [--seconds S] [--start MS]\n"
+    "      render each file through the module into a 44.1 kHz 16-bit stereo WAV file;\n"
+    "      by default the song's length (a looping song of length 0: 60 s)\n"
+    "  ombrix info FILE... [--json]\n"
+    "      title, length and outer form of each file\n"
+    "  ombrix play FILE... [--driver NAME]\n"
+    "      play to the sound device (libao; NAME or $AO_DRIVER picks the driver);\n"
+    "      keys: space pause, left/right seek 5 s, n next file, q quit\n"
+    "  ombrix --version\n"
+    "      the module's description and the settings file it reads\n"
+    "The module is IN_OMBRIX.dll (Windows) or in_ombrix.so beside the program unless --module\n"
+    "names another.\n";
+
+enum class Command { render, info, play, version, help };
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "ombrix: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+bool optionValue(int argc, char** argv, int& i, std::string& value) {
+  if (i + 1 >= argc) return false;
+  value = argv[++i];
+  return true;
+}
+
+// Parses the command line; on an error prints it with the usage and returns false.
+bool parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& options,
+                      int& status) {
+  options.modulePath = defaultModulePath();
+  bool haveCommand = false;
+  bool onlyFiles = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    std::string value;
+    if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
+      if (!haveCommand) {
+        if (argument == "render") command = Command::render;
+        else if (argument == "info") command = Command::info;
+        else if (argument == "play") command = Command::play;
+        else return status = usageError("unknown command '" + argument + "'"), false;
+        haveCommand = true;
+      } else {
+        options.files.push_back(argument);
+      }
+    } else if (argument == "--") {
+      onlyFiles = true;
+    } else if (argument == "--version") {
+      command = Command::version;
+      haveCommand = true;
+    } else if (argument == "--help" || argument == "-h") {
+      command = Command::help;
+      return true;
+    } else if (argument == "--module") {
+      if (!optionValue(argc, argv, i, options.modulePath)) return status = usageError("--module needs a path"), false;
+    } else if (argument == "-o" || argument == "--output") {
+      if (!optionValue(argc, argv, i, options.output) || options.output.empty()) return status = usageError("-o needs a file or folder"), false;
+    } else if (argument == "--seconds") {
+      if (!optionValue(argc, argv, i, value) || !parseSecondsAsFrames(value, options.frames)) {
+        return status = usageError("--seconds needs a number of seconds, e.g. 30 or 1.5"), false;
+      }
+      if (options.frames > WavFile::kMostFrames) return status = usageError("--seconds is longer than a WAV file can hold"), false;
+      options.haveSeconds = true;
+    } else if (argument == "--start") {
+      if (!optionValue(argc, argv, i, value) || !parseMilliseconds(value, options.startMs)) {
+        return status = usageError("--start needs a whole number of milliseconds"), false;
+      }
+      options.haveStart = true;
+    } else if (argument == "--json") {
+      options.json = true;
+    } else if (argument == "--driver") {
+      if (!optionValue(argc, argv, i, options.audioDriver)) return status = usageError("--driver needs a libao driver name"), false;
+    } else {
+      return status = usageError("unknown option '" + argument + "'"), false;
+    }
+  }
+  if (!haveCommand) return status = usageError("no command given"), false;
+  bool renders = command == Command::render;
+  if (!renders && (!options.output.empty() || options.haveSeconds || options.haveStart)) {
+    return status = usageError("-o, --seconds and --start belong to render"), false;
+  }
+  if (options.json && command != Command::info) return status = usageError("--json belongs to info"), false;
+  if (!options.audioDriver.empty() && command != Command::play) return status = usageError("--driver belongs to play"), false;
+  if (command != Command::version && options.files.empty()) return status = usageError("no file given"), false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Command command = Command::help;
+  PlayerOptions options;
+  int status = 0;
+  if (!parseCommandLine(argc, argv, command, options, status)) return status;
+  if (command == Command::help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  ModuleHost host;
+  std::string error;
+  if (!host.load(options.modulePath, error)) {
+    std::fprintf(stderr, "ombrix: cannot load the module %s: %s\n", options.modulePath.c_str(),
+                 error.c_str());
+    return 1;
+  }
+  if (command == Command::version) {
+    std::printf("%s\nmodule: %s\nplugin.ini: %s\n", host.record().description,
+                host.libraryPath().c_str(), host.settingsPath().c_str());
+    return 0;
+  }
+  catchInterrupts();
+  if (command == Command::play) return runPlay(host, options);
+  host.initialise(captureOutputModule());
+  return command == Command::render ? runRender(host, options) : runInfo(host, options);
+}

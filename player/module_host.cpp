@@ -1,0 +1,76 @@
+// Loading and initialising the module, and the host's visualisation and DSP hooks. The player
+// shows no visualisation and runs no DSP: its hooks take the blocks and leave them as they are.
+#include "player/module_host.h"
+
+#include <vector>
+
+namespace {
+
+// Room the player gives GetFileInfo for a title, ample for any title the module writes.
+constexpr size_t kTitleCapacity = 4096;
+
+void OMBRIX_CDECL setInfo(int, int, int, int) {}
+void OMBRIX_CDECL saVsaInit(int, int) {}
+void OMBRIX_CDECL saVsaDeInit() {}
+void OMBRIX_CDECL saAddPcmData(void*, int, int, int) {}
+int OMBRIX_CDECL saGetMode() { return 0; }
+int OMBRIX_CDECL saAdd(void*, int, int) { return 0; }
+void OMBRIX_CDECL vsaAddPcmData(void*, int, int, int) {}
+int OMBRIX_CDECL vsaGetMode(int* spectrumChannels, int* waveChannels) {
+  if (spectrumChannels != nullptr) *spectrumChannels = 0;
+  if (waveChannels != nullptr) *waveChannels = 0;
+  return 0;
+}
+int OMBRIX_CDECL vsaAdd(void*, int) { return 0; }
+void OMBRIX_CDECL vsaSetInfo(int, int) {}
+int OMBRIX_CDECL dspIsActive() { return 0; }
+int OMBRIX_CDECL dspDoSamples(short*, int frames, int, int, int) { return frames; }
+void OMBRIX_CDECL eqSet(int, char*, int) {}
+
+}  // namespace
+
+ModuleHost::~ModuleHost() {
+  if (initialised_) module_.record->Quit();
+  unloadModuleLibrary(module_);
+}
+
+bool ModuleHost::load(const std::string& libraryPath, std::string& error) {
+  return loadModuleLibrary(libraryPath, module_, error);
+}
+
+void ModuleHost::initialise(Out_Module* output) {
+  In_Module& record = *module_.record;
+  record.hMainWindow = nullptr;
+  record.hDllInstance = static_cast<HINSTANCE>(module_.library);
+  record.SetInfo = setInfo;
+  record.SAVSAInit = saVsaInit;
+  record.SAVSADeInit = saVsaDeInit;
+  record.SAAddPCMData = saAddPcmData;
+  record.SAGetMode = saGetMode;
+  record.SAAdd = saAdd;
+  record.VSAAddPCMData = vsaAddPcmData;
+  record.VSAGetMode = vsaGetMode;
+  record.VSAAdd = vsaAdd;
+  record.VSASetInfo = vsaSetInfo;
+  record.dsp_isactive = dspIsActive;
+  record.dsp_dosamples = dspDoSamples;
+  record.EQSet = eqSet;
+  record.outMod = output;
+  record.Init();
+  initialised_ = true;
+}
+
+std::string ModuleHost::settingsPath() const { return folderOf(module_.path) + "plugin.ini"; }
+
+bool ModuleHost::fileInfo(const std::string& fileName, std::string& title, int& lengthMs) {
+  std::vector<char> titleBuffer(kTitleCapacity, '\0');
+  int length = -1;
+  module_.record->GetFileInfo(fileName.c_str(), titleBuffer.data(), &length);
+  if (length == -1) return false;
+  titleBuffer.back() = '\0';
+  title = titleBuffer.data();
+  lengthMs = length;
+  return true;
+}
+
+std::string defaultModulePath() { return programFolder() + moduleFileName(); }

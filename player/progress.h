@@ -1,0 +1,27 @@
+// What a render shows while it works: a progress bar on stderr when stderr is a terminal, and
+// one summary line per file (title, length, seconds rendered, speed as × real time).
+#pragma once
+#include <cstdint>
+#include <string>
+
+class Progress {
+ public:
+  Progress(const std::string& name, int64_t totalFrames);
+  // Redraws the bar, at most ten times a second.
+  void update(int64_t framesDone);
+  // Takes the bar off the terminal.
+  void finish();
+  void summary(const std::string& title, int lengthMs, const std::string& outputPath) const;
+
+ private:
+  double speed() const;
+
+  std::string name_;
+  int64_t totalFrames_;
+  int64_t framesDone_ = 0;
+  long long startUs_;
+  long long lastDrawUs_ = 0;
+  long long endUs_ = 0;
+  bool drawing_;
+  bool drawn_ = false;
+};

@@ -1,0 +1,29 @@
+// Asking the module about a file, and naming what is wrong when it cannot read it.
+#include <cstdio>
+
+#include "player/commands.h"
+#include "player/module_host.h"
+#include "player/song_file.h"
+
+void reportFileError(const std::string& file, const std::string& what, const std::string& detail) {
+  std::fprintf(stderr, "ombrix: %s: %s%s%s\n", file.c_str(), what.c_str(), detail.empty() ? "" : " (",
+               detail.empty() ? "" : (detail + ")").c_str());
+}
+
+bool querySong(ModuleHost& host, const std::string& file, SongFileFacts& facts, std::string& title,
+               int& lengthMs) {
+  facts = inspectSongFile(file);
+  // A file that cannot be opened is not handed to the module: a directory or a pipe would only
+  // keep its loader busy.
+  if (facts.problem == FileProblem::cannotOpen) {
+    reportFileError(file, problemText(facts.problem), facts.detail);
+    return false;
+  }
+  if (host.fileInfo(file, title, lengthMs)) return true;
+  if (facts.problem == FileProblem::none) {
+    facts.problem = FileProblem::notS98;
+    facts.detail = "the module cannot read it";
+  }
+  reportFileError(file, problemText(facts.problem), facts.detail);
+  return false;
+}

@@ -1,0 +1,144 @@
+// The player's operating-system services on Linux and other POSIX systems: the module is a
+// shared library opened with dlopen, titles are converted from Shift-JIS (the stand-in ANSI
+// code page of the native module) with iconv.
+#include <dlfcn.h>
+#include <iconv.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "host/host_interface.h"
+#include "player/system.h"
+
+namespace {
+
+std::string canonicalPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return path;
+  return resolved;
+}
+
+bool isValidUtf8(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    size_t followers = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2
+                                      : (lead >> 3) == 0x1E ? 3 : 4;
+    if (followers == 4 || i + followers > text.size() - 1) return false;
+    for (size_t k = 1; k <= followers; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+    }
+    i += followers + 1;
+  }
+  return true;
+}
+
+// Keeps ASCII and replaces every other byte with U+FFFD, for text in no known encoding.
+std::string asciiWithReplacements(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x80) out += c;
+    else out += "\xEF\xBF\xBD";
+  }
+  return out;
+}
+
+}  // namespace
+
+bool loadModuleLibrary(const std::string& path, LoadedModule& module, std::string& error) {
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    // dlerror's text begins with the path, which the caller prints already.
+    const char* reason = dlerror();
+    error = reason != nullptr ? reason : "cannot load the library";
+    if (error.compare(0, path.size() + 2, path + ": ") == 0) error.erase(0, path.size() + 2);
+    return false;
+  }
+  using Export = In_Module* (*)();
+  auto entry = reinterpret_cast<Export>(dlsym(library, "winampGetInModule2"));
+  if (entry == nullptr) {
+    dlclose(library);
+    error = "the library has no winampGetInModule2 export";
+    return false;
+  }
+  In_Module* record = entry();
+  if (record == nullptr) {
+    dlclose(library);
+    error = "winampGetInModule2 returned no record";
+    return false;
+  }
+  module.library = library;
+  module.record = record;
+  module.path = canonicalPath(path);
+  return true;
+}
+
+void unloadModuleLibrary(LoadedModule& module) {
+  if (module.library != nullptr) dlclose(module.library);
+  module = LoadedModule{};
+}
+
+const char* moduleFileName() { return "in_ombrix.so"; }
+
+std::string programFolder() {
+  std::vector<char> buffer(PATH_MAX + 1);
+  ssize_t length = readlink("/proc/self/exe", buffer.data(), PATH_MAX);
+  if (length <= 0) return "./";
+  return folderOf(std::string(buffer.data(), static_cast<size_t>(length)));
+}
+
+bool isPathSeparator(char c) { return c == '/'; }
+
+PathKind pathKind(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return PathKind::missing;
+  if (S_ISDIR(info.st_mode)) return PathKind::directory;
+  if (S_ISREG(info.st_mode)) return PathKind::file;
+  return PathKind::other;
+}
+
+bool stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+bool stdinIsTerminal() { return isatty(STDIN_FILENO) != 0; }
+
+void sleepMilliseconds(int ms) {
+  struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+long long monotonicMicroseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+bool replaceFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string ansiToUtf8(const std::string& text) {
+  // Shift-JIS text is almost never valid UTF-8 (its lead bytes are UTF-8 continuation bytes),
+  // so text that is valid UTF-8 already, ASCII included, is taken as it stands.
+  if (isValidUtf8(text)) return text;
+  iconv_t converter = iconv_open("UTF-8", "CP932");
+  if (converter != reinterpret_cast<iconv_t>(-1)) {
+    std::string input = text;
+    std::vector<char> output(text.size() * 4 + 4);
+    char* in = &input[0];
+    size_t inLeft = input.size();
+    char* out = output.data();
+    size_t outLeft = output.size();
+    size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    iconv_close(converter);
+    if (result != static_cast<size_t>(-1) && inLeft == 0) {
+      return std::string(output.data(), output.size() - outLeft);
+    }
+  }
+  return asciiWithReplacements(text);
+}

@@ -1,0 +1,19 @@
+// Text the player reads and prints: song lengths as m:ss.mmm, JSON strings, and the numbers
+// of its command line, parsed exactly (no floating point) so that every build renders the
+// same number of frames for the same arguments.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// "m:ss.mmm", minutes unbounded; a negative length gets a leading minus sign.
+std::string formatLength(int64_t ms);
+
+// A JSON string literal, quotes included, for UTF-8 text.
+std::string jsonString(const std::string& text);
+
+// A duration in seconds with up to six decimals ("90", "1.5", "0.001") as a count of 44.1 kHz
+// frames, rounded to the nearest frame. False for anything else, negative values included.
+bool parseSecondsAsFrames(const std::string& text, int64_t& frames);
+
+// A whole number of milliseconds from 0 up to the largest song time, 2^31 - 1.
+bool parseMilliseconds(const std::string& text, int32_t& ms);
