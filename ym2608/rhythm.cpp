@@ -1,12 +1,116 @@
-// Rhythm block (placeholder: silent until the rhythm section is emulated).
+// Rhythm block: key-on and dump of the six instruments, their pan and levels (total level and
+// instrument level add in 0.75 dB steps, with the section and instrument volumes), and the
+// playback of each instrument's sample at its own rate, resampled to the native rate.
 #include "ym2608/rhythm.h"
 
 #include <cstring>
 
-void rhythmReset(Rhythm* rhythm) { std::memset(rhythm->registers, 0, sizeof rhythm->registers); }
-void rhythmAttachKit(Rhythm* rhythm, const RhythmKit* kit) { rhythm->kit = kit; }
-void rhythmSetNativeRate(Rhythm*, uint32_t, uint32_t) {}
-void rhythmWrite(Rhythm* rhythm, uint8_t reg, uint8_t data) { rhythm->registers[reg & 0x1F] = data; }
-void rhythmSetTotalVolume(Rhythm*, int32_t) {}
-void rhythmSetInstrumentVolume(Rhythm*, int, int32_t) {}
-void rhythmMix(Rhythm*, int32_t*, int) {}
+#include "ym2608/section_volume.h"
+
+namespace {
+
+constexpr uint8_t kKeyRegister = 0x10;
+constexpr uint8_t kTotalLevelRegister = 0x11;
+constexpr uint8_t kInstrumentRegisters = 0x18;
+
+// Register fields.
+bool dumps(uint8_t keyData) { return keyData & 0x80; }
+int32_t totalLevel(const Rhythm* r) { return r->registers[kTotalLevelRegister] & 0x3F; }
+uint8_t instrumentRegister(const Rhythm* r, int i) { return r->registers[kInstrumentRegisters + i]; }
+int32_t instrumentLevel(const Rhythm* r, int i) { return instrumentRegister(r, i) & 0x1F; }
+bool leftOn(const Rhythm* r, int i) { return instrumentRegister(r, i) & 0x80; }
+bool rightOn(const Rhythm* r, int i) { return instrumentRegister(r, i) & 0x40; }
+
+const RhythmSample* sampleOf(const Rhythm* r, int i) {
+  return r->kit && r->kit->loaded ? &r->kit->samples[i] : nullptr;
+}
+
+// Playback speed of each sample in sample positions per native sample, and its kernel.
+void prepareInstruments(Rhythm* r) {
+  for (int i = 0; i < kRhythmInstruments; ++i) {
+    const RhythmSample* sample = sampleOf(r, i);
+    r->steps[i] = 0;
+    if (!sample || !r->clock || !r->divider || !sample->rate) continue;
+    // rate / (clock / divider), exactly in 32.32; a speed past 2^31 samples a step ends at once.
+    uint64_t scaledRate = static_cast<uint64_t>(sample->rate) * r->divider;
+    uint64_t whole = scaledRate / r->clock, rest = scaledRate % r->clock;
+    r->steps[i] = whole >= (1u << 31) ? ~uint64_t{0} >> 1 : whole << 32 | (rest << 32) / r->clock;
+    buildResamplerKernel(&r->kernels[i], sample->rate, static_cast<double>(r->clock) / r->divider);
+  }
+}
+
+void keyOn(Rhythm* r, int i) {
+  r->voices[i].position = 0;
+  r->voices[i].playing = r->steps[i] != 0 && sampleOf(r, i)->length != 0;
+}
+
+}  // namespace
+
+void rhythmReset(Rhythm* rhythm) {
+  std::memset(rhythm->registers, 0, sizeof rhythm->registers);
+  std::memset(rhythm->voices, 0, sizeof rhythm->voices);
+}
+
+void rhythmAttachKit(Rhythm* rhythm, const RhythmKit* kit) {
+  rhythm->kit = kit;
+  std::memset(rhythm->voices, 0, sizeof rhythm->voices);
+  prepareInstruments(rhythm);
+}
+
+void rhythmSetNativeRate(Rhythm* rhythm, uint32_t clock, uint32_t divider) {
+  if (rhythm->clock == clock && rhythm->divider == divider) return;
+  rhythm->clock = clock;
+  rhythm->divider = divider;
+  prepareInstruments(rhythm);
+}
+
+void rhythmWrite(Rhythm* rhythm, uint8_t reg, uint8_t data) {
+  reg &= 0x1F;
+  rhythm->registers[reg] = data;
+  if (reg != kKeyRegister) return;
+  for (int i = 0; i < kRhythmInstruments; ++i) {
+    if (!(data >> i & 1)) continue;
+    if (dumps(data))
+      rhythm->voices[i].playing = false;
+    else
+      keyOn(rhythm, i);
+  }
+}
+
+void rhythmSetTotalVolume(Rhythm* rhythm, int32_t amount) {
+  rhythm->sectionSteps = volumeAmountToSteps(amount);
+}
+
+void rhythmSetInstrumentVolume(Rhythm* rhythm, int instrument, int32_t amount) {
+  if (instrument < 0 || instrument >= kRhythmInstruments) return;
+  rhythm->instrumentSteps[instrument] = volumeAmountToSteps(amount);
+}
+
+void rhythmMix(Rhythm* rhythm, int32_t* stereo, int count) {
+  if (rhythm->sectionSteps >= kSilentSteps) return;
+  for (int i = 0; i < kRhythmInstruments; ++i) {
+    RhythmVoice& voice = rhythm->voices[i];
+    if (!voice.playing) continue;
+    const RhythmSample& sample = *sampleOf(rhythm, i);
+    const bool silent = rhythm->instrumentSteps[i] >= kSilentSteps;
+    const int32_t attenuation = (63 - totalLevel(rhythm)) + (31 - instrumentLevel(rhythm, i)) +
+                                rhythm->sectionSteps + rhythm->instrumentSteps[i] + kRhythmBaseSteps;
+    const StepGain gain = stepGain(attenuation);
+    const bool left = leftOn(rhythm, i) && !silent, right = rightOn(rhythm, i) && !silent;
+    for (int n = 0; n < count; ++n) {
+      uint64_t index = voice.position >> 32;
+      if (index >= sample.length) {
+        voice.playing = false;
+        break;
+      }
+      if (left || right) {
+        uint32_t phase = static_cast<uint32_t>(voice.position >> (32 - kResamplerPhaseBits)) & (kResamplerPhases - 1);
+        int32_t value = applyStepGain(
+            resampleAt(rhythm->kernels[i], sample.data, sample.length, static_cast<uint32_t>(index), phase), gain);
+        if (left) stereo[2 * n] += value;
+        if (right) stereo[2 * n + 1] += value;
+      }
+      voice.position += rhythm->steps[i];
+    }
+  }
+}

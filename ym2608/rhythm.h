@@ -3,11 +3,30 @@
 #pragma once
 #include <cstdint>
 
+#include "ym2608/rhythm_resampler.h"
 #include "ym2608/rhythm_samples.h"
+
+// The section's base attenuation in 0.75 dB steps below a sample's own full scale: 21 steps
+// (-15.75 dB). With the module's instrument amount of 20 (-13 steps) a full-scale sample at
+// total level 63 and instrument level 31 is attenuated by 8 steps, exactly one half, and so
+// peaks at +-16384, level with ADPCM-B at full level (+-16320).
+constexpr int32_t kRhythmBaseSteps = 21;
+
+struct RhythmVoice {
+  bool playing;
+  uint64_t position;  // in the sample, 32.32 fixed point
+};
 
 struct Rhythm {
   const RhythmKit* kit;  // null or not loaded: the section is silent
   uint8_t registers[0x20];
+  uint32_t clock, divider;  // native rate clock / divider; 0 until set
+  RhythmVoice voices[kRhythmInstruments];
+  uint64_t steps[kRhythmInstruments];  // sample positions per native sample, 32.32
+  ResamplerKernel kernels[kRhythmInstruments];
+  // Volumes in attenuation steps, kept across resets.
+  int32_t sectionSteps;
+  int32_t instrumentSteps[kRhythmInstruments];
 };
 
 void rhythmReset(Rhythm* rhythm);
@@ -15,7 +34,8 @@ void rhythmAttachKit(Rhythm* rhythm, const RhythmKit* kit);
 // The native sample rate the block is mixed at: clock / divider Hz.
 void rhythmSetNativeRate(Rhythm* rhythm, uint32_t clock, uint32_t divider);
 void rhythmWrite(Rhythm* rhythm, uint8_t reg, uint8_t data);
-// Section and per-instrument volumes in half-decibel steps, louder when positive.
+// Section and per-instrument volumes in half-decibel steps, louder when positive (amounts above
+// 20 act as 20; silent from 128 steps of attenuation on).
 void rhythmSetTotalVolume(Rhythm* rhythm, int32_t amount);
 void rhythmSetInstrumentVolume(Rhythm* rhythm, int instrument, int32_t amount);
 // Adds `count` native-rate stereo frames (left, right) of rhythm output to `stereo`.
