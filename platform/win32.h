@@ -43,6 +43,7 @@ HANDLE CreateThread(LPVOID security, size_t stackSize, LPTHREAD_START_ROUTINE st
 DWORD ResumeThread(HANDLE thread);
 HANDLE GetCurrentThread();
 BOOL SetThreadPriority(HANDLE thread, int priority);
+int GetThreadPriority(HANDLE thread);
 HANDLE CreateEventA(LPVOID security, BOOL manualReset, BOOL initialState, const char* name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);

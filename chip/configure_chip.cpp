@@ -1,0 +1,107 @@
+// configureChip: finds the module's folder and plugin.ini in it, reads the rhythm sample folder
+// and the section volumes (section OMBRIX), writes all five back, and hands them to the chip.
+#include "chip/configure_chip.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "chip/sound_chip.h"
+
+namespace {
+
+const char kSettingsSection[] = "OMBRIX";
+constexpr uint32_t kChipClockHz = 3993600;
+constexpr uint32_t kOutputRateHz = 44100;
+constexpr bool kInterpolate = true;
+constexpr int32_t kRhythmInstrumentCount = 6;
+constexpr int32_t kRhythmInstrumentAmount = 20;
+const char kIniFileName[] = "plugin.ini";
+
+bool isPathSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+// Settings count attenuation, the chip's amounts count gain. The most negative setting has no
+// positive counterpart in 32 bits, so it is held at the largest gain.
+int32_t chipAmount(int32_t setting) { return setting == INT32_MIN ? INT32_MAX : -setting; }
+
+}  // namespace
+
+bool findModuleFolder(HINSTANCE instance, char* folder) {
+  folder[0] = '\0';
+  DWORD length = GetModuleFileNameA(instance, folder, kPathCapacity);
+  if (length == 0 || length >= DWORD(kPathCapacity)) {
+    folder[0] = '\0';
+    return false;
+  }
+  char* filePart = nullptr;
+  length = GetFullPathNameA(folder, kPathCapacity, folder, &filePart);
+  if (length == 0 || length >= DWORD(kPathCapacity)) {
+    folder[0] = '\0';
+    return false;
+  }
+  if (filePart == nullptr) {
+    // No file-name part found: cut after the last separator there is.
+    filePart = folder;
+    for (char* at = folder; *at != '\0'; ++at) {
+      if (isPathSeparator(*at)) filePart = at + 1;
+    }
+  }
+  *filePart = '\0';
+  return true;
+}
+
+void writeIniNumber(const char* section, const char* key, int32_t value, const char* iniPath) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+  WritePrivateProfileStringA(section, key, text, iniPath);
+}
+
+// When the module folder is unknown, or plugin.ini's path would not fit its buffer (a cut path
+// would name some other file), the settings are neither read nor written and the defaults apply.
+void configureChipFromFolder(const char* moduleFolder) {
+  char defaultFolder[kPathCapacity];
+  std::snprintf(defaultFolder, sizeof defaultFolder, "%s", moduleFolder);
+  char iniPath[kPathCapacity];
+  const bool haveIni = defaultFolder[0] != '\0' &&
+                       std::strlen(defaultFolder) + sizeof kIniFileName <= sizeof iniPath;
+  if (haveIni) std::snprintf(iniPath, sizeof iniPath, "%s%s", defaultFolder, kIniFileName);
+
+  char rhythmFolder[kPathCapacity];
+  std::snprintf(rhythmFolder, sizeof rhythmFolder, "%s", defaultFolder);
+  if (haveIni) {
+    GetPrivateProfileStringA(kSettingsSection, "RhythmWaveFilePath", defaultFolder, rhythmFolder,
+                             kPathCapacity, iniPath);
+    WritePrivateProfileStringA(kSettingsSection, "RhythmWaveFilePath", rhythmFolder, iniPath);
+  }
+
+  chipInit(kChipClockHz, kOutputRateHz, kInterpolate, rhythmFolder);
+
+  static const char* const volumeKeys[] = {"VolumeFM", "VolumeSSG", "VolumeRHYTHM", "VolumeADPCM"};
+  int32_t volumes[4] = {0, 0, 0, 0};
+  if (haveIni) {
+    for (int i = 0; i < 4; ++i) {
+      volumes[i] = int32_t(GetPrivateProfileIntA(kSettingsSection, volumeKeys[i], 0, iniPath));
+    }
+    for (int i = 0; i < 4; ++i) writeIniNumber(kSettingsSection, volumeKeys[i], volumes[i], iniPath);
+  }
+
+  chipSetFmVolume(chipAmount(volumes[0]));
+  chipSetSsgVolume(chipAmount(volumes[1]));
+  chipSetRhythmTotalVolume(chipAmount(volumes[2]));
+  for (int32_t instrument = 0; instrument < kRhythmInstrumentCount; ++instrument) {
+    chipSetRhythmVolume(instrument, kRhythmInstrumentAmount);
+  }
+  chipSetAdpcmVolume(chipAmount(volumes[3]));
+}
+
+void configureChip(HINSTANCE instance) {
+  char moduleFolder[kPathCapacity];
+  findModuleFolder(instance, moduleFolder);
+  configureChipFromFolder(moduleFolder);
+}

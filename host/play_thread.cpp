@@ -1,0 +1,118 @@
+// The PlayThread: loads the song, opens the output and the host's visualisation, then renders
+// 30 ms blocks and hands each to the hooks and the output module until a stop request comes,
+// carrying out seeks on the way; then tears down what its set-up reached.
+#include <cstdlib>
+
+#include "host/in_module.h"
+#include "host/playback.h"
+#include "song/song.h"
+
+const int threadPriorityTable[7] = {
+    THREAD_PRIORITY_IDLE,   THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
+    THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
+    THREAD_PRIORITY_TIME_CRITICAL,
+};
+
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kBitsPerSample = 16;
+constexpr int kBytesPerFrame = 4;
+constexpr int32_t kBlockMs = 30;
+constexpr DWORD kRoomWaitMs = 10;
+
+int priorityFor(int32_t priorityIndex) {
+  return priorityIndex >= 0 && priorityIndex < 7 ? threadPriorityTable[priorityIndex]
+                                                 : THREAD_PRIORITY_NORMAL;
+}
+
+// Waits until the output has room for `bytes`, 10 ms at a time; a pulse of the event, or a
+// request seen after a time-out, ends the wait early.
+void waitForRoom(Out_Module* out, HANDLE event, int bytes) {
+  while (out->CanWrite() < bytes) {
+    if (WaitForSingleObject(event, kRoomWaitMs) != WAIT_TIMEOUT) return;
+    if (requestFlags.load(std::memory_order_acquire) != 0) return;
+  }
+}
+
+// The block loop; returns once a stop request has been seen and the song stopped.
+void playBlocks(Song* song, int16_t* pcm, int32_t blockFrames, int32_t rate, HANDLE event) {
+  const In_Module& host = inModule;
+  Out_Module* out = host.outMod;
+  // The DSP hook may hand back up to twice the frames it was given: the buffer's whole room.
+  const int maxFrames = blockFrames * 2;
+  for (;;) {
+    const int32_t timestamp = song->player.position(song);
+    song->player.render(song, pcm, blockFrames);
+    host.SAAddPCMData(pcm, kChannels, kBitsPerSample, timestamp);
+    host.VSAAddPCMData(pcm, kChannels, kBitsPerSample, timestamp);
+    int frames = blockFrames;
+    if (host.dsp_isactive()) {
+      frames = host.dsp_dosamples(pcm, blockFrames, kBitsPerSample, kChannels, rate);
+      if (frames < 0) frames = 0;
+      if (frames > maxFrames) frames = maxFrames;
+    }
+    const int bytes = frames * kBytesPerFrame;
+
+    waitForRoom(out, event, bytes);
+
+    const uint32_t requests = requestFlags.load(std::memory_order_acquire);
+    if (requests & kStopRequest) {
+      song->player.stop(song);
+      return;
+    }
+    if (requests & kSeekRequest) {
+      requestFlags.fetch_and(~kSeekRequest, std::memory_order_acq_rel);
+      const int32_t target = seekTarget.load(std::memory_order_relaxed);
+      out->Flush(target);
+      song->player.seek(song, target);
+      continue;
+    }
+    if (out->CanWrite() >= bytes) out->Write(reinterpret_cast<char*>(pcm), bytes);
+  }
+}
+
+}  // namespace
+
+DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
+  char* fileName = static_cast<char*>(fileNameCopy);
+  Song* song = loadSong(fileName);
+  std::free(fileName);
+
+  if (song != nullptr) {
+    const In_Module& host = inModule;
+    const int32_t rate = song->player.sampleRate(song);
+    const int32_t blockFrames = rate * kBlockMs / 1000;
+    int16_t* pcm = static_cast<int16_t*>(std::malloc(size_t(blockFrames) * 2 * kBytesPerFrame));
+    HANDLE event = pcm != nullptr ? CreateEventA(nullptr, 1, 0, nullptr) : nullptr;
+    if (event != nullptr) wakeEvent.store(event, std::memory_order_seq_cst);
+    const int maxLatencyMs =
+        event != nullptr ? host.outMod->Open(rate, kChannels, kBitsPerSample, 0, 0) : -1;
+
+    if (maxLatencyMs >= 0) {
+      host.SetInfo(0, rate / 1000, kChannels, 0);
+      host.SAVSAInit(maxLatencyMs, rate);
+      host.VSASetInfo(kChannels, rate);
+      SetThreadPriority(GetCurrentThread(), priorityFor(song->player.priorityIndex(song)));
+      song->player.start(song);
+      playBlocks(song, pcm, blockFrames, rate, event);
+    }
+
+    song->player.destroy(song);
+    if (maxLatencyMs >= 0) {
+      host.outMod->Close();
+      host.SAVSADeInit();
+    }
+    closeWakeEvent();
+    std::free(pcm);
+  }
+
+  // The handle is closed before the word is cleared: once the host's thread sees the word null
+  // it may unload the module, so nothing but the return may follow.
+  HANDLE self = playThreadHandle.load(std::memory_order_acquire);
+  if (self != nullptr) {
+    CloseHandle(self);
+    playThreadHandle.store(nullptr, std::memory_order_release);
+  }
+  return 0;
+}

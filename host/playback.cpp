@@ -1,0 +1,109 @@
+// The playback entry points the host calls on its own thread, and the requests they post to the
+// PlayThread: start a song, stop it, seek, pause, and pass volume, pan and time to the output.
+#include "host/playback.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/in_module.h"
+#include "song/file_info.h"
+
+std::atomic<HANDLE> playThreadHandle{nullptr};
+std::atomic<HANDLE> wakeEvent{nullptr};
+std::atomic<uint32_t> requestFlags{0};
+std::atomic<int32_t> seekTarget{0};
+
+namespace {
+
+std::atomic<int32_t> pausedFlag{0};
+std::atomic<int32_t> songLengthMs{0};
+// postRequest calls between their reading of wakeEvent and their pulse of it.
+std::atomic<int32_t> wakeEventUsers{0};
+
+constexpr int kTitleCapacity = 256;
+
+}  // namespace
+
+// The OR publishes seekTarget to the thread that sees the bit. wakeEventUsers and wakeEvent are
+// sequentially consistent with closeWakeEvent's exchange and check, so either this call sees the
+// event withdrawn or the closing thread sees this call still holding it.
+void postRequest(uint32_t bit) {
+  requestFlags.fetch_or(1u << bit, std::memory_order_release);
+  wakeEventUsers.fetch_add(1, std::memory_order_seq_cst);
+  HANDLE event = wakeEvent.load(std::memory_order_seq_cst);
+  if (event != nullptr) PulseEvent(event);
+  wakeEventUsers.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void closeWakeEvent() {
+  HANDLE event = wakeEvent.exchange(nullptr, std::memory_order_seq_cst);
+  if (event == nullptr) return;
+  while (wakeEventUsers.load(std::memory_order_seq_cst) != 0) Sleep(0);
+  CloseHandle(event);
+}
+
+void waitForPlayThreadEnd() {
+  while (playThreadHandle.load(std::memory_order_acquire) != nullptr) Sleep(1);
+}
+
+int Play(const char* fileName) {
+  if (fileName == nullptr) fileName = "";
+  postRequest(kStopRequestBit);
+  waitForPlayThreadEnd();
+  requestFlags.store(0, std::memory_order_relaxed);
+  pausedFlag.store(0, std::memory_order_relaxed);
+
+  char title[kTitleCapacity] = "";
+  int lengthMs = 0;
+  GetFileInfo(fileName, title, &lengthMs);
+  songLengthMs.store(lengthMs, std::memory_order_relaxed);
+
+  // The thread is created suspended so that its handle is in place before it can run, and so
+  // before it can clear the handle at the end of a failed set-up.
+  size_t nameBytes = std::strlen(fileName) + 1;
+  char* nameCopy = static_cast<char*>(std::malloc(nameBytes));
+  DWORD threadId = 0;
+  HANDLE thread = nullptr;
+  if (nameCopy != nullptr) {
+    std::memcpy(nameCopy, fileName, nameBytes);
+    thread = CreateThread(nullptr, 0, PlayThread, nameCopy, CREATE_SUSPENDED, &threadId);
+  }
+  if (thread == nullptr) {
+    std::free(nameCopy);
+    OutputDebugStringA("Error Creating PlayThread");
+    return 1;
+  }
+  playThreadHandle.store(thread, std::memory_order_release);
+  ResumeThread(thread);
+  return 0;
+}
+
+void Stop() {
+  postRequest(kStopRequestBit);
+  waitForPlayThreadEnd();
+}
+
+void Pause() {
+  pausedFlag.store(1, std::memory_order_relaxed);
+  inModule.outMod->Pause(1);
+}
+
+void UnPause() {
+  pausedFlag.store(0, std::memory_order_relaxed);
+  inModule.outMod->Pause(0);
+}
+
+int IsPaused() { return pausedFlag.load(std::memory_order_relaxed); }
+
+int GetLength() { return songLengthMs.load(std::memory_order_relaxed); }
+
+int GetOutputTime() { return inModule.outMod->GetOutputTime(); }
+
+void SetOutputTime(int timeMs) {
+  seekTarget.store(timeMs, std::memory_order_relaxed);
+  postRequest(kSeekRequestBit);
+}
+
+void SetVolume(int volume) { inModule.outMod->SetVolume(volume); }
+
+void SetPan(int pan) { inModule.outMod->SetPan(pan); }

@@ -1,0 +1,46 @@
+// Playback control shared by the entry points and the play thread: the module-wide words the
+// host's thread and the PlayThread meet through, the request bits, and the internal operations.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "platform/win32.h"
+
+constexpr uint32_t kStopRequestBit = 0;
+constexpr uint32_t kSeekRequestBit = 1;
+constexpr uint32_t kStopRequest = 1u << kStopRequestBit;
+constexpr uint32_t kSeekRequest = 1u << kSeekRequestBit;
+
+// Non-null exactly while a PlayThread exists; the thread clears it as its last step.
+extern std::atomic<HANDLE> playThreadHandle;
+// The running thread's manual-reset event, pulsed to cut its 10 ms waits short.
+extern std::atomic<HANDLE> wakeEvent;
+// Requests pending for the thread: kStopRequest, kSeekRequest.
+extern std::atomic<uint32_t> requestFlags;
+// The song time in ms the pending seek goes to; published by setting kSeekRequest.
+extern std::atomic<int32_t> seekTarget;
+
+// Seven thread priorities, picked by the song's priorityIndex.
+extern const int threadPriorityTable[7];
+
+// Sets request bit `bit` and wakes the thread if it is waiting.
+void postRequest(uint32_t bit);
+// Returns once no PlayThread exists; yields the processor while it waits.
+void waitForPlayThreadEnd();
+// Closes the thread's wake event. A request being posted at this moment still pulses a live
+// event: the handle is withdrawn first, and closed only when no postRequest holds it any more.
+void closeWakeEvent();
+
+DWORD WINAPI PlayThread(LPVOID fileNameCopy);
+
+// The playback entry points placed in the input-module record.
+int Play(const char* fileName);
+void Pause();
+void UnPause();
+int IsPaused();
+void Stop();
+int GetLength();
+int GetOutputTime();
+void SetOutputTime(int timeMs);
+void SetVolume(int volume);
+void SetPan(int pan);

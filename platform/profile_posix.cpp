@@ -1,0 +1,235 @@
+// Private-profile stand-ins: reading and writing one key of an INI file the way Windows does for
+// the module's settings. Section and key names match without regard to ASCII case; names and
+// values are taken without the blanks around them; lines starting with ';' are comments. Writing
+// rewrites the file through a temporary file beside it, so every other line stays as it was and
+// a failed write leaves the old file whole.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace {
+
+// The file's lines, each with its own line ending ("\n", "\r\n", or none on a last line).
+struct ProfileLines {
+  std::vector<std::string> lines;
+  std::string lineEnding = "\n";  // used for lines that are added
+};
+
+enum class ReadResult { read, absent, failed };
+
+ReadResult readProfile(const char* fileName, ProfileLines& profile) {
+  FILE* file = std::fopen(fileName, "rb");
+  if (file == nullptr) return errno == ENOENT ? ReadResult::absent : ReadResult::failed;
+  std::string text;
+  char chunk[4096];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return ReadResult::failed;
+
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    profile.lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  for (const std::string& line : profile.lines) {
+    if (!line.empty() && line.back() == '\n') {
+      profile.lineEnding = line.size() >= 2 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
+      break;
+    }
+  }
+  return ReadResult::read;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string trimmed(const std::string& text) {
+  size_t first = 0, last = text.size();
+  while (first < last && isBlank(text[first])) ++first;
+  while (last > first && isBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+bool sameName(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// "[name]" lines: true with the name between the brackets.
+bool sectionHeader(const std::string& line, std::string& name) {
+  std::string text = trimmed(line);
+  if (text.empty() || text[0] != '[') return false;
+  size_t close = text.find(']');
+  name = trimmed(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  return true;
+}
+
+// "key=value" lines: true with the key and the value.
+bool keyLine(const std::string& line, std::string& key, std::string& value) {
+  std::string text = trimmed(line);
+  if (text.empty() || text[0] == ';') return false;
+  size_t equals = text.find('=');
+  if (equals == std::string::npos) return false;
+  key = trimmed(text.substr(0, equals));
+  value = trimmed(text.substr(equals + 1));
+  return true;
+}
+
+// Where a key stands in the file: the line of its section header, of the key itself, and of the
+// section's last entry (after which a new key goes); -1 for what is not there.
+struct KeyPlace {
+  long section = -1;
+  long key = -1;
+  long lastEntry = -1;
+  std::string value;
+};
+
+KeyPlace findKey(const ProfileLines& profile, const char* section, const char* key) {
+  KeyPlace place;
+  bool inSection = false;
+  for (size_t i = 0; i < profile.lines.size(); ++i) {
+    std::string name, value;
+    if (sectionHeader(profile.lines[i], name)) {
+      if (inSection) break;
+      inSection = sameName(name, section);
+      if (inSection) place.section = place.lastEntry = long(i);
+    } else if (inSection && !trimmed(profile.lines[i]).empty()) {
+      place.lastEntry = long(i);
+      if (place.key < 0 && keyLine(profile.lines[i], name, value) && sameName(name, key)) {
+        place.key = long(i);
+        place.value = value;
+      }
+    }
+  }
+  return place;
+}
+
+// The value of a key, without one pair of matching quotes around it; false when absent.
+bool lookUp(const char* section, const char* key, const char* fileName, std::string& value) {
+  if (section == nullptr || key == nullptr || fileName == nullptr) return false;
+  ProfileLines profile;
+  if (readProfile(fileName, profile) != ReadResult::read) return false;
+  KeyPlace place = findKey(profile, section, key);
+  if (place.key < 0) return false;
+  value = place.value;
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return true;
+}
+
+bool writeWhole(const char* fileName, const ProfileLines& profile) {
+  std::string text;
+  for (const std::string& line : profile.lines) text += line;
+
+  struct stat existing;
+  mode_t mode;
+  if (stat(fileName, &existing) == 0) {
+    mode = existing.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string temporary = std::string(fileName) + ".XXXXXX";
+  int descriptor = mkstemp(&temporary[0]);
+  if (descriptor < 0) return false;
+  bool written = fchmod(descriptor, mode) == 0;
+  size_t at = 0;
+  while (written && at < text.size()) {
+    ssize_t done = ::write(descriptor, text.data() + at, text.size() - at);
+    if (done < 0 && errno == EINTR) continue;
+    written = done > 0;
+    if (written) at += size_t(done);
+  }
+  written = close(descriptor) == 0 && written;
+  if (!written || std::rename(temporary.c_str(), fileName) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
+                               char* returned, DWORD size, const char* fileName) {
+  if (returned == nullptr || size == 0) return 0;
+  std::string value;
+  if (!lookUp(section, key, fileName, value)) value = defaultValue != nullptr ? defaultValue : "";
+  size_t length = value.size() < size - 1 ? value.size() : size - 1;
+  std::memcpy(returned, value.data(), length);
+  returned[length] = '\0';
+  return DWORD(length);
+}
+
+// The leading decimal number of the value, with an optional sign; text that does not begin with
+// one gives 0, an empty value the default. Numbers beyond the signed 32-bit range are held at its
+// ends.
+UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
+                           const char* fileName) {
+  std::string value;
+  if (!lookUp(section, key, fileName, value) || value.empty()) return UINT(defaultValue);
+  size_t at = 0;
+  const bool negative = value[0] == '-';
+  if (value[0] == '-' || value[0] == '+') at = 1;
+  long long magnitude = 0;
+  for (; at < value.size() && std::isdigit(static_cast<unsigned char>(value[at])); ++at) {
+    if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (value[at] - '0');
+  }
+  long long number = negative ? -magnitude : magnitude;
+  if (number > INT_MAX) number = INT_MAX;
+  if (number < INT_MIN) number = INT_MIN;
+  return UINT(int(number));
+}
+
+// Sets one key, creating the file, the section and the key where they are absent. Only setting
+// is provided: a null key or value (which would delete on Windows) fails.
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* fileName) {
+  if (section == nullptr || key == nullptr || value == nullptr || fileName == nullptr) return 0;
+  ProfileLines profile;
+  if (readProfile(fileName, profile) == ReadResult::failed) return 0;
+  std::vector<std::string>& lines = profile.lines;
+  const std::string& ending = profile.lineEnding;
+  KeyPlace place = findKey(profile, section, key);
+
+  if (place.key >= 0) {
+    std::string& line = lines[size_t(place.key)];
+    size_t indent = 0;
+    while (indent < line.size() && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
+    std::string name, old;
+    keyLine(line, name, old);
+    line = line.substr(0, indent) + name + "=" + value + ending;
+    return writeWhole(fileName, profile) ? 1 : 0;
+  }
+  if (!lines.empty() && lines.back().back() != '\n') lines.back() += ending;
+  const std::string entry = std::string(key) + "=" + value + ending;
+  if (place.section >= 0) {
+    lines.insert(lines.begin() + place.lastEntry + 1, entry);
+  } else {
+    if (!lines.empty() && !trimmed(lines.back()).empty()) lines.push_back(ending);
+    lines.push_back("[" + std::string(section) + "]" + ending);
+    lines.push_back(entry);
+  }
+  return writeWhole(fileName, profile) ? 1 : 0;
+}
