@@ -1,2 +1,207 @@
-// placeholder
+// SSG block: tone pitch, fixed levels on the DAC table, the 16 envelope shapes, noise, the
+// mixer, the tick phase across chunks and prescaler modes, and the section volume's effect.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ym2608/ssg.h"
+
+namespace {
+
+struct SsgRig {
+  Ssg ssg{};
+  SsgRig() { ssgReset(&ssg); }
+  void write(uint8_t reg, uint8_t data) { ssgWrite(&ssg, reg, data); }
+  std::vector<int32_t> render(int count) {
+    std::vector<int32_t> out(count);
+    ssgGenerate(&ssg, out.data(), count);
+    return out;
+  }
+  // Channel A alone: tone at `period`, noise off, fixed level.
+  void toneA(uint16_t period, uint8_t level) {
+    write(0x00, period & 0xFF);
+    write(0x01, period >> 8);
+    write(0x07, 0x3E);
+    write(0x08, level);
+  }
+};
+
+int32_t peak(const std::vector<int32_t>& samples) { return *std::max_element(samples.begin(), samples.end()); }
+
+int risingEdges(const std::vector<int32_t>& samples) {
+  int edges = 0;
+  for (size_t i = 1; i < samples.size(); ++i) edges += samples[i - 1] == 0 && samples[i] > 0;
+  return edges;
+}
+
+constexpr int kSamplesPerSecond = 55467;  // 3993600 / 72, rounded
+
+TEST(Ssg, FixedLevelsUseEveryOtherStepOfTheDacTable) {
+  // One channel's square peaks at 2/3 of amplitude(2v + 1): the reference's figures per volume.
+  const int32_t expected[16] = {0,    94,   148,  204,  294,  390,  557,  741,
+                                1063, 1430, 2054, 2756, 4004, 5436, 7984, 10921};
+  for (int volume = 0; volume < 16; ++volume) {
+    SsgRig rig;
+    rig.toneA(312, static_cast<uint8_t>(volume));
+    EXPECT_EQ(peak(rig.render(2000)), expected[volume]) << "volume " << volume;
+  }
+  EXPECT_EQ(kSsgAmplitudes[0], 0);
+  EXPECT_EQ(kSsgAmplitudes[31], 16382);
+}
+
+TEST(Ssg, TonePitchIs62400OverThePeriod) {
+  struct Case {
+    uint16_t period;
+    int edgesPerSecond;
+  } cases[] = {{312, 200}, {156, 400}, {624, 100}, {0x0FFF, 15}};
+  for (const Case& c : cases) {
+    SsgRig rig;
+    rig.toneA(c.period, 15);
+    int edges = risingEdges(rig.render(kSamplesPerSecond));
+    EXPECT_NEAR(edges, c.edgesPerSecond, 1) << "period " << c.period;
+  }
+  // Only the low four bits of the coarse register count, and period 0 acts as 1: a square of
+  // 31200 Hz, which the per-sample mean turns into a constant half level.
+  SsgRig zero;
+  zero.toneA(0, 15);
+  zero.write(0x01, 0xF0);
+  std::vector<int32_t> out = zero.render(400);
+  EXPECT_LT(peak(out), 10921);
+  EXPECT_GT(*std::min_element(out.begin() + 4, out.end()), 0);
+}
+
+TEST(Ssg, MixerGatesToneWithNoiseAndHoldsTheLevelWhenBothAreOff) {
+  SsgRig rig;
+  rig.toneA(312, 15);
+  rig.write(0x06, 8);
+  rig.write(0x07, 0x3F);  // tone and noise off: constant level
+  std::vector<int32_t> steady = rig.render(500);
+  EXPECT_TRUE(std::all_of(steady.begin(), steady.end(), [](int32_t v) { return v == 10921; }));
+  rig.write(0x07, 0x37);  // noise only on channel A: both levels occur, irregularly
+  std::vector<int32_t> noise = rig.render(20000);
+  long high = std::count(noise.begin(), noise.end(), 10921), low = std::count(noise.begin(), noise.end(), 0);
+  EXPECT_GT(high, 2000);
+  EXPECT_GT(low, 2000);
+  rig.write(0x07, 0x36);  // tone and noise: high only where both are high, so less often
+  std::vector<int32_t> both = rig.render(20000);
+  EXPECT_LT(std::count(both.begin(), both.end(), 10921), high * 3 / 4);
+}
+
+TEST(Ssg, NoiseLfsrNeverLocksUpAndRepeatsAfter131071Shifts) {
+  SsgRig rig;
+  rig.write(0x06, 2);  // one shift every 4 ticks: never two within one sample
+  const uint32_t first = rig.ssg.noiseShifter;
+  int shifts = 0;
+  do {
+    uint32_t before = rig.ssg.noiseShifter;
+    rig.render(1);
+    if (rig.ssg.noiseShifter != before) ++shifts;
+    ASSERT_NE(rig.ssg.noiseShifter, 0u);
+    ASSERT_LT(rig.ssg.noiseShifter, 1u << 17);
+  } while ((shifts == 0 || rig.ssg.noiseShifter != first) && shifts <= 131071);
+  EXPECT_EQ(shifts, 131071);
+}
+
+// The level an envelope shape gives in the middle of its first, second and third ramp.
+TEST(Ssg, EnvelopeShapes) {
+  constexpr int kHigh = 16, kLow = 15, kTop = 31, kZero = 0;
+  struct Shape {
+    uint8_t value;
+    int ramp1, ramp2, ramp3;  // 16: rising through the middle, 15: falling
+  } shapes[] = {
+      {0, kLow, kZero, kZero},  {1, kLow, kZero, kZero},  {2, kLow, kZero, kZero},
+      {3, kLow, kZero, kZero},  {4, kHigh, kZero, kZero}, {5, kHigh, kZero, kZero},
+      {6, kHigh, kZero, kZero}, {7, kHigh, kZero, kZero}, {8, kLow, kLow, kLow},
+      {9, kLow, kZero, kZero},  {10, kLow, kHigh, kLow},  {11, kLow, kTop, kTop},
+      {12, kHigh, kHigh, kHigh}, {13, kHigh, kTop, kTop}, {14, kHigh, kLow, kHigh},
+      {15, kHigh, kZero, kZero},
+  };
+  constexpr int kPeriod = 100;  // ticks per envelope step; a ramp is 3200 ticks
+  for (const Shape& shape : shapes) {
+    SsgRig rig;
+    rig.write(0x07, 0x3F);
+    rig.write(0x08, 0x10);
+    rig.write(0x0B, kPeriod);
+    rig.write(0x0D, shape.value);
+    std::vector<int32_t> out = rig.render(12000);
+    const int expected[3] = {shape.ramp1, shape.ramp2, shape.ramp3};
+    for (int ramp = 0; ramp < 3; ++ramp) {
+      int tickInMiddle = ramp * 32 * kPeriod + 16 * kPeriod + kPeriod / 2;
+      int32_t value = out[tickInMiddle * 4 / 9];
+      EXPECT_EQ(value, 2 * kSsgAmplitudes[expected[ramp]] / 3) << "shape " << int(shape.value) << " ramp " << ramp;
+    }
+  }
+}
+
+TEST(Ssg, EnvelopeWriteRestartsTheRampButNotItsPeriodCounter) {
+  SsgRig rig;
+  rig.write(0x07, 0x3F);
+  rig.write(0x08, 0x10);
+  rig.write(0x0B, 200);
+  rig.write(0x0D, 0x0C);  // repeated rises
+  rig.render(1000);
+  uint32_t count = rig.ssg.envelopeCount;
+  rig.write(0x0D, 0x0C);
+  EXPECT_EQ(rig.ssg.envelopeStep, 0);
+  EXPECT_EQ(rig.ssg.envelopeCount, count);
+  EXPECT_EQ(rig.render(1)[0], 0);
+}
+
+TEST(Ssg, TickPhaseContinuesAcrossChunks) {
+  SsgRig whole, chunked;
+  for (SsgRig* rig : {&whole, &chunked}) {
+    rig->toneA(7, 15);
+    rig->write(0x06, 3);
+    rig->write(0x07, 0x36);
+  }
+  std::vector<int32_t> expected = whole.render(5000), got;
+  const int sizes[] = {1, 2, 3, 5, 7, 1, 4};
+  for (size_t i = 0; got.size() < expected.size(); ++i) {
+    int size = std::min<int>(sizes[i % 7], int(expected.size() - got.size()));
+    std::vector<int32_t> part = chunked.render(size);
+    got.insert(got.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(got, expected);
+}
+
+TEST(Ssg, TwelveTicksPerFourSamplesRaisesThePitchByAThird) {
+  SsgRig rig;
+  ssgSetTicksPerFourSamples(&rig.ssg, 12);
+  rig.toneA(312, 15);
+  // Three ticks a sample: one 624-tick period is 208 samples.
+  EXPECT_NEAR(risingEdges(rig.render(208 * 100)), 100, 1);
+  ssgReset(&rig.ssg);
+  EXPECT_EQ(rig.ssg.ticksPerFourSamples, 9u);
+}
+
+int32_t peakAtVolume(int32_t amount, int channels) {
+  SsgRig rig;
+  ssgSetVolume(&rig.ssg, amount);
+  ssgReset(&rig.ssg);  // the volume survives a reset
+  for (int c = 0; c < channels; ++c) rig.write(0x08 + c, 15);
+  rig.write(0x07, 0x3F);
+  return peak(rig.render(100));
+}
+
+TEST(Ssg, VolumeScalesEveryLevelWithoutLimit) {
+  struct Case {
+    int32_t amount;
+    int32_t onePeak;
+  } cases[] = {
+      {0, 10921},           // unchanged
+      {40, 109213},         // +20 dB: 163820 * 2/3
+      {80, 1092133},        // +40 dB, past any limit
+      {-40, 1092},          // -20 dB: trunc(1638.2) * 2/3
+      {-10, 6141},          // -5 dB: trunc(16382 * 0.5623) = 9212
+      {-1000, 0},           // every level truncates to 0
+      {100000, 715827882},  // saturates at the level ceiling instead of wrapping
+  };
+  for (const Case& c : cases) EXPECT_EQ(peakAtVolume(c.amount, 1), c.onePeak) << "amount " << c.amount;
+  EXPECT_EQ(peakAtVolume(100000, 3), 2147483646);  // three saturated channels still fit
+  SsgRig rig;
+  ssgSetVolume(&rig.ssg, 0);
+  EXPECT_TRUE(std::equal(rig.ssg.levels, rig.ssg.levels + kSsgLevels, kSsgAmplitudes));
+}
+
+}  // namespace
