@@ -1,7 +1,8 @@
 // The recording output module. Its buffer of four 30 ms blocks plays out a little less than
-// half a block on each CanWrite call, so that it slowly fills while the module writes; once
-// the module has found it without room for a block and waited, the next call finds it played
-// out, as a sound card would be after the wait. Its clock counts from the last Flush.
+// half a block on each CanWrite call; the module asks twice a block, so the buffer fills by 20
+// bytes a block and runs short of room about every 20 s of song. The module then waits, and
+// the next call finds the buffer played out, as a sound card's would be after the wait: one
+// 10 ms wait per 20 s rendered. Its clock counts from the last Flush.
 #include "player/capture_output.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ constexpr int kBytesPerFrame = 4;
 constexpr int kBytesPerSecond = kSampleRate * kBytesPerFrame;
 constexpr int kBlockBytes = kSampleRate * 30 / 1000 * kBytesPerFrame;
 constexpr int kBufferBytes = 4 * kBlockBytes;
-constexpr int kPlayedPerCall = 2560;
+constexpr int kPlayedPerCall = kBlockBytes / 2 - 10;
 
 struct Capture {
   std::atomic_flag busy = ATOMIC_FLAG_INIT;

@@ -1,0 +1,40 @@
+// Running the real ombrix binary from a test: its arguments, what it is given on stdin and
+// its environment in; exit status, stdout and stderr out. Each test process gets a folder of
+// its own holding a copy of the module (and the rhythm samples beside it), so that the
+// plugin.ini the module writes at start-up is never shared between tests running at once.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct OmbrixResult {
+  int status = -1;  // the exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs ombrix --module <this process's module copy> args...
+OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& input = "",
+                       const std::vector<std::string>& environment = {});
+
+// The folder holding this process's copy of the module.
+const std::filesystem::path& moduleFolder();
+
+// A fresh empty folder, removed again when the object goes.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  // The names of the files it holds, sorted.
+  std::vector<std::string> entries() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
+std::vector<unsigned char> readFile(const std::string& path);

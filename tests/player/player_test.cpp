@@ -1,0 +1,290 @@
+// Tests of ombrix through the real binary and the real module: info and render on every outer
+// form, the shape of rendered WAV files, bad input, --version and play on libao's null driver.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fixture_songs.h"
+#include "ombrix_run.h"
+
+namespace {
+
+constexpr int64_t kFramesPerSecond = 44100;
+
+uint32_t le32(const std::vector<unsigned char>& bytes, size_t at) {
+  return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+         uint32_t(bytes[at + 3]) << 24;
+}
+uint16_t le16(const std::vector<unsigned char>& bytes, size_t at) {
+  return uint16_t(bytes[at] | bytes[at + 1] << 8);
+}
+
+// Checks that a file is a complete 44.1 kHz 16-bit stereo WAV and returns its frame count.
+int64_t wavFrames(const std::string& path) {
+  std::vector<unsigned char> wav = readFile(path);
+  EXPECT_GE(wav.size(), 44u) << path;
+  if (wav.size() < 44) return -1;
+  EXPECT_EQ(0, std::memcmp(wav.data(), "RIFF", 4));
+  EXPECT_EQ(wav.size() - 8, le32(wav, 4));
+  EXPECT_EQ(0, std::memcmp(wav.data() + 8, "WAVEfmt ", 8));
+  EXPECT_EQ(1, le16(wav, 20));
+  EXPECT_EQ(2, le16(wav, 22));
+  EXPECT_EQ(44100u, le32(wav, 24));
+  EXPECT_EQ(176400u, le32(wav, 28));
+  EXPECT_EQ(16, le16(wav, 34));
+  EXPECT_EQ(0, std::memcmp(wav.data() + 36, "data", 4));
+  EXPECT_EQ(wav.size() - 44, le32(wav, 40));
+  return int64_t(wav.size() - 44) / 4;
+}
+
+bool hasSound(const std::string& path) {
+  std::vector<unsigned char> wav = readFile(path);
+  for (size_t i = 44; i < wav.size(); ++i) {
+    if (wav[i] != 0) return true;
+  }
+  return false;
+}
+
+std::string writeSong(const ScratchFolder& folder, const std::string& name, const Bytes& image,
+                      S98Form form = S98Form::plain) {
+  std::string path = folder.file(name);
+  writeFile(path, inForm(image, form));
+  return path;
+}
+
+struct FormCase {
+  S98Form form;
+  const char* formText;
+};
+
+class EveryForm : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(EveryForm, InfoAndRenderReadTheSong) {
+  ScratchFolder folder;
+  std::string song = writeSong(folder, "song.s98", toneSong("Tone", 123, true), GetParam().form);
+
+  OmbrixResult info = runOmbrix({"info", song});
+  ASSERT_EQ(0, info.status) << info.err;
+  EXPECT_EQ("file: " + song + "\ntitle: Tone\nlength: 0:01.230\nlength_ms: 1230\nform: " +
+                GetParam().formText + "\nloops: yes\n",
+            info.out);
+
+  OmbrixResult render = runOmbrix({"render", song, "-o", folder.file("out.wav")});
+  ASSERT_EQ(0, render.status) << render.err;
+  EXPECT_EQ(1230 * kFramesPerSecond / 1000, wavFrames(folder.file("out.wav")));
+  EXPECT_TRUE(hasSound(folder.file("out.wav")));
+  EXPECT_NE(std::string::npos, render.err.find("song.s98: \"Tone\", length 0:01.230 (1230 ms), rendered 1.230 s"))
+      << render.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
+                         ::testing::Values(FormCase{S98Form::plain, "plain"},
+                                           FormCase{S98Form::gzip, "gzip"},
+                                           FormCase{S98Form::tarGzip, "tar.gz"},
+                                           FormCase{S98Form::zlibImage, "zlib image"}),
+                         [](const auto& info) {
+                           std::string name = info.param.formText;
+                           for (char& c : name) if (c == ' ' || c == '.') c = '_';
+                           return name;
+                         });
+
+TEST(Render, LengthFollowsSecondsStartAndTheSong) {
+  ScratchFolder folder;
+  std::string song = writeSong(folder, "song.s98", toneSong("Tone", 200, false));
+  std::string looping = writeSong(folder, "looping.s98", emptySong(true));
+  std::string silent = writeSong(folder, "silent.s98", emptySong(false));
+  const struct {
+    std::vector<std::string> args;
+    int64_t frames;
+  } cases[] = {
+      {{song}, 2 * kFramesPerSecond},
+      {{song, "--seconds", "1.5"}, 66150},
+      {{song, "--seconds", "0.00001"}, 0},
+      {{song, "--seconds", "3"}, 3 * kFramesPerSecond},  // past the end: silence
+      {{song, "--start", "500"}, 66150},                  // the rest of the song
+      {{song, "--start", "500", "--seconds", "0.01"}, 441},
+      {{song, "--start", "5000"}, 0},
+      {{looping}, 60 * kFramesPerSecond},                 // loops with length 0: one minute
+      {{silent}, 0},                                      // length 0, no loop: its length
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render", "-o", folder.file("out.wav")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    OmbrixResult result = runOmbrix(args);
+    ASSERT_EQ(0, result.status) << result.err;
+    EXPECT_EQ(c.frames, wavFrames(folder.file("out.wav"))) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(Render, SeveralFilesGoIntoTheFolderNamedAfterTheirInputs) {
+  ScratchFolder songs, out;
+  std::string first = writeSong(songs, "first.s98", toneSong("A", 10, false));
+  std::string second = writeSong(songs, "second.s98.gz", toneSong("B", 20, false), S98Form::gzip);
+  OmbrixResult result = runOmbrix({"render", first, second, "-o", out.path().string()});
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ((std::vector<std::string>{"first.wav", "second.s98.wav"}), out.entries());
+  EXPECT_EQ(4410, wavFrames(out.file("first.wav")));
+  EXPECT_EQ(8820, wavFrames(out.file("second.s98.wav")));
+
+  OmbrixResult notAFolder = runOmbrix({"render", first, second, "-o", out.file("x.wav")});
+  EXPECT_EQ(1, notAFolder.status);
+  EXPECT_NE(std::string::npos, notAFolder.err.find("-o must name an existing folder"));
+}
+
+// A damaged copy of a gzip file: a byte in the middle of its deflate data flipped.
+Bytes damagedGzip(const Bytes& image) {
+  Bytes bytes = inForm(image, S98Form::gzip);
+  bytes[bytes.size() / 2] ^= 0x55;
+  return bytes;
+}
+
+Bytes cutOff(Bytes bytes, size_t keep) {
+  bytes.resize(keep);
+  return bytes;
+}
+
+TEST(BadInput, EachFileGetsOneLineAndTheOthersAreStillDone) {
+  ScratchFolder songs;
+  const Bytes image = toneSong("Tone", 50, false);
+  Bytes wrongVersion = image;
+  wrongVersion[3] = '1';
+  Bytes damagedImage = inForm(image, S98Form::zlibImage);
+  damagedImage.back() ^= 0xFF;
+  std::string text = "just some text, not a song\n";
+  const struct {
+    std::string name;
+    Bytes bytes;
+    const char* message;
+  } files[] = {
+      {"empty.s98", {}, "not an S98 file (the file is empty)"},
+      {"text.s98", Bytes(text.begin(), text.end()), "not an S98 file"},
+      {"version1.s98", wrongVersion, "not an S98 file (S98 format version '1' is not supported)"},
+      {"short.s98", cutOff(image, 20), "not an S98 file"},
+      {"damaged.s98.gz", damagedGzip(image), "damaged compressed data"},
+      {"cut.s98.gz", cutOff(inForm(image, S98Form::gzip), 30), "damaged compressed data"},
+      {"damaged-image.s98", damagedImage, "damaged compressed data"},
+      {"plain.tar", inForm(image, S98Form::tar), "not an S98 file"},
+  };
+  std::vector<std::string> args;
+  std::vector<std::string> expected;
+  for (const auto& f : files) {
+    writeFile(songs.file(f.name), f.bytes);
+    args.push_back(songs.file(f.name));
+    expected.push_back("ombrix: " + songs.file(f.name) + ": " + f.message);
+  }
+  args.push_back(songs.file("missing.s98"));
+  expected.push_back("ombrix: " + songs.file("missing.s98") + ": cannot open (no such file)");
+  args.push_back(songs.path().string());
+  expected.push_back("ombrix: " + songs.path().string() + ": cannot open (it is a directory)");
+  std::string good = writeSong(songs, "good.s98", image);
+  args.push_back(good);
+
+  for (const char* command : {"info", "render"}) {
+    ScratchFolder out;
+    std::vector<std::string> commandArgs = {command};
+    commandArgs.insert(commandArgs.end(), args.begin(), args.end());
+    if (std::string(command) == "render") {
+      commandArgs.push_back("-o");
+      commandArgs.push_back(out.path().string());
+    }
+    OmbrixResult result = runOmbrix(commandArgs);
+    EXPECT_EQ(1, result.status) << command;
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = result.err.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string line = result.err.substr(start, end - start);
+      if (line.rfind("ombrix: ", 0) == 0) lines.push_back(line);
+    }
+    ASSERT_EQ(expected.size(), lines.size()) << result.err;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(0u, lines[i].find(expected[i])) << command << ": " << lines[i];
+    }
+    if (std::string(command) == "info") {
+      EXPECT_NE(std::string::npos, result.out.find("file: " + good));
+    } else {
+      EXPECT_EQ((std::vector<std::string>{"good.wav"}), out.entries());  // and no partial WAV
+    }
+  }
+}
+
+TEST(BadInput, AFailedRenderLeavesTheOldFileAndNoPartialOne) {
+  ScratchFolder folder;
+  writeFile(folder.file("out.wav"), {'o', 'l', 'd'});
+  writeFile(folder.file("bad.s98"), {'S', '9', '8'});
+  OmbrixResult result = runOmbrix({"render", folder.file("bad.s98"), "-o", folder.file("out.wav")});
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ((std::vector<std::string>{"bad.s98", "out.wav"}), folder.entries());
+  EXPECT_EQ((std::vector<unsigned char>{'o', 'l', 'd'}), readFile(folder.file("out.wav")));
+}
+
+TEST(Info, JsonGivesOneObjectPerFile) {
+  ScratchFolder folder;
+  std::string song = writeSong(folder, "quote.s98", toneSong("Say \"hi\"\\", 10, false), S98Form::tarGzip);
+  OmbrixResult result = runOmbrix({"info", "--json", song, folder.file("missing.s98")});
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("{\"file\": \"" + song + "\", \"title\": \"Say \\\"hi\\\"\\\\\", \"length\": \"0:00.100\", "
+            "\"length_ms\": 100, \"form\": \"tar.gz\", \"loops\": false}\n"
+            "{\"file\": \"" + folder.file("missing.s98") + "\", \"error\": \"cannot open\", "
+            "\"detail\": \"no such file\"}\n",
+            result.out);
+}
+
+TEST(Info, AShiftJisTitleIsPrintedAsUtf8) {
+  ScratchFolder folder;
+  // "音楽" in Shift-JIS; its second byte of the first character is not a separator.
+  std::string song = writeSong(folder, "jp.s98", toneSong("\x89\xB9\x8A\x79", 10, false));
+  OmbrixResult result = runOmbrix({"info", song});
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_NE(std::string::npos, result.out.find("title: \xE9\x9F\xB3\xE6\xA5\xBD\n")) << result.out;
+}
+
+TEST(Version, NamesTheModuleAndItsSettingsFile) {
+  OmbrixResult result = runOmbrix({"--version"});
+  ASSERT_EQ(0, result.status) << result.err;
+  std::string folder = std::filesystem::canonical(moduleFolder()).string() + "/";
+  EXPECT_EQ("Ombrix v0.3 (x86)\nmodule: " + folder + "in_ombrix.so\nplugin.ini: " + folder +
+                "plugin.ini\n",
+            result.out);
+}
+
+TEST(CommandLine, MistakesAreUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"dance", "x.s98"},
+      {"render"},
+      {"render", "x.s98", "--seconds", "-1"},
+      {"render", "x.s98", "--seconds", "1.2345678"},
+      {"render", "x.s98", "--start", "soon"},
+      {"info", "x.s98", "--seconds", "3"},
+      {"render", "x.s98", "--json"},
+      {"info", "x.s98", "--bogus"},
+  };
+  for (const auto& args : cases) {
+    OmbrixResult result = runOmbrix(args);
+    EXPECT_EQ(2, result.status) << ::testing::PrintToString(args);
+    EXPECT_EQ(0u, result.err.find("ombrix: ")) << result.err;
+  }
+}
+
+TEST(Play, RunsOnTheNullDriverWithKeysFromStdin) {
+  ScratchFolder folder;
+  std::string first = writeSong(folder, "first.s98", toneSong("First", 3000, false));
+  std::string second = writeSong(folder, "second.s98", toneSong("Second", 3000, true));
+  std::string bad = folder.file("missing.s98");
+  // space pauses, space resumes, right seeks on, n moves to the next file, q quits.
+  OmbrixResult result = runOmbrix({"play", "--driver", "null", first, bad, second}, "  \x1b[Cnq");
+  EXPECT_EQ(1, result.status) << result.err;  // the missing file
+  EXPECT_NE(std::string::npos, result.err.find("First  0:00.000 / 0:30.000\n")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("[paused]")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find(bad + ": cannot open")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("Second  0:00.000 / 0:30.000\n")) << result.err;
+}
+
+TEST(Play, WithoutASoundDeviceSaysSoInOneLine) {
+  ScratchFolder folder;
+  std::string song = writeSong(folder, "song.s98", toneSong("Tone", 10, false));
+  OmbrixResult result = runOmbrix({"play", "--driver", "no-such-driver", song});
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("ombrix: cannot play: no libao driver named 'no-such-driver'\n", result.err);
+}
+
+}  // namespace
