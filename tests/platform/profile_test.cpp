@@ -1,0 +1,148 @@
+// The private-profile stand-ins: reading a key's text and number, and writing a key, each as a
+// table of settings files before and after.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/win32.h"
+#include "scratch_folder.h"
+
+namespace {
+
+struct ReadCase {
+  const char* name;
+  const char* file;  // null: no file at all
+  const char* section;
+  const char* key;
+  DWORD size;
+  const char* expected;
+};
+
+const ReadCase kReadCases[] = {
+    {"absent file", nullptr, "OMBRIX", "Key", 64, "default"},
+    {"absent section", "[Other]\nKey=1\n", "OMBRIX", "Key", 64, "default"},
+    {"absent key", "[OMBRIX]\nOther=1\n", "OMBRIX", "Key", 64, "default"},
+    {"key only in another section", "[A]\nKey=1\n[OMBRIX]\nX=2\n", "OMBRIX", "Key", 64, "default"},
+    {"names without regard to case", "[ombrix]\nkEY=value\n", "OMBRIX", "Key", 64, "value"},
+    {"blanks around names and value", "  [ OMBRIX ]  \r\n\t Key =  a b  \r\n", "OMBRIX", "Key", 64,
+     "a b"},
+    {"empty value is not the default", "[OMBRIX]\nKey=\n", "OMBRIX", "Key", 64, ""},
+    {"matching quotes removed", "[OMBRIX]\nKey=\"/x y/\"\n", "OMBRIX", "Key", 64, "/x y/"},
+    {"comment line is no key", "[OMBRIX]\n;Key=1\n", "OMBRIX", "Key", 64, "default"},
+    {"value cut to size minus one", "[OMBRIX]\nKey=abcdefgh\n", "OMBRIX", "Key", 5, "abcd"},
+    {"default cut to size minus one", nullptr, "OMBRIX", "Key", 4, "def"},
+    {"last line without line ending", "[OMBRIX]\nKey=end", "OMBRIX", "Key", 64, "end"},
+};
+
+class ProfileRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileRead, GivesTheValueOrTheDefault) {
+  const ReadCase& c = GetParam();
+  ScratchFolder folder;
+  const std::string ini = folder.file("plugin.ini");
+  if (c.file != nullptr) writeWholeFile(ini, c.file);
+  char returned[64];
+  std::fill(std::begin(returned), std::end(returned), 'x');
+  DWORD length = GetPrivateProfileStringA(c.section, c.key, "default", returned, c.size, ini.c_str());
+  EXPECT_STREQ(returned, c.expected);
+  EXPECT_EQ(length, std::string(c.expected).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, testing::ValuesIn(kReadCases),
+                         [](const testing::TestParamInfo<ReadCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+TEST(ProfileRead, ZeroSizeWritesNothing) {
+  char returned[4] = "abc";
+  EXPECT_EQ(GetPrivateProfileStringA("S", "K", "default", returned, 0, "/nonexistent/plugin.ini"),
+            0u);
+  EXPECT_STREQ(returned, "abc");
+}
+
+TEST(ProfileInt, ReadsLeadingDigitsAndHoldsHugeValuesAtTheEnds) {
+  struct Case {
+    const char* value;  // null: key absent
+    int expected;
+  };
+  const Case cases[] = {
+      {"12", 12},           {"-10", -10},          {"+5", 5},
+      {"7abc", 7},          {"abc", 0},            {"-", 0},
+      {" 42 ", 42},         {"", 99},              {nullptr, 99},
+      {"2147483647", INT_MAX}, {"99999999999", INT_MAX}, {"-2147483648", INT_MIN},
+      {"-99999999999", INT_MIN}, {"000123", 123},
+  };
+  ScratchFolder folder;
+  const std::string ini = folder.file("plugin.ini");
+  for (const Case& c : cases) {
+    writeWholeFile(ini, c.value ? std::string("[OMBRIX]\nVolumeFM=") + c.value + "\n" : "[OMBRIX]\n");
+    EXPECT_EQ(int(GetPrivateProfileIntA("ombrix", "volumefm", 99, ini.c_str())), c.expected)
+        << "value " << (c.value ? c.value : "(absent)");
+  }
+}
+
+struct WriteCase {
+  const char* name;
+  const char* before;  // null: no file
+  const char* after;
+};
+
+const WriteCase kWriteCases[] = {
+    {"creates the file", nullptr, "[OMBRIX]\nVolumeFM=0\n"},
+    {"appends a new section after the others", "; settings\n[Other]\na=1\n",
+     "; settings\n[Other]\na=1\n\n[OMBRIX]\nVolumeFM=0\n"},
+    {"adds the key after the section's last entry", "[OMBRIX]\nA=1\n\n[Next]\nb=2\n",
+     "[OMBRIX]\nA=1\nVolumeFM=0\n\n[Next]\nb=2\n"},
+    {"replaces the value keeping the key's spelling", "[ombrix]\n  volumefm = 7\nX=1\n",
+     "[ombrix]\n  volumefm=0\nX=1\n"},
+    {"keeps the file's line endings", "[OMBRIX]\r\nA=1\r\n", "[OMBRIX]\r\nA=1\r\nVolumeFM=0\r\n"},
+    {"ends an unterminated last line", "[OMBRIX]\nA=1", "[OMBRIX]\nA=1\nVolumeFM=0\n"},
+    {"empty section", "[OMBRIX]\n[Next]\n", "[OMBRIX]\nVolumeFM=0\n[Next]\n"},
+};
+
+class ProfileWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(ProfileWrite, SetsTheKeyAndKeepsEveryOtherLine) {
+  const WriteCase& c = GetParam();
+  ScratchFolder folder;
+  const std::string ini = folder.file("plugin.ini");
+  if (c.before != nullptr) writeWholeFile(ini, c.before);
+  EXPECT_NE(WritePrivateProfileStringA("OMBRIX", "VolumeFM", "0", ini.c_str()), 0);
+  EXPECT_EQ(readWholeFile(ini), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, testing::ValuesIn(kWriteCases),
+                         [](const testing::TestParamInfo<WriteCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+TEST(ProfileWrite, WrittenValuesReadBack) {
+  ScratchFolder folder;
+  const std::string ini = folder.file("plugin.ini");
+  WritePrivateProfileStringA("OMBRIX", "VolumeFM", "-100", ini.c_str());
+  WritePrivateProfileStringA("OMBRIX", "RhythmWaveFilePath", "/kit/", ini.c_str());
+  WritePrivateProfileStringA("OMBRIX", "VolumeFM", "5", ini.c_str());
+  char text[32];
+  GetPrivateProfileStringA("OMBRIX", "RhythmWaveFilePath", "", text, sizeof text, ini.c_str());
+  EXPECT_STREQ(text, "/kit/");
+  EXPECT_EQ(int(GetPrivateProfileIntA("OMBRIX", "VolumeFM", 0, ini.c_str())), 5);
+  EXPECT_EQ(readWholeFile(ini), "[OMBRIX]\nVolumeFM=5\nRhythmWaveFilePath=/kit/\n");
+}
+
+TEST(ProfileWrite, FailsInAMissingFolderAndLeavesNothingBehind) {
+  ScratchFolder folder;
+  const std::string ini = folder.file("missing/plugin.ini");
+  EXPECT_EQ(WritePrivateProfileStringA("OMBRIX", "VolumeFM", "0", ini.c_str()), 0);
+  EXPECT_FALSE(fileExists(folder.file("missing")));
+}
+
+}  // namespace

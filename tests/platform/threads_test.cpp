@@ -1,0 +1,120 @@
+// The thread and event stand-ins: suspended creation, a thread closing its own handle, thread
+// priorities, manual-reset events with PulseEvent's semantics, waits with a time-out.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/win32.h"
+
+namespace {
+
+struct Shared {
+  std::atomic<int> ran{0};
+  std::atomic<HANDLE> ownHandle{nullptr};
+  std::atomic<int> priority{-999};
+  HANDLE event = nullptr;
+  std::atomic<DWORD> waitResult{0xDEAD};
+};
+
+DWORD countRun(LPVOID argument) {
+  static_cast<Shared*>(argument)->ran.fetch_add(1);
+  return 0;
+}
+
+TEST(Threads, SuspendedThreadRunsOnlyOnceResumed) {
+  Shared shared;
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, countRun, &shared, CREATE_SUSPENDED, &id);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_NE(id, 0u);
+  EXPECT_EQ(WaitForSingleObject(thread, 20), WAIT_TIMEOUT);
+  EXPECT_EQ(shared.ran.load(), 0);
+  EXPECT_EQ(ResumeThread(thread), 1u);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(shared.ran.load(), 1);
+  EXPECT_NE(CloseHandle(thread), 0);
+}
+
+DWORD closeOwnHandleAndRecordPriority(LPVOID argument) {
+  Shared* shared = static_cast<Shared*>(argument);
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+  shared->priority.store(GetThreadPriority(GetCurrentThread()));
+  HANDLE own;
+  while ((own = shared->ownHandle.load()) == nullptr) Sleep(0);
+  CloseHandle(own);
+  shared->ran.store(1);
+  return 0;
+}
+
+TEST(Threads, ThreadCanCloseItsOwnHandleAndKeepsItsPriority) {
+  Shared shared;
+  HANDLE thread =
+      CreateThread(nullptr, 0, closeOwnHandleAndRecordPriority, &shared, CREATE_SUSPENDED, nullptr);
+  ASSERT_NE(thread, nullptr);
+  shared.ownHandle.store(thread);
+  ResumeThread(thread);
+  while (shared.ran.load() == 0) Sleep(1);
+  EXPECT_EQ(shared.priority.load(), THREAD_PRIORITY_HIGHEST);
+}
+
+TEST(Events, OnlyManualResetEventsAreMade) {
+  EXPECT_EQ(CreateEventA(nullptr, 0, 0, nullptr), nullptr);
+  HANDLE event = CreateEventA(nullptr, 1, 0, nullptr);
+  ASSERT_NE(event, nullptr);
+  CloseHandle(event);
+}
+
+TEST(Events, SetStaysSignalledUntilReset) {
+  HANDLE event = CreateEventA(nullptr, 1, 0, nullptr);
+  EXPECT_EQ(WaitForSingleObject(event, 10), WAIT_TIMEOUT);
+  SetEvent(event);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+  ResetEvent(event);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+  CloseHandle(event);
+  HANDLE signalled = CreateEventA(nullptr, 1, 1, nullptr);
+  EXPECT_EQ(WaitForSingleObject(signalled, 0), WAIT_OBJECT_0);
+  CloseHandle(signalled);
+}
+
+TEST(Events, PulseWithoutWaiterIsLost) {
+  HANDLE event = CreateEventA(nullptr, 1, 0, nullptr);
+  PulseEvent(event);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+  SetEvent(event);
+  PulseEvent(event);  // also resets a signalled event
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+  CloseHandle(event);
+}
+
+DWORD waitForever(LPVOID argument) {
+  Shared* shared = static_cast<Shared*>(argument);
+  shared->waitResult.store(WaitForSingleObject(shared->event, INFINITE));
+  return 0;
+}
+
+TEST(Events, PulseWakesTheWaiterAndLeavesTheEventUnsignalled) {
+  Shared shared;
+  shared.event = CreateEventA(nullptr, 1, 0, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, waitForever, &shared, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  // A pulse reaches only a thread already waiting: pulse until the waiter has been woken.
+  for (int i = 0; i < 5000 && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; ++i) {
+    PulseEvent(shared.event);
+    Sleep(1);
+  }
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(shared.waitResult.load(), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(shared.event, 0), WAIT_TIMEOUT);
+  CloseHandle(thread);
+  CloseHandle(shared.event);
+}
+
+TEST(Interlocked, ExchangeGivesTheOldValue) {
+  volatile LONG word = 5;
+  EXPECT_EQ(InterlockedExchange(&word, -7), 5);
+  EXPECT_EQ(word, -7);
+}
+
+}  // namespace
