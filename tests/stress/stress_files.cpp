@@ -37,14 +37,7 @@ bool writeFile(const std::string& path, const Bytes& contents) {
 
 }  // namespace
 
-std::vector<Fixture> writeFixtures(const std::string& folder) {
-  struct Planned {
-    const char* name;
-    FixtureKind kind;
-    Bytes contents;
-    std::string title;
-    int lengthMs;
-  };
+std::vector<FixtureFile> fixtureFiles() {
   const Bytes song = tune("Stress plain", 150).end().image();
   const Bytes looping = [] {
     S98Writer writer = tune("Stress loop", 40);
@@ -62,7 +55,7 @@ std::vector<Fixture> writeFixtures(const std::string& folder) {
   const Bytes overlongCount = S98Writer().raw({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01})
                                   .wait(1).end().image();
 
-  std::vector<Planned> planned = {
+  return {
       {"plain.s98", FixtureKind::playable, song, "Stress plain", 1500},
       {"gzip.s98", FixtureKind::playable, gzipSong, "Stress plain", 1500},
       {"tar-gzip.s98", FixtureKind::playable, inForm(song, S98Form::tarGzip), "Stress plain", 1500},
@@ -111,9 +104,11 @@ std::vector<Fixture> writeFixtures(const std::string& folder) {
        }(),
        "", 0},
   };
+}
 
+std::vector<Fixture> writeFixtures(const std::string& folder) {
   std::vector<Fixture> fixtures;
-  for (const Planned& file : planned) {
+  for (const FixtureFile& file : fixtureFiles()) {
     const std::string path = folder + file.name;
     if (!writeFile(path, file.contents)) return {};
     fixtures.push_back({path, file.kind, file.title, file.lengthMs});

@@ -19,5 +19,16 @@ struct Fixture {
   int lengthMs;       // playable: the length GetFileInfo and GetLength give
 };
 
-// Writes the files into folder (which ends in a separator). Empty when a file cannot be written.
+// One of the files as bytes, before it is written anywhere.
+struct FixtureFile {
+  const char* name;
+  FixtureKind kind;
+  std::vector<uint8_t> contents;
+  std::string title;
+  int lengthMs;
+};
+std::vector<FixtureFile> fixtureFiles();
+
+// Writes the files into folder (which ends in a separator) and adds the names that lead nowhere.
+// Empty when a file cannot be written.
 std::vector<Fixture> writeFixtures(const std::string& folder);

@@ -1,0 +1,99 @@
+// Fuzz target: the one emulated YM2608 driven by an arbitrary stream of register writes (both
+// banks, all 512 addresses, ADPCM memory writes included), mixes, resets and volume changes;
+// chip_ops.h gives the encoding. Each input starts from a reset chip with every volume at 0,
+// initialised once as the module does, with a rhythm kit loaded so the rhythm section plays.
+//
+// Each mix goes into a block of exactly its size, so that writing past it is caught.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "chip/sound_chip.h"
+#include "chip_ops.h"
+#include "scratch_file.h"
+#include "wav_bytes.h"
+
+namespace {
+// Audio per input is bounded so that every input stays quick.
+constexpr int32_t kFramesPerInput = 44100;
+
+void setVolume(uint8_t which, uint8_t value) {
+  static const int32_t extremes[] = {INT32_MIN, INT32_MAX, -1000000, 1000000, -21, 192, 169, 128};
+  const int32_t amount = which >= 0x80 ? extremes[value % 8] : int32_t(int8_t(value));
+  switch (which % 5) {
+    case 0: chipSetFmVolume(amount); break;
+    case 1: chipSetSsgVolume(amount); break;
+    case 2: chipSetRhythmTotalVolume(amount); break;
+    case 3: chipSetRhythmVolume(value % 6, 20 - int32_t(which >> 3)); break;
+    default: chipSetAdpcmVolume(amount); break;
+  }
+}
+
+void resetToStart() {
+  chipReset();
+  chipSetFmVolume(0);
+  chipSetSsgVolume(0);
+  chipSetRhythmTotalVolume(0);
+  for (int i = 0; i < 6; ++i) chipSetRhythmVolume(i, 20);
+  chipSetAdpcmVolume(0);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const std::string& folder = scratchFolder();
+  if (!writeRhythmKit(folder)) std::abort();
+  chipInit(3993600, 44100, true, folder.c_str());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  resetToStart();
+  int32_t framesLeft = kFramesPerInput;
+  for (size_t at = 0; at + 3 <= size; at += 3) {
+    const uint8_t kind = data[at], a = data[at + 1], d = data[at + 2];
+    if (kind < kChipOpFirstSpecial || kind > kChipOpAdpcmPlay) {
+      chipWrite((uint32_t(kind & 1) << 8) | a, d);
+      continue;
+    }
+    switch (kind) {
+      case kChipOpMix: {
+        const int32_t frames = 1 + (a | d << 8) % 4096;
+        if (frames > framesLeft) break;
+        framesLeft -= frames;
+        std::vector<int32_t> block(size_t(frames) * 2, 0);
+        chipMix(block.data(), frames);
+        break;
+      }
+      case kChipOpReset:
+        chipReset();
+        break;
+      case kChipOpVolume:
+        setVolume(a, d);
+        break;
+      case kChipOpMemoryWrite:
+        chipWrite(0x100, 0x01);
+        chipWrite(0x100, 0x60);
+        chipWrite(0x101, d & 3);
+        chipWrite(0x102, 0x00);
+        chipWrite(0x103, a);
+        chipWrite(0x104, 0xFF);
+        chipWrite(0x105, 0xFF);
+        chipWrite(0x10C, 0xFF);
+        chipWrite(0x10D, 0xFF);
+        break;
+      case kChipOpAdpcmPlay:
+        chipWrite(0x100, 0x01);
+        chipWrite(0x101, 0xC0);
+        chipWrite(0x102, 0x00);
+        chipWrite(0x103, 0x00);
+        chipWrite(0x104, 0xFF);
+        chipWrite(0x105, 0xFF);
+        chipWrite(0x109, a);
+        chipWrite(0x10A, d);
+        chipWrite(0x10B, 0xFF);
+        chipWrite(0x100, 0xA0);
+        break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of BUILD_DIR (configured with -DOMBRIX_FUZZ=ON and clang) for SECONDS
+# each, all at once, from seed corpora written afresh by fuzz_seeds, and fails on any crash,
+# sanitizer report, leak, hang (an input running past its time-out) or memory blow-up.
+#
+#   bash fuzz/run-fuzzers.sh BUILD_DIR SECONDS
+#
+# The test command runs it for 30 s. The longer run, ten minutes a target, keeping what the
+# fuzzers find in a corpus of your own between runs:
+#
+#   OMBRIX_FUZZ_CORPUS=$HOME/ombrix-fuzz-corpus bash fuzz/run-fuzzers.sh build-tests/fuzz 600
+#
+# Inputs that fail are saved in BUILD_DIR/fuzz-artifacts/; replay one with
+#   BUILD_DIR/bin/fuzz_TARGET BUILD_DIR/fuzz-artifacts/TARGET-crash-...
+# Set OMBRIX_FUZZ_TARGETS (e.g. "loader chip") to run only some of the targets.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 BUILD_DIR SECONDS" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "$1" && pwd)
+seconds=$2
+targets=(${OMBRIX_FUZZ_TARGETS:-loader replay song_info rhythm_wav chip})
+corpus=${OMBRIX_FUZZ_CORPUS:-$build/fuzz-corpus}
+seeds=$build/fuzz-seeds
+artifacts=$build/fuzz-artifacts
+logs=$build/fuzz-logs
+
+# Seeds: the stress and leak tests' files, the demo and the shared reference cases when present.
+songs=()
+[ -f "$root/examples/demo.s98" ] && songs+=("$root/examples/demo.s98")
+for reference in "$root"/../shared/reference/cases/*.s98; do
+  [ -f "$reference" ] && songs+=("$reference")
+done
+rm -rf "$seeds"
+"$build/bin/fuzz_seeds" "$seeds" ${songs[@]+"${songs[@]}"}
+mkdir -p "$artifacts" "$logs"
+
+# allocator_may_return_null: a header may ask for an inflate buffer of up to 4 GiB, which the
+# loader is entitled to request; a refused allocation must then come back as a failed load.
+# -malloc_limit_mb lets such a request through while -rss_limit_mb still catches real growth.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0:${ASAN_OPTIONS:-}
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}
+
+declare -A pids
+for target in "${targets[@]}"; do
+  mkdir -p "$corpus/$target"
+  "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
+    -malloc_limit_mb=4200 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+    "$corpus/$target" "$seeds/$target" >"$logs/$target.log" 2>&1 &
+  pids[$target]=$!
+done
+
+failed=()
+for target in "${targets[@]}"; do
+  status=0
+  wait "${pids[$target]}" || status=$?
+  log=$logs/$target.log
+  last=$(grep -E '^#[0-9]+.*(cov|ft):' "$log" | tail -n 1 || true)
+  execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
+  if [ "$status" -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
+    failed+=("$target")
+    echo "FAIL fuzz_$target (status $status); log: $log"
+    grep -E 'ERROR:|runtime error:|SUMMARY:|Test unit written' "$log" | head -n 20 || true
+  else
+    echo "ok   fuzz_$target: ${execs:-?} executions; last: ${last:-none}"
+  fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz targets failed: ${failed[*]}"
+  exit 1
+fi
+echo "every fuzz target ran ${seconds} s without a finding"

@@ -1,0 +1,229 @@
+// fuzz_seeds OUTPUT_FOLDER [S98 FILE...]: writes the starting corpus of every fuzz target, one
+// folder per target, from the stress and leak tests' files (every accepted, rejected and damaged
+// form), from the S98 files named (the demo, reference cases) and from hand-made rhythm samples
+// and chip streams. Seeds are made at run time, so none is kept in the source tree.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chip_ops.h"
+#include "fuzz_forms.h"
+#include "replay_ops.h"
+#include "song_info_ops.h"
+#include "stress/stress_files.h"
+#include "support/s98_writer.h"
+#include "wav_bytes.h"
+
+namespace {
+std::string outputFolder;
+int seedsWritten = 0;
+
+void writeSeed(const std::string& target, const std::string& name, const Bytes& bytes) {
+  const std::string folder = outputFolder + "/" + target;
+  mkdir(folder.c_str(), 0755);
+  const std::string path = folder + "/" + name;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  const bool complete = file && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+  if (!file || std::fclose(file) != 0 || !complete) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+  ++seedsWritten;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes replayScript(std::initializer_list<std::pair<ReplayOp, uint32_t>> operations) {
+  Bytes script{uint8_t(operations.size())};
+  for (const auto& [op, argument] : operations) {
+    script.push_back(op);
+    for (int i = 0; i < 4; ++i) script.push_back(uint8_t(argument >> (8 * i)));
+  }
+  return script;
+}
+
+uint32_t le32(const Bytes& bytes, size_t at) {
+  return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+         uint32_t(bytes[at + 3]) << 24;
+}
+
+bool isPlainImage(const Bytes& file) {
+  return file.size() >= 28 && std::memcmp(file.data(), "S980", 4) == 0 && le32(file, 12) == 0;
+}
+
+// The register writes and waits of a plain image as chip records, up to a second of audio.
+Bytes chipStream(const Bytes& image) {
+  Bytes records;
+  int32_t framesLeft = 44100;
+  for (size_t at = le32(image, 20); at < image.size();) {
+    const uint8_t command = image[at];
+    uint32_t ticks = 0;
+    if (command <= 0x01) {
+      if (at + 3 > image.size()) break;
+      records.insert(records.end(), {command, image[at + 1], image[at + 2]});
+      at += 3;
+      continue;
+    }
+    if (command == 0xFF) {
+      ticks = 1;
+      ++at;
+    } else if (command == 0xFE) {
+      uint32_t count = 0;
+      int shift = 0;
+      for (++at; at < image.size() && shift < 32; shift += 7) {
+        const uint8_t group = image[at++];
+        count |= uint32_t(group & 0x7F) << shift;
+        if (!(group & 0x80)) break;
+      }
+      ticks = count + 2;
+    } else {
+      break;
+    }
+    for (uint64_t frames = uint64_t(ticks) * 441; frames > 0 && framesLeft > 0;) {
+      const uint32_t piece = uint32_t(std::min<uint64_t>({frames, 4096, uint64_t(framesLeft)}));
+      records.insert(records.end(), {kChipOpMix, uint8_t(piece - 1), uint8_t((piece - 1) >> 8)});
+      frames -= piece;
+      framesLeft -= int32_t(piece);
+    }
+    if (framesLeft <= 0) break;
+  }
+  return records;
+}
+
+void songSeeds(const std::string& name, const Bytes& file, bool loadable) {
+  writeSeed("loader", name, joined({{uint8_t(FuzzForm::asIs)}, file}));
+  if (loadable) {
+    writeSeed("replay", name, joined({replayScript({{kRenderAny, 1323}, {kRenderShort, 1000},
+                                                    {kSeekNear, 500}, {kRenderAny, 4000},
+                                                    {kSeekAny, 0}, {kRenderAny, 1323}}),
+                                      file}));
+    writeSeed("replay", name + ".long", joined({replayScript({{kRenderAny, 176400}, {kStop, 0},
+                                                              {kStart, 0}, {kSeekAny, 0x7FFFFFFF},
+                                                              {kRenderShort, 100}}),
+                                                file}));
+  }
+  if (isPlainImage(file)) {
+    for (uint8_t form = 1; form < 4; ++form) {
+      writeSeed("loader", name + ".form" + std::to_string(form), joined({{form}, file}));
+    }
+    writeSeed("chip", name, chipStream(file));
+  }
+}
+
+void songInfoSeeds(const Bytes& titled, const Bytes& untitled) {
+  struct Named {
+    const char* seed;
+    std::string name;
+    uint8_t flags;
+    std::string text;
+  };
+  const std::vector<Named> names = {
+      {"plain", "song.s98", 3, ""},
+      {"kept-text", "song.s98", 2, "kept "},
+      {"sjis-5c", "\x83\x5C\x83\x93\x83\x4F.s98", 3, ""},
+      {"sjis-cut", "\x95\x5C\x8E\xA6\x95\x5C.s98", 1, "\x82\xA0"},
+      {"separators", "a:b\\c.s98", 3, ""},
+      {"host-entry", "song.s98", kInfoThroughHostEntry, ""},
+      {"host-entry-long", std::string(240, 'n') + ".s98", kInfoThroughHostEntry, "x"},
+      {"missing", "none.s98", kInfoNoFile | 3, "left alone"},
+      {"no-buffers", "song.s98", kInfoNoTitle | kInfoNoLength, ""},
+  };
+  for (const Named& named : names) {
+    for (const Bytes* file : {&titled, &untitled}) {
+      const Bytes header{named.flags, uint8_t(named.name.size()), uint8_t(named.text.size())};
+      const Bytes name(named.name.begin(), named.name.end());
+      const Bytes text(named.text.begin(), named.text.end());
+      writeSeed("song_info", std::string(named.seed) + (file == &titled ? ".titled" : ".untitled"),
+                joined({header, name, text, *file}));
+    }
+  }
+}
+
+void rhythmSeeds() {
+  struct Shaped {
+    const char* name;
+    WavShape shape;
+  };
+  WavShape plain, listChunk, odd, stereo, floating, empty, slow;
+  listChunk.chunkBeforeData = true;
+  odd.oddDataByte = true;
+  stereo.channels = 2;
+  floating.formatTag = 3;
+  empty.samples = 0;
+  slow.rate = 8000;
+  slow.samples = 64;
+  for (const Shaped& shaped : {Shaped{"plain", plain}, Shaped{"list-chunk", listChunk},
+                               Shaped{"odd-byte", odd}, Shaped{"stereo", stereo},
+                               Shaped{"float", floating}, Shaped{"empty", empty},
+                               Shaped{"slow", slow}}) {
+    writeSeed("rhythm_wav", shaped.name, wavBytes(shaped.shape));
+  }
+}
+
+void chipSeeds() {
+  Bytes memory{kChipOpMemoryWrite, 0x00, 0x02};
+  for (int i = 0; i < 96; ++i) memory.insert(memory.end(), {0x01, 0x08, uint8_t(i * 37)});
+  memory.insert(memory.end(), {kChipOpAdpcmPlay, 0x00, 0x40, kChipOpMix, 0xFF, 0x0F});
+  writeSeed("chip", "adpcm-memory", memory);
+  const Bytes rhythm{0x00, 0x11, 0x3F, 0x00, 0x18, 0xDF, 0x00, 0x10, 0x3F, kChipOpMix, 0xFF,
+                     0x0F, kChipOpVolume, 0x02, 0xF0, 0x00, 0x10, 0xBF, kChipOpMix, 0xFF, 0x0F};
+  writeSeed("chip", "rhythm", rhythm);
+}
+
+Bytes readFile(const char* path) {
+  Bytes bytes;
+  if (FILE* file = std::fopen(path, "rb")) {
+    uint8_t buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+std::string baseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [S98 FILE...]\n", argv[0]);
+    return 2;
+  }
+  outputFolder = argv[1];
+  mkdir(outputFolder.c_str(), 0755);
+  const std::vector<FixtureFile> fixtures = fixtureFiles();
+  for (const FixtureFile& fixture : fixtures) {
+    songSeeds(fixture.name, fixture.contents, fixture.kind != FixtureKind::rejected);
+  }
+  for (int i = 2; i < argc; ++i) {
+    const Bytes file = readFile(argv[i]);
+    if (file.empty()) {
+      std::fprintf(stderr, "cannot read %s\n", argv[i]);
+      return 1;
+    }
+    songSeeds(baseName(argv[i]), file, true);
+  }
+  Bytes titled, untitled;
+  for (const FixtureFile& fixture : fixtures) {
+    if (std::strcmp(fixture.name, "plain.s98") == 0) titled = fixture.contents;
+    if (std::strcmp(fixture.name, "untitled.s98") == 0) untitled = fixture.contents;
+  }
+  songInfoSeeds(titled, untitled);
+  rhythmSeeds();
+  chipSeeds();
+  std::printf("%d seeds written to %s\n", seedsWritten, outputFolder.c_str());
+  return 0;
+}
