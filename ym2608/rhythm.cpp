@@ -35,7 +35,7 @@ void prepareInstruments(Rhythm* r) {
     uint64_t scaledRate = static_cast<uint64_t>(sample->rate) * r->divider;
     uint64_t whole = scaledRate / r->clock, rest = scaledRate % r->clock;
     r->steps[i] = whole >= (1u << 31) ? ~uint64_t{0} >> 1 : whole << 32 | (rest << 32) / r->clock;
-    buildResamplerKernel(&r->kernels[i], sample->rate, static_cast<double>(r->clock) / r->divider);
+    buildRhythmKernel(&r->kernels[i], sample->rate, static_cast<double>(r->clock) / r->divider);
   }
 }
 
@@ -104,9 +104,9 @@ void rhythmMix(Rhythm* rhythm, int32_t* stereo, int count) {
         break;
       }
       if (left || right) {
-        uint32_t phase = static_cast<uint32_t>(voice.position >> (32 - kResamplerPhaseBits)) & (kResamplerPhases - 1);
+        uint32_t phase = static_cast<uint32_t>(voice.position >> (32 - kRhythmKernelPhaseBits)) & (kRhythmKernelPhases - 1);
         int32_t value = applyStepGain(
-            resampleAt(rhythm->kernels[i], sample.data, sample.length, static_cast<uint32_t>(index), phase), gain);
+            rhythmKernelAt(rhythm->kernels[i], sample.data, sample.length, static_cast<uint32_t>(index), phase), gain);
         if (left) stereo[2 * n] += value;
         if (right) stereo[2 * n + 1] += value;
       }

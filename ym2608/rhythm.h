@@ -23,7 +23,7 @@ struct Rhythm {
   uint32_t clock, divider;  // native rate clock / divider; 0 until set
   RhythmVoice voices[kRhythmInstruments];
   uint64_t steps[kRhythmInstruments];  // sample positions per native sample, 32.32
-  ResamplerKernel kernels[kRhythmInstruments];
+  RhythmKernel kernels[kRhythmInstruments];
   // Volumes in attenuation steps, kept across resets.
   int32_t sectionSteps;
   int32_t instrumentSteps[kRhythmInstruments];

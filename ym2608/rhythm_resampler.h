@@ -4,19 +4,19 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kResamplerTaps = 8;
-constexpr int kResamplerPhaseBits = 8;
-constexpr int kResamplerPhases = 1 << kResamplerPhaseBits;
-constexpr int kResamplerCoefficientBits = 14;  // every phase's taps sum to 1 << 14
+constexpr int kRhythmKernelTaps = 8;
+constexpr int kRhythmKernelPhaseBits = 8;
+constexpr int kRhythmKernelPhases = 1 << kRhythmKernelPhaseBits;
+constexpr int kRhythmKernelCoefficientBits = 14;  // every phase's taps sum to 1 << 14
 
-struct ResamplerKernel {
-  int16_t taps[kResamplerPhases][kResamplerTaps];
+struct RhythmKernel {
+  int16_t taps[kRhythmKernelPhases][kRhythmKernelTaps];
 };
 
 // Builds the kernel for a sample of `sourceRate` Hz played at `targetRate` Hz.
-void buildResamplerKernel(ResamplerKernel* kernel, double sourceRate, double targetRate);
+void buildRhythmKernel(RhythmKernel* kernel, double sourceRate, double targetRate);
 
 // The interpolated value between samples[index] and samples[index + 1] at `phase`
-// (0 .. kResamplerPhases - 1): taps reach from index - 3 to index + 4, zero outside the sample.
-int32_t resampleAt(const ResamplerKernel& kernel, const int16_t* samples, uint32_t length,
+// (0 .. kRhythmKernelPhases - 1): taps reach from index - 3 to index + 4, zero outside the sample.
+int32_t rhythmKernelAt(const RhythmKernel& kernel, const int16_t* samples, uint32_t length,
                    uint32_t index, uint32_t phase);

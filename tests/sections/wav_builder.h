@@ -1,0 +1,22 @@
+// Builds RIFF WAVE file images for the rhythm tests, well formed or broken on purpose.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WavSpec {
+  uint16_t formatTag = 1;
+  uint16_t channels = 1;
+  uint32_t rate = 44100;
+  uint16_t bitsPerSample = 16;
+  std::vector<int16_t> samples;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> chunksBeforeData;  // after "fmt "
+  bool formatFirst = true;  // false: a "LIST" chunk comes before the format chunk
+  bool withData = true;
+  uint32_t extraDataBytes = 0;  // an odd trailing byte, for instance
+};
+
+std::vector<uint8_t> buildWav(const WavSpec& spec);
+// Overwrites the 32-bit size field of the first chunk named `id` (for hostile sizes).
+void setChunkSize(std::vector<uint8_t>* wav, const char* id, uint32_t size);
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
