@@ -1,0 +1,81 @@
+// Replays an S98 command stream into a fresh core on the reference renders' tick grid.
+#include "tools/ym2608_native/native_render.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "song/command_stream.h"
+#include "song/song.h"
+#include "ym2608/ym2608.h"
+
+namespace {
+
+constexpr uint32_t kPc98Clock = 3993600;
+// Native samples in three ticks at the reset prescaler (3993600 / 72 / 100 per tick).
+constexpr int64_t kSamplesPerThreeTicks = 1664;
+constexpr uint32_t kWavRateField = 55466;
+
+void appendSamples(Ym2608* chip, int count, NativeRender* out) {
+  constexpr int kChunk = 1024;
+  int32_t digital[2 * kChunk], ssg[kChunk];
+  while (count > 0) {
+    int run = count < kChunk ? count : kChunk;
+    ym2608Generate(chip, digital, ssg, run);
+    for (int i = 0; i < 2 * run; ++i) out->fm.push_back(static_cast<int16_t>(digital[i]));
+    for (int i = 0; i < run; ++i) out->ssg.push_back(static_cast<int16_t>(ssg[i] > 32767 ? 32767 : ssg[i]));
+    count -= run;
+  }
+}
+
+void putLe(std::FILE* file, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
+}
+
+}  // namespace
+
+bool renderS98FileNative(const std::string& path, NativeRender* out) {
+  Song* song = loadSong(path.c_str());
+  if (!song) return false;
+  auto chip = std::make_unique<Ym2608>();
+  ym2608PowerOn(chip.get(), kPc98Clock);
+  out->fm.clear();
+  out->ssg.clear();
+  int64_t ticks = 0, produced = 0;
+  uint32_t offset = song->header.dataOffset;
+  for (;;) {
+    StreamCommand command = readStreamCommand(song->songImage, song->imageLength, offset);
+    if (command.kind == StreamCommandKind::end) break;
+    if (command.kind == StreamCommandKind::write) {
+      ym2608Write(chip.get(), command.address, static_cast<uint8_t>(command.data));
+    } else {
+      ticks += command.ticks;
+      int64_t target = kSamplesPerThreeTicks * ticks / 3;
+      appendSamples(chip.get(), static_cast<int>(target - produced), out);
+      produced = target;
+    }
+    offset = command.next;
+  }
+  song->player.destroy(song);
+  return true;
+}
+
+bool writeNativeWav(const std::string& path, const std::vector<int16_t>& samples, int channels) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  std::fwrite("RIFF", 1, 4, file);
+  putLe(file, 36 + dataBytes, 4);
+  std::fwrite("WAVEfmt ", 1, 8, file);
+  putLe(file, 16, 4);
+  putLe(file, 1, 2);  // PCM
+  putLe(file, static_cast<uint32_t>(channels), 2);
+  putLe(file, kWavRateField, 4);
+  putLe(file, kWavRateField * 2 * static_cast<uint32_t>(channels), 4);
+  putLe(file, static_cast<uint32_t>(2 * channels), 2);
+  putLe(file, 16, 2);
+  std::fwrite("data", 1, 4, file);
+  putLe(file, dataBytes, 4);
+  for (int16_t sample : samples) putLe(file, static_cast<uint16_t>(sample), 2);
+  bool ok = std::ferror(file) == 0;
+  return std::fclose(file) == 0 && ok;
+}

@@ -1,0 +1,19 @@
+// Native-rate renders of an S98 file through our YM2608 core, timed as the reference renders
+// are, for comparing the core with them sample for sample.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct NativeRender {
+  std::vector<int16_t> fm;   // digital sum (FM + ADPCM-B + rhythm), interleaved left/right, one frame per native sample
+  std::vector<int16_t> ssg;  // raw SSG, mono, one value per native sample
+};
+
+// Replays an S98 file (any form loadSong accepts) into a fresh core from power-on reset with the
+// reference timing rule (tick k begins at native sample floor(1664 k / 3)) until the first end
+// byte, producing floor(1664 * ticks / 3) native samples. False when the file cannot be loaded.
+bool renderS98FileNative(const std::string& path, NativeRender* out);
+
+// Writes 16-bit PCM as the reference files hold it: a 44-byte header with the rate field 55466.
+bool writeNativeWav(const std::string& path, const std::vector<int16_t>& samples, int channels);

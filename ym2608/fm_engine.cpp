@@ -1,0 +1,272 @@
+// FM engine: register decoding, the per-sample order of work and the algorithms.
+//
+// Timers, status flags, interrupts and CSM key-on are not modelled: the module never reads the
+// chip and plays no logs that depend on them, so 0x24-0x26 and the timer bits of 0x27 are ignored.
+#include "ym2608/fm_engine.h"
+
+#include <cstring>
+
+#include "ym2608/envelope.h"
+#include "ym2608/phase.h"
+#include "ym2608/registers.h"
+
+namespace {
+
+// Which operator outputs feed which operator (-1 = connected), and which are carriers, by
+// algorithm. Every connection uses the current sample's output.
+struct Connections {
+  int32_t op1ToOp2, op1ToOp3, op2ToOp3, op1ToOp4, op2ToOp4, op3ToOp4;
+  int32_t carrier[4];
+};
+const Connections kAlgorithms[8] = {
+    {-1, 0, -1, 0, 0, -1, {0, 0, 0, -1}},      // 1 > 2 > 3 > 4
+    {0, -1, -1, 0, 0, -1, {0, 0, 0, -1}},      // (1 + 2) > 3 > 4
+    {0, 0, -1, -1, 0, -1, {0, 0, 0, -1}},      // (1 + (2 > 3)) > 4
+    {-1, 0, 0, 0, -1, -1, {0, 0, 0, -1}},      // ((1 > 2) + 3) > 4
+    {-1, 0, 0, 0, 0, -1, {0, -1, 0, -1}},      // (1 > 2) + (3 > 4)
+    {-1, -1, 0, -1, 0, 0, {0, -1, -1, -1}},    // 1 > (2, 3, 4)
+    {-1, 0, 0, 0, 0, 0, {0, -1, -1, -1}},      // (1 > 2) + 3 + 4
+    {0, 0, 0, 0, 0, 0, {-1, -1, -1, -1}},      // 1 + 2 + 3 + 4
+};
+
+// Channel 3's special-mode frequency slots (0xA8 + i) of op1, op2 and op3.
+const int kSpecialSlot[3] = {1, 2, 0};
+
+void updateOperatorFrequency(const FmEngine& fm, FmChannel* ch, FmOperator* op) {
+  op->keyCode = keyCode(op->fnumber, op->block);
+  envelopeUpdateRates(op);
+  int32_t vibrato = vibratoOffset(op->fnumber, ch->pmSensitivity, fm.lfo.counter);
+  op->increment =
+      phaseIncrement(op->fnumber, op->block, vibrato, op->detune, op->keyCode, op->multiple);
+}
+
+void updateChannelFrequency(FmEngine* fm, int index) {
+  FmChannel* ch = &fm->channel[index];
+  for (int i = 0; i < 4; ++i) {
+    FmOperator* op = &ch->op[i];
+    if (index == 2 && fm->channel3Special && i < 3) {
+      op->fnumber = fm->specialFnumber[kSpecialSlot[i]];
+      op->block = fm->specialBlock[kSpecialSlot[i]];
+    } else {
+      op->fnumber = ch->fnumber;
+      op->block = ch->block;
+    }
+    updateOperatorFrequency(*fm, ch, op);
+  }
+}
+
+void updateVibrato(FmEngine* fm) {
+  for (int index = 0; index < 6; ++index) {
+    FmChannel* ch = &fm->channel[index];
+    if (ch->pmSensitivity == 0) continue;
+    for (FmOperator& op : ch->op) {
+      int32_t vibrato = vibratoOffset(op.fnumber, ch->pmSensitivity, fm->lfo.counter);
+      op.increment =
+          phaseIncrement(op.fnumber, op.block, vibrato, op.detune, op.keyCode, op.multiple);
+    }
+  }
+}
+
+void writeOperator(FmEngine* fm, int index, FmOperator* op, uint32_t base, uint8_t data) {
+  switch (base) {
+    case 0x30:
+      op->detune = detuneField(data);
+      op->multiple = multipleField(data);
+      updateOperatorFrequency(*fm, &fm->channel[index], op);
+      break;
+    case 0x40:
+      op->totalLevel = totalLevelField(data) << 3;
+      break;
+    case 0x50:
+      op->keyScale = keyScaleField(data);
+      op->attackRate = attackRateField(data);
+      envelopeUpdateRates(op);
+      break;
+    case 0x60:
+      op->amEnabled = amEnableField(data);
+      op->decayRate = decayRateField(data);
+      envelopeUpdateRates(op);
+      break;
+    case 0x70:
+      op->sustainRate = sustainRateField(data);
+      envelopeUpdateRates(op);
+      break;
+    case 0x80: {
+      uint8_t sl = sustainLevelField(data);
+      op->sustainLevel = 2 * (sl == 15 ? 31 : sl);
+      op->releaseRate = static_cast<uint8_t>(2 * releaseRateField(data) + 1);
+      envelopeUpdateRates(op);
+      break;
+    }
+    case 0x90:
+      op->ssgMode = ssgEnvelopeField(data);
+      if (!ssgEnvelopeOn(op->ssgMode)) op->inverted = false;
+      break;
+  }
+}
+
+void writeChannel(FmEngine* fm, bool secondBank, uint32_t reg, uint8_t data) {
+  int offset = registerChannel(reg);
+  if (offset < 0) return;
+  int index = offset + (secondBank ? 3 : 0);
+  FmChannel* ch = &fm->channel[index];
+  switch (reg & 0xFC) {
+    case 0xA0:  // the low byte commits the latched block and high bits
+      ch->fnumber = static_cast<uint16_t>(data | fnumberHighField(fm->frequencyLatch));
+      ch->block = blockField(fm->frequencyLatch);
+      updateChannelFrequency(fm, index);
+      break;
+    case 0xA4:
+      fm->frequencyLatch = data;
+      break;
+    case 0xA8:
+      if (secondBank) break;  // the special mode exists for channel 3 only
+      fm->specialFnumber[offset] = static_cast<uint16_t>(data | fnumberHighField(fm->specialLatch));
+      fm->specialBlock[offset] = blockField(fm->specialLatch);
+      updateChannelFrequency(fm, 2);
+      break;
+    case 0xAC:
+      if (!secondBank) fm->specialLatch = data;
+      break;
+    case 0xB0:
+      ch->feedback = feedbackField(data);
+      ch->algorithm = algorithmField(data);
+      break;
+    case 0xB4:
+      ch->leftMask = leftEnableField(data) ? -1 : 0;
+      ch->rightMask = rightEnableField(data) ? -1 : 0;
+      ch->amShift = kAmShifts[amSensitivityField(data)];
+      ch->pmSensitivity = pmSensitivityField(data);
+      updateChannelFrequency(fm, index);
+      break;
+  }
+}
+
+void writeKey(FmEngine* fm, uint8_t data) {
+  int index = keyChannelField(data);
+  if (index < 0) return;
+  uint8_t keys = keyOperatorsField(data);
+  for (int i = 0; i < 4; ++i) {
+    FmOperator* op = &fm->channel[index].op[i];
+    if (keys & (1 << i))
+      envelopeKeyOn(op);
+    else
+      envelopeKeyOff(op);
+  }
+}
+
+// Attenuation handed to the output stage: heard level, total level and tremolo, at most 1023.
+inline int32_t attenuation(const FmOperator& op, uint32_t tremolo) {
+  int32_t value = envelopeHeardLevel(op) + op.totalLevel + static_cast<int32_t>(op.amEnabled ? tremolo : 0);
+  return value < 1023 ? value : 1023;
+}
+
+inline int32_t computeOperator(const FmWaveTables& tables, const FmOperator& op, int32_t att,
+                               int32_t modulation) {
+  if (att >= kSilentAttenuation) return 0;
+  return operatorOutput(tables, ((op.phase >> 10) + static_cast<uint32_t>(modulation)) & 1023, att);
+}
+
+// One sample of one channel: the carriers' halved outputs, summed.
+inline int32_t channelSample(const FmWaveTables& tables, FmChannel* ch, uint32_t lfoTremolo) {
+  uint32_t tremolo = lfoTremolo >> ch->amShift;
+  const Connections& c = kAlgorithms[ch->algorithm];
+  FmOperator* op = ch->op;
+  int32_t feedback = ch->feedback ? (ch->feedbackHistory[0] + ch->feedbackHistory[1]) >> (10 - ch->feedback) : 0;
+  int32_t out1 = computeOperator(tables, op[0], attenuation(op[0], tremolo), feedback);
+  ch->feedbackHistory[1] = ch->feedbackHistory[0];
+  ch->feedbackHistory[0] = out1;
+  int32_t out2 = computeOperator(tables, op[1], attenuation(op[1], tremolo), (out1 & c.op1ToOp2) >> 1);
+  int32_t out3 = computeOperator(tables, op[2], attenuation(op[2], tremolo),
+                                 ((out1 & c.op1ToOp3) + (out2 & c.op2ToOp3)) >> 1);
+  int32_t out4 = computeOperator(tables, op[3], attenuation(op[3], tremolo),
+                                 ((out1 & c.op1ToOp4) + (out2 & c.op2ToOp4) + (out3 & c.op3ToOp4)) >> 1);
+  return ((out1 >> 1) & c.carrier[0]) + ((out2 >> 1) & c.carrier[1]) +
+         ((out3 >> 1) & c.carrier[2]) + ((out4 >> 1) & c.carrier[3]);
+}
+
+}  // namespace
+
+void fmReset(FmEngine* fm) {
+  std::memset(fm, 0, sizeof *fm);
+  lfoReset(&fm->lfo);
+  for (int index = 0; index < 6; ++index) {
+    FmChannel* ch = &fm->channel[index];
+    ch->leftMask = ch->rightMask = -1;
+    ch->amShift = kAmShifts[0];
+    for (FmOperator& op : ch->op) {
+      op.level = 1023;
+      op.state = EnvelopeState::release;
+      op.releaseRate = 1;
+    }
+    updateChannelFrequency(fm, index);
+  }
+}
+
+void fmWrite(FmEngine* fm, uint32_t address, uint8_t data) {
+  bool secondBank = address >= 0x100;
+  uint32_t reg = address & 0xFF;
+  if (reg >= 0x30 && reg < 0xA0) {
+    int offset = registerChannel(reg);
+    if (offset < 0) return;
+    int index = offset + (secondBank ? 3 : 0);
+    writeOperator(fm, index, &fm->channel[index].op[registerOperator(reg)], reg & 0xF0, data);
+    return;
+  }
+  if (reg >= 0xA0 && reg < 0xB8) {
+    writeChannel(fm, secondBank, reg, data);
+    return;
+  }
+  if (secondBank) return;
+  switch (reg) {
+    case 0x22:
+      lfoWrite(&fm->lfo, data);
+      updateVibrato(fm);
+      break;
+    case 0x27: {
+      bool special = channel3SpecialField(data);
+      if (special != fm->channel3Special) {
+        fm->channel3Special = special;
+        updateChannelFrequency(fm, 2);
+      }
+      break;
+    }
+    case 0x28:
+      writeKey(fm, data);
+      break;
+    case 0x29:
+      fm->sixChannels = sixChannelField(data);
+      break;
+  }
+}
+
+void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
+  const FmWaveTables& tables = fmWaveTables();
+  uint8_t steps[64];
+  for (int n = 0; n < count; ++n) {
+    bool envelopeTickDue = ++fm->envelopeDivider == 3;
+    if (envelopeTickDue) {
+      fm->envelopeDivider = 0;
+      envelopeStepSizes(++fm->envelopeCounter, steps);
+    }
+    if (lfoAdvance(&fm->lfo)) updateVibrato(fm);
+    uint32_t tremolo = lfoTremolo(fm->lfo);
+    int channels = fm->sixChannels ? 6 : 3;
+    int32_t left = 0, right = 0;
+    for (int index = 0; index < 6; ++index) {
+      FmChannel* ch = &fm->channel[index];
+      for (FmOperator& op : ch->op) {
+        if (op.ssgMode & 8) envelopeSsgCycle(&op);
+        if (envelopeTickDue) envelopeTick(&op, steps);
+        op.phase = (op.phase + op.increment) & kPhaseMask;
+      }
+      int32_t sample = channelSample(tables, ch, tremolo);
+      if (index < channels) {
+        left += sample & ch->leftMask;
+        right += sample & ch->rightMask;
+      }
+    }
+    stereo[2 * n] += left;
+    stereo[2 * n + 1] += right;
+  }
+}

@@ -1,0 +1,30 @@
+// The LFO: a 7-bit counter stepping every few FM samples, giving the tremolo (AM) attenuation
+// and the vibrato (PM) position shared by all channels.
+#pragma once
+#include <cstdint>
+
+struct Lfo {
+  bool enabled;
+  uint8_t period;   // FM samples per counter step
+  uint8_t counter;  // 0-127; held at 0 while disabled
+  uint32_t divider;
+};
+
+void lfoReset(Lfo* lfo);
+void lfoWrite(Lfo* lfo, uint8_t data);  // register 0x22
+
+// Advances one FM sample. True when the vibrato position (counter >> 2) changed.
+inline bool lfoAdvance(Lfo* lfo) {
+  if (!lfo->enabled) return false;
+  // The first step comes on the (period + 2)-th sample after enabling, then every period.
+  if (++lfo->divider < lfo->period + 2u) return false;
+  lfo->divider = 2;
+  lfo->counter = (lfo->counter + 1) & 127;
+  return (lfo->counter & 3) == 0;
+}
+
+// Raw tremolo attenuation 0-126: a triangle starting at its maximum (also while disabled).
+inline uint32_t lfoTremolo(const Lfo& lfo) {
+  uint32_t position = lfo.counter < 64 ? 63u - lfo.counter : lfo.counter - 64u;
+  return position * 2;
+}

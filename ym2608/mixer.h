@@ -1,0 +1,36 @@
+// The output stage behind the chip interface: the SSG's coupling-capacitor DC removal and board
+// mix level, the sum with the digital output, and the conversion to the output rate.
+#pragma once
+#include <cstdint>
+
+#include "ym2608/resampler.h"
+#include "ym2608/ym2608.h"
+
+constexpr int kNativeChunk = 1024;
+
+struct OutputStage {
+  ResamplerFilter filters[3];  // for the clock dividers 72, 36 and 24
+  bool interpolate;            // false: each frame takes the latest native sample
+  uint32_t divider;            // the divider the timing below counts in
+  uint64_t stepWhole, stepRemainder, stepDenominator;  // native samples per output frame
+  int64_t nextInput;           // native sample index of the next frame's latest sample
+  uint64_t fraction;           // and its fractional position, in 1/stepDenominator
+  int64_t generated;           // native samples made since the reset
+  int64_t ssgDc;               // the coupling capacitor's charge, SSG units << 16
+  int32_t historyCount;        // stereo native samples held in history
+  int32_t history[2 * (kResamplerMaxTaps - 1 + kNativeChunk)];
+  int32_t digital[2 * kNativeChunk];
+  int32_t ssg[kNativeChunk];
+};
+
+// Designs the filters for the clock and output rate (allocates them; false when it cannot,
+// and the stage then takes the latest native sample as with interpolation off).
+bool outputStageInit(OutputStage* stage, uint32_t clock, uint32_t outputRate, bool interpolate);
+void outputStageFree(OutputStage* stage);
+// Clears the history, the DC removal and the fractional position: the state after a reset.
+void outputStageReset(OutputStage* stage, const Ym2608& chip);
+// An SSG volume change of `change` half-decibel steps: the capacitor's charge follows the new
+// level, so that the DC that the SSG carries does not step.
+void outputStageScaleSsgCharge(OutputStage* stage, int64_t change);
+// Runs the chip for `frames` output frames and adds them to `buffer` (left, right pairs).
+void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t frames);

@@ -1,0 +1,43 @@
+// One FM operator: its register-derived settings, phase and envelope state, and the output
+// stage that turns phase and attenuation into the 14-bit signed value (log-sine, exponent).
+#pragma once
+#include <cstdint>
+
+#include "ym2608/tables.h"
+
+enum class EnvelopeState : uint8_t { attack, decay, sustain, release };
+
+struct FmOperator {
+  // Phase generator.
+  uint32_t phase;      // 20-bit accumulator
+  uint32_t increment;  // per FM sample, with the current vibrato offset
+  // Envelope generator.
+  int32_t level;        // 10-bit attenuation, 0 loudest, 1023 silent
+  EnvelopeState state;
+  bool keyOn;
+  bool inverted;        // SSG-type envelope: the level is heard as 0x200 - level
+  // Register fields.
+  uint8_t detune, multiple, keyScale, amEnabled, ssgMode;
+  uint8_t attackRate, decayRate, sustainRate, releaseRate;  // 5-bit; release as 2 RR + 1
+  int32_t totalLevel;   // in envelope units (TL * 8)
+  int32_t sustainLevel; // the decay target as level >> 4 (2 * SL, SL 15 counting as 31)
+  // Frequency in use (channel 3's operators may have their own in the special mode).
+  uint16_t fnumber;
+  uint8_t block, keyCode;
+  uint8_t rate[4];      // effective 6-bit rate for each envelope state
+};
+
+// From this attenuation on the exponent shift is 13 or more, whatever the phase, so the
+// operator's output is exactly 0.
+constexpr int32_t kSilentAttenuation = 832;
+
+// The operator output for a 10-bit phase and a 10-bit attenuation: -8168..8168.
+inline int32_t operatorOutput(const FmWaveTables& tables, uint32_t phase, int32_t attenuation) {
+  uint32_t quarter = phase & 255;
+  if (phase & 256) quarter = 255 - quarter;
+  uint32_t logValue = tables.logSine[quarter] + (static_cast<uint32_t>(attenuation) << 2);
+  // The largest attenuation (2137 + 4 * 1023) shifts by 24 at most; from 13 on the result is 0.
+  int32_t magnitude =
+      ((tables.exponent[255 - (logValue & 255)] + 1024) << 2) >> (logValue >> 8);
+  return (phase & 512) ? -magnitude : magnitude;
+}

@@ -1,0 +1,81 @@
+// Kaiser-windowed sinc design of the polyphase resampler (see the header). The design uses only
+// IEEE basic arithmetic and the portable series, so the table is the same on every target.
+#include "ym2608/resampler.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "ym2608/portable_math.h"
+
+namespace {
+
+// Passband edge relative to the lower of the two rates (18 kHz at 44.1 kHz).
+constexpr double kPassbandShare = 18000.0 / 44100.0;
+// Design attenuation; the Q14 coefficients keep the result above the 70 dB asked of it.
+constexpr double kStopbandDb = 82.0;
+// Output frames at one fractional position at most; finer ratios round the position.
+constexpr uint64_t kMaxPhases = 4096;
+
+uint64_t greatestCommonDivisor(uint64_t a, uint64_t b) {
+  while (b) {
+    uint64_t r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+double kaiser(double x, double beta) {
+  double inside = 1 - x * x;
+  return portableBesselI0(beta * std::sqrt(inside > 0 ? inside : 0)) / portableBesselI0(beta);
+}
+
+}  // namespace
+
+bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate) {
+  *filter = ResamplerFilter{};
+  if (clock == 0 || divider == 0 || outputRate == 0) return false;
+  uint64_t numerator = clock, denominator = static_cast<uint64_t>(divider) * outputRate;
+  uint64_t common = greatestCommonDivisor(numerator, denominator);
+  filter->stepNumerator = numerator / common;
+  filter->stepDenominator = denominator / common;
+
+  double nativeRate = static_cast<double>(clock) / divider;
+  double lower = nativeRate < outputRate ? nativeRate : outputRate;
+  double transition = (1 - 2 * kPassbandShare) * lower / nativeRate;  // cycles per native sample
+  double cutoff = 0.5 * lower / nativeRate;
+  double beta = 0.1102 * (kStopbandDb - 8.7);
+  int32_t taps = static_cast<int32_t>(std::ceil((kStopbandDb - 8) / (2.285 * 2 * 3.141592653589793 * transition)));
+  taps = (taps + 3) & ~3;
+  if (taps > kResamplerMaxTaps) taps = kResamplerMaxTaps;
+  filter->taps = taps;
+  filter->phases = static_cast<int32_t>(filter->stepDenominator < kMaxPhases ? filter->stepDenominator : kMaxPhases);
+
+  size_t count = static_cast<size_t>(filter->phases) * static_cast<size_t>(taps);
+  filter->coefficients = static_cast<int16_t*>(std::malloc(count * sizeof(int16_t)));
+  if (!filter->coefficients) return false;
+  const int32_t unity = 1 << kResamplerCoefficientBits;
+  double centre = taps / 2.0, halfWidth = taps / 2.0;
+  for (int32_t phase = 0; phase < filter->phases; ++phase) {
+    int16_t* row = filter->coefficients + static_cast<size_t>(phase) * taps;
+    double fraction = static_cast<double>(phase) / filter->phases;
+    int32_t sum = 0, largest = 0;
+    for (int32_t i = 0; i < taps; ++i) {
+      // Distance from the output instant back to native sample n - i, against the centre.
+      double offset = fraction + i - centre;
+      double argument = 2 * cutoff * offset;
+      double sinc = offset == 0 ? 1 : portableSinPi(argument) / (3.141592653589793 * argument);
+      double value = 2 * cutoff * sinc * kaiser(offset / halfWidth, beta) * unity;
+      row[i] = static_cast<int16_t>(std::floor(value + 0.5));
+      sum += row[i];
+      if (row[i] > row[largest]) largest = i;
+    }
+    row[largest] = static_cast<int16_t>(row[largest] + unity - sum);  // exact unity gain at DC
+  }
+  return true;
+}
+
+void resamplerFree(ResamplerFilter* filter) {
+  std::free(filter->coefficients);
+  *filter = ResamplerFilter{};
+}

@@ -1,0 +1,40 @@
+// Band-limited conversion from the chip's native rate to the output rate: a windowed-sinc
+// polyphase filter with an exact rational step, integer coefficients and integer arithmetic, so
+// that every target computes the same samples.
+#pragma once
+#include <cstdint>
+
+// The filter for one ratio of native rate to output rate.
+struct ResamplerFilter {
+  int16_t* coefficients;  // phases x taps, Q14; each phase sums to exactly 16384
+  int32_t taps;
+  int32_t phases;
+  uint64_t stepNumerator;    // native samples per output frame = stepNumerator / stepDenominator
+  uint64_t stepDenominator;
+};
+
+constexpr int32_t kResamplerMaxTaps = 256;
+constexpr int kResamplerCoefficientBits = 14;
+
+// Designs the filter for native rate clock / divider and the given output rate: flat within
+// 0.1 dB to 18/44.1 of the lower of the two rates, at least 70 dB down from the lower rate minus
+// that edge, so nothing folds into the passband. Allocates the table; false when it cannot.
+bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate);
+void resamplerFree(ResamplerFilter* filter);
+
+// Coefficients of the phase for an output frame that lies `fraction` / stepDenominator of a
+// native sample after its latest native sample.
+inline const int16_t* resamplerPhase(const ResamplerFilter& filter, uint64_t fraction) {
+  uint64_t phase = static_cast<uint64_t>(filter.phases) == filter.stepDenominator
+                       ? fraction
+                       : fraction * static_cast<uint64_t>(filter.phases) / filter.stepDenominator;
+  return filter.coefficients + phase * static_cast<uint64_t>(filter.taps);
+}
+
+// One output value from the `taps` native samples ending at `newest` (stride 2: one side of an
+// interleaved stereo history), newest first against coefficient 0.
+inline int32_t resamplerDot(const int32_t* newest, const int16_t* coefficients, int32_t taps) {
+  int32_t sum = 0;
+  for (int32_t i = 0; i < taps; ++i) sum += newest[-2 * i] * coefficients[i];
+  return (sum + (1 << (kResamplerCoefficientBits - 1))) >> kResamplerCoefficientBits;
+}

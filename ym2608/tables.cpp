@@ -1,0 +1,64 @@
+// The FM engine's tables (see the header); the two wave tables come from their formulas.
+#include "ym2608/tables.h"
+
+#include <cmath>
+
+namespace {
+
+FmWaveTables buildWaveTables() {
+  FmWaveTables tables;
+  const double pi = 3.14159265358979323846;
+  for (int i = 0; i < 256; ++i) {
+    double logSine = -std::log2(std::sin((i + 0.5) * pi / 512)) * 256;
+    tables.logSine[i] = static_cast<uint16_t>(std::floor(logSine + 0.5));
+    double exponent = (std::exp2(i / 256.0) - 1) * 1024;
+    tables.exponent[i] = static_cast<uint16_t>(std::floor(exponent + 0.5));
+  }
+  return tables;
+}
+
+}  // namespace
+
+const FmWaveTables& fmWaveTables() {
+  static const FmWaveTables tables = buildWaveTables();
+  return tables;
+}
+
+const uint8_t kDetuneTable[32][4] = {
+    {0, 0, 1, 2},  {0, 0, 1, 2},  {0, 0, 1, 2},  {0, 0, 1, 2},  {0, 1, 2, 2},   {0, 1, 2, 3},
+    {0, 1, 2, 3},  {0, 1, 2, 3},  {0, 1, 2, 4},  {0, 1, 3, 4},  {0, 1, 3, 4},   {0, 1, 3, 5},
+    {0, 2, 4, 5},  {0, 2, 4, 6},  {0, 2, 4, 6},  {0, 2, 5, 7},  {0, 2, 5, 8},   {0, 3, 6, 8},
+    {0, 3, 6, 9},  {0, 3, 7, 10}, {0, 4, 8, 11}, {0, 4, 8, 12}, {0, 4, 9, 13},  {0, 5, 10, 14},
+    {0, 5, 11, 16}, {0, 6, 12, 17}, {0, 6, 13, 19}, {0, 7, 14, 20}, {0, 8, 16, 22}, {0, 8, 16, 22},
+    {0, 8, 16, 22}, {0, 8, 16, 22},
+};
+
+const uint8_t kKeyCodeNote[16] = {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 3, 3, 3, 3, 3, 3};
+
+const uint8_t kEnvelopeSlowPattern[4][8] = {
+    {0, 1, 0, 1, 0, 1, 0, 1},
+    {0, 1, 0, 1, 1, 1, 0, 1},
+    {0, 1, 1, 1, 0, 1, 1, 1},
+    {0, 1, 1, 1, 1, 1, 1, 1},
+};
+
+const uint8_t kEnvelopeFastSteps[16][8] = {
+    {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 2, 1, 1, 1, 2}, {1, 2, 1, 2, 1, 2, 1, 2},
+    {1, 2, 2, 2, 1, 2, 2, 2}, {2, 2, 2, 2, 2, 2, 2, 2}, {2, 2, 2, 4, 2, 2, 2, 4},
+    {2, 4, 2, 4, 2, 4, 2, 4}, {2, 4, 4, 4, 2, 4, 4, 4}, {4, 4, 4, 4, 4, 4, 4, 4},
+    {4, 4, 4, 8, 4, 4, 4, 8}, {4, 8, 4, 8, 4, 8, 4, 8}, {4, 8, 8, 8, 4, 8, 8, 8},
+    {8, 8, 8, 8, 8, 8, 8, 8}, {8, 8, 8, 8, 8, 8, 8, 8}, {8, 8, 8, 8, 8, 8, 8, 8},
+    {8, 8, 8, 8, 8, 8, 8, 8},
+};
+
+const uint8_t kLfoPeriods[8] = {108, 77, 71, 67, 62, 44, 8, 5};
+
+const PmShiftPair kPmShifts[5][8] = {
+    {{7, 7}, {7, 7}, {7, 7}, {7, 7}, {7, 2}, {7, 2}, {7, 2}, {7, 2}},
+    {{7, 7}, {7, 7}, {7, 7}, {7, 2}, {7, 2}, {7, 2}, {1, 7}, {1, 7}},
+    {{7, 7}, {7, 7}, {7, 2}, {7, 2}, {1, 7}, {1, 7}, {1, 2}, {1, 2}},
+    {{7, 7}, {7, 7}, {7, 2}, {1, 7}, {1, 7}, {1, 7}, {1, 2}, {0, 7}},
+    {{7, 7}, {7, 7}, {1, 7}, {1, 2}, {0, 7}, {0, 7}, {0, 2}, {0, 1}},
+};
+
+const uint8_t kAmShifts[4] = {7, 3, 1, 0};

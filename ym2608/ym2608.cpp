@@ -1,0 +1,100 @@
+// The chip core: write routing, the prescaler, the native sample loop and the digital sum.
+#include "ym2608/ym2608.h"
+
+#include <cstring>
+
+#include "ym2608/section_volume.h"
+
+namespace {
+
+// SSG ticks per four FM samples and clock dividers of the three prescaler modes.
+constexpr uint32_t kSsgTicksThirdOrSixth = 9;
+constexpr uint32_t kSsgTicksHalf = 12;
+
+void applyDivider(Ym2608* chip, uint32_t divider) {
+  chip->divider = divider;
+  ssgSetTicksPerFourSamples(&chip->ssg, divider == 24 ? kSsgTicksHalf : kSsgTicksThirdOrSixth);
+  rhythmSetNativeRate(&chip->rhythm, chip->clock, divider);
+}
+
+// The prescaler is selected by writing the address; the data byte does not matter. 0x2E gives
+// 1/3 only from the reset mode 1/6; 0x2D returns to 1/6, 0x2F selects 1/2.
+void selectPrescaler(Ym2608* chip, uint32_t reg) {
+  if (reg == 0x2D) applyDivider(chip, 72);
+  if (reg == 0x2E && chip->divider == 72) applyDivider(chip, 36);
+  if (reg == 0x2F) applyDivider(chip, 24);
+}
+
+inline int32_t saturate16(int32_t value) {
+  return value > 32767 ? 32767 : (value < -32768 ? -32768 : value);
+}
+
+}  // namespace
+
+void ym2608PowerOn(Ym2608* chip, uint32_t clock) {
+  std::memset(chip, 0, sizeof *chip);
+  chip->clock = clock;
+  ym2608SetFmVolume(chip, 0);
+  ssgSetVolume(&chip->ssg, 0);
+  adpcmbSetVolume(&chip->adpcmb, 0);
+  rhythmSetTotalVolume(&chip->rhythm, 0);
+  for (int i = 0; i < kRhythmInstruments; ++i) rhythmSetInstrumentVolume(&chip->rhythm, i, 0);
+  ym2608Reset(chip);
+}
+
+void ym2608Reset(Ym2608* chip) {
+  fmReset(&chip->fm);
+  ssgReset(&chip->ssg);
+  rhythmReset(&chip->rhythm);
+  adpcmbReset(&chip->adpcmb);
+  applyDivider(chip, kDefaultDivider);
+  // Register 0x29 comes up as 0x1F: channels 4-6 are silent until bit 7 is set.
+  fmWrite(&chip->fm, 0x29, 0x1F);
+}
+
+void ym2608Write(Ym2608* chip, uint32_t address, uint8_t data) {
+  address &= 0x1FF;
+  if (address >= 0x100) {
+    uint32_t reg = address - 0x100;
+    if (reg <= 0x10)
+      adpcmbWrite(&chip->adpcmb, static_cast<uint8_t>(reg), data);
+    else if (reg >= 0x30)
+      fmWrite(&chip->fm, address, data);
+    return;
+  }
+  if (address < 0x10) {
+    ssgWrite(&chip->ssg, static_cast<uint8_t>(address), data);
+  } else if (address == 0x10 || address == 0x11 || (address >= 0x18 && address <= 0x1D)) {
+    rhythmWrite(&chip->rhythm, static_cast<uint8_t>(address), data);
+  } else if (address >= 0x2D && address <= 0x2F) {
+    selectPrescaler(chip, address);
+  } else if (address >= 0x21) {
+    fmWrite(&chip->fm, address, data);
+  }
+}
+
+void ym2608SetFmVolume(Ym2608* chip, int32_t amount) {
+  if (amount > 20) amount = 20;
+  chip->fmScale = amount <= -192 ? 0 : scaleLevelByAmount(kUnityFmScale, amount, INT32_MAX);
+}
+
+void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count) {
+  const int kRun = static_cast<int>(sizeof chip->scratch / sizeof chip->scratch[0] / 2);
+  for (int done = 0; done < count;) {
+    int run = count - done < kRun ? count - done : kRun;
+    int32_t* out = digital + 2 * done;
+    std::memset(chip->scratch, 0, sizeof(int32_t) * 2 * run);
+    fmGenerate(&chip->fm, chip->scratch, run);
+    if (chip->fmScale == kUnityFmScale) {
+      std::memcpy(out, chip->scratch, sizeof(int32_t) * 2 * run);
+    } else {
+      for (int i = 0; i < 2 * run; ++i)
+        out[i] = static_cast<int32_t>((static_cast<int64_t>(chip->scratch[i]) * chip->fmScale) >> 14);
+    }
+    adpcmbMix(&chip->adpcmb, out, run);
+    rhythmMix(&chip->rhythm, out, run);
+    for (int i = 0; i < 2 * run; ++i) out[i] = saturate16(out[i]);
+    done += run;
+  }
+  ssgGenerate(&chip->ssg, ssg, count);
+}
