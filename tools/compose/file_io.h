@@ -1,0 +1,9 @@
+// Whole-file reading and writing for the composer's programs. A file is written under a
+// temporary name and renamed into place, so that a failed run leaves no partial file behind.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,0 +1,11 @@
+// Reads the composer's text score into a Score. Errors name the line and what is wrong.
+#pragma once
+#include <string>
+
+#include "score.h"
+
+// False on any error, with `error` set to "line N: ...". `score` is only complete on success.
+bool parseScore(const std::string& text, Score* score, std::string* error);
+
+// MIDI note number of a note name such as "c4", "f#3" or "bb2" (c4 = 60); -1 if not a note.
+int parseNoteName(const std::string& name);
