@@ -1,5 +1,5 @@
-// The Song record: one heap block holding its operation table (SongPlayer), the S98 image and
-// the replay state, and the loader that makes it.
+// The Song record: one heap block holding its operation table (SongPlayer), the replay state and
+// the S98 image it owns, and the loader that makes it.
 #pragma once
 #include <cstdint>
 

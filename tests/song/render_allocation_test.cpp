@@ -1,5 +1,8 @@
-// render allocates nothing: every malloc, calloc and realloc made from the module's code in this
-// binary (wrapped at link time) and every operator new is counted while a busy song plays.
+// Allocations of the module's code: every malloc, calloc and realloc made from the code in this
+// binary (wrapped at link time) and every operator new is counted, and one chosen call can be
+// made to fail. render allocates nothing while a busy song plays, and a load whose allocation
+// fails gives up cleanly.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,23 +15,22 @@
 
 namespace {
 std::atomic<long> allocations{0};
+std::atomic<long> failingAllocation{-1};  // the count at which an allocation fails; -1: none
+
+// Counts an allocation; false when it is the one chosen to fail.
+bool allocationGranted() { return allocations++ != failingAllocation; }
 }  // namespace
 
 extern "C" {
 void* __real_malloc(size_t size);
 void* __real_calloc(size_t count, size_t size);
 void* __real_realloc(void* block, size_t size);
-void* __wrap_malloc(size_t size) {
-  ++allocations;
-  return __real_malloc(size);
-}
+void* __wrap_malloc(size_t size) { return allocationGranted() ? __real_malloc(size) : nullptr; }
 void* __wrap_calloc(size_t count, size_t size) {
-  ++allocations;
-  return __real_calloc(count, size);
+  return allocationGranted() ? __real_calloc(count, size) : nullptr;
 }
 void* __wrap_realloc(void* block, size_t size) {
-  ++allocations;
-  return __real_realloc(block, size);
+  return allocationGranted() ? __real_realloc(block, size) : nullptr;
 }
 }
 
@@ -77,4 +79,63 @@ TEST(RenderAllocation, BusySongRendersAndSeeksWithoutAllocating) {
   EXPECT_GT(song->player.position(song), 1000);
   song->player.destroy(song);
 }
+
+int openFileCount() {
+  int count = 0;
+  if (DIR* folder = opendir("/proc/self/fd")) {
+    while (readdir(folder) != nullptr) ++count;
+    closedir(folder);
+  }
+  return count;
+}
+
+struct FailingLoadCase {
+  const char* name;
+  S98Form form;
+  int survivable;  // failures the loader rides out: shrinking the gzip buffer may fail
+  friend void PrintTo(const FailingLoadCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailingAllocation : public testing::TestWithParam<FailingLoadCase> {};
+
+// Fails each allocation of a load in turn: the load gives null with its file closed (and, in
+// the sanitizer build, nothing leaked), or rides the failure out with the image intact.
+TEST_P(FailingAllocation, GivesUpCleanlyOrKeepsTheImage) {
+  S98Writer writer;
+  for (int i = 0; i < 9000; ++i) writer.write(uint32_t(i % 0x1F0), uint8_t(i)).wait(1);
+  const Bytes image = writer.end().image();
+  TempFile file = writeS98(image, GetParam().form);
+
+  const long before = allocations;
+  Song* clean = loadSong(file.path().c_str());
+  const long perLoad = allocations - before;
+  ASSERT_NE(clean, nullptr);
+  clean->player.destroy(clean);
+
+  int survived = 0;
+  for (long failing = 0; failing < perLoad; ++failing) {
+    const int filesBefore = openFileCount();
+    failingAllocation = allocations + failing;
+    Song* song = loadSong(file.path().c_str());
+    failingAllocation = -1;
+    EXPECT_EQ(openFileCount(), filesBefore) << "allocation " << failing;
+    if (song == nullptr) continue;
+    ++survived;
+    Bytes loaded(song->songImage, song->songImage + song->imageLength);
+    if (GetParam().form == S98Form::tarGzip) loaded.resize(image.size());
+    EXPECT_EQ(loaded, image) << "allocation " << failing;
+    song->player.destroy(song);
+  }
+  EXPECT_EQ(survived, GetParam().survivable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FailingAllocation,
+    testing::Values(FailingLoadCase{"plain", S98Form::plain, 0},
+                    FailingLoadCase{"gzip", S98Form::gzip, 1},
+                    FailingLoadCase{"tarGzip", S98Form::tarGzip, 1},
+                    FailingLoadCase{"zlibImage", S98Form::zlibImage, 0}),
+    [](const testing::TestParamInfo<FailingLoadCase>& info) {
+      return std::string(info.param.name);
+    });
 }  // namespace
