@@ -1,26 +1,17 @@
 // loadSong: every accepted outer form gives the same image; every refused file gives null and
 // leaves no file open (leaks are caught by the sanitizer build).
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "song/song.h"
+#include "song_folder.h"
 #include "support/s98_writer.h"
 
 namespace {
 Bytes imageOf(const Song* song) {
   return Bytes(song->songImage, song->songImage + song->imageLength);
-}
-
-int openFileCount() {
-  int count = 0;
-  if (DIR* folder = opendir("/proc/self/fd")) {
-    while (readdir(folder) != nullptr) ++count;
-    closedir(folder);
-  }
-  return count;
 }
 
 Bytes busyImage() {

@@ -2,7 +2,6 @@
 // binary (wrapped at link time) and every operator new is counted, and one chosen call can be
 // made to fail. render allocates nothing while a busy song plays, and a load whose allocation
 // fails gives up cleanly.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +10,7 @@
 
 #include "recording_chip.h"
 #include "song/song.h"
+#include "song_folder.h"
 #include "support/s98_writer.h"
 
 namespace {
@@ -78,15 +78,6 @@ TEST(RenderAllocation, BusySongRendersAndSeeksWithoutAllocating) {
   EXPECT_EQ(during, 0);
   EXPECT_GT(song->player.position(song), 1000);
   song->player.destroy(song);
-}
-
-int openFileCount() {
-  int count = 0;
-  if (DIR* folder = opendir("/proc/self/fd")) {
-    while (readdir(folder) != nullptr) ++count;
-    closedir(folder);
-  }
-  return count;
 }
 
 struct FailingLoadCase {

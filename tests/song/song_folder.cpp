@@ -1,5 +1,7 @@
-// The temporary song folder of song information tests.
+// File helpers of the song tests.
 #include "song_folder.h"
+
+#include <dirent.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -27,4 +29,13 @@ std::string SongFolder::put(const std::string& relativeName, const Bytes& conten
   out.write(reinterpret_cast<const char*>(contents.data()), std::streamsize(contents.size()));
   if (!out) throw std::runtime_error("cannot write " + full.string());
   return full.string();
+}
+
+int openFileCount() {
+  int count = 0;
+  if (DIR* folder = opendir("/proc/self/fd")) {
+    while (readdir(folder) != nullptr) ++count;
+    closedir(folder);
+  }
+  return count;
 }

@@ -1,11 +1,12 @@
-// A temporary folder for song files whose names matter to a test (separators, double-byte
-// characters, long paths); removed with everything in it when the object goes.
+// File helpers of the song tests: a temporary folder for song files whose names matter
+// (separators, double-byte characters, long paths), and the count of files the process has open.
 #pragma once
 #include <filesystem>
 #include <string>
 
 #include "support/s98_writer.h"
 
+// Removed with everything in it when the object goes.
 class SongFolder {
  public:
   SongFolder();
@@ -20,3 +21,6 @@ class SongFolder {
  private:
   std::string path_;
 };
+
+// Open file descriptors of this process, to show that a load closes what it opened.
+int openFileCount();
