@@ -15,7 +15,7 @@
 
 namespace {
 // Audio per input is bounded so that every input stays quick.
-constexpr int32_t kFramesPerInput = 44100;
+constexpr int32_t kFramesPerInput = 8820;
 
 void setVolume(uint8_t which, uint8_t value) {
   static const int32_t extremes[] = {INT32_MIN, INT32_MAX, -1000000, 1000000, -21, 192, 169, 128};

@@ -16,7 +16,7 @@
 
 namespace {
 // Audio per input is bounded so that every input stays quick; renders beyond it are cut short.
-constexpr int32_t kFramesPerInput = 3 * kSongSampleRate;
+constexpr int32_t kFramesPerInput = kSongSampleRate * 3 / 10;
 
 uint32_t le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sample.data == nullptr || sample.length >= 1048576 || size_t(sample.length) * 2 > size) {
     std::abort();
   }
-  static volatile int sum;
-  for (uint32_t i = 0; i < sample.length; ++i) sum = sum + sample.data[i];
+  static volatile uint32_t sum;
+  for (uint32_t i = 0; i < sample.length; ++i) sum = sum + uint16_t(sample.data[i]);
   rhythmSampleFree(&sample);
   return 0;
 }

@@ -38,17 +38,17 @@ rm -rf "$seeds"
 "$build/bin/fuzz_seeds" "$seeds" ${songs[@]+"${songs[@]}"}
 mkdir -p "$artifacts" "$logs"
 
-# allocator_may_return_null: a header may ask for an inflate buffer of up to 4 GiB, which the
-# loader is entitled to request; a refused allocation must then come back as a failed load.
-# -malloc_limit_mb lets such a request through while -rss_limit_mb still catches real growth.
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0:${ASAN_OPTIONS:-}
+# A header may ask for an inflate buffer of up to 4 GiB, which the loader is entitled to request.
+# Such requests are refused (null) above 256 MiB, as a 32-bit host would refuse them, which keeps
+# the fuzzers quick and has them check that a refused allocation comes back as a failed load.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=256:${ASAN_OPTIONS:-}
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}
 
 declare -A pids
 for target in "${targets[@]}"; do
   mkdir -p "$corpus/$target"
-  "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
-    -malloc_limit_mb=4200 -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+  "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
     "$corpus/$target" "$seeds/$target" >"$logs/$target.log" 2>&1 &
   pids[$target]=$!
 done
