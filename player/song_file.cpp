@@ -128,11 +128,15 @@ SongFileFacts inspectSongFile(const std::string& path) {
     image.swap(file);
   }
 
+  if (!holdsS98At(image, 0)) return fault(FileProblem::notS98, "no S98 header");
   if (image.size() < kS98HeaderSize) return fault(FileProblem::notS98, "shorter than an S98 header");
   S98Header header = decodeS98Header(image.data());
-  if (std::memcmp(header.magic, kS98Magic, 3) != 0) return fault(FileProblem::notS98, "no S98 header");
   if (header.magic[3] != kS98Magic[3]) {
-    return fault(FileProblem::notS98, std::string("S98 format version '") + char(header.magic[3]) + "' is not supported");
+    char version[48];
+    unsigned char mark = header.magic[3];
+    if (mark > 0x20 && mark < 0x7F) std::snprintf(version, sizeof version, "S98 format version '%c' is not supported", mark);
+    else std::snprintf(version, sizeof version, "S98 format version 0x%02X is not supported", mark);
+    return fault(FileProblem::notS98, version);
   }
   if (header.inflatedSize != 0) {
     size_t start = header.dataOffset < image.size() ? header.dataOffset : image.size();

@@ -2,6 +2,7 @@
 #include "ombrix_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -58,7 +59,7 @@ const fs::path& moduleFolder() {
 }
 
 OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& input,
-                       const std::vector<std::string>& environment) {
+                       const std::vector<std::string>& environment, int interruptAfterMs) {
   ScratchFolder streams;
   writeFile(streams.file("in"), std::vector<unsigned char>(input.begin(), input.end()));
   std::vector<std::string> words = {OMBRIX_PLAYER, "--module",
@@ -83,6 +84,10 @@ OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& 
   int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
+  if (interruptAfterMs >= 0) {
+    usleep(useconds_t(interruptAfterMs) * 1000);
+    kill(child, SIGINT);
+  }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
   }

@@ -13,9 +13,10 @@ struct OmbrixResult {
   std::string err;
 };
 
-// Runs ombrix --module <this process's module copy> args...
+// Runs ombrix --module <this process's module copy> args... When interruptAfterMs is not
+// negative, the program gets SIGINT after that many milliseconds, as from Ctrl-C.
 OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& input = "",
-                       const std::vector<std::string>& environment = {});
+                       const std::vector<std::string>& environment = {}, int interruptAfterMs = -1);
 
 // The folder holding this process's copy of the module.
 const std::filesystem::path& moduleFolder();

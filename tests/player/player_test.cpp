@@ -216,6 +216,16 @@ TEST(BadInput, AFailedRenderLeavesTheOldFileAndNoPartialOne) {
   EXPECT_EQ((std::vector<unsigned char>{'o', 'l', 'd'}), readFile(folder.file("out.wav")));
 }
 
+TEST(BadInput, AnInterruptedRenderLeavesNoPartialFile) {
+  ScratchFolder folder;
+  std::string song = writeSong(folder, "long.s98", toneSong("Long", 100, true));
+  OmbrixResult result = runOmbrix({"render", song, "--seconds", "3600", "-o", folder.file("out.wav")},
+                                  "", {}, 300);
+  EXPECT_EQ(1, result.status);
+  EXPECT_NE(std::string::npos, result.err.find("long.s98: interrupted (no WAV file written)")) << result.err;
+  EXPECT_EQ((std::vector<std::string>{"long.s98"}), folder.entries());
+}
+
 TEST(Info, JsonGivesOneObjectPerFile) {
   ScratchFolder folder;
   std::string song = writeSong(folder, "quote.s98", toneSong("Say \"hi\"\\", 10, false), S98Form::tarGzip);

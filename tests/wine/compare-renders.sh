@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# compare-renders.sh NATIVE_BUILD_DIR WIN_BUILD_DIR
+# Renders the same songs with `ombrix render` through the native module and, under Wine, with
+# ombrix.exe through IN_OMBRIX.dll, and fails unless every pair of WAV files is byte-identical.
+# The songs: the player's fixture songs in every outer form (written by the native build's
+# write-player-fixtures), one of them started at a seek target, and examples/demo.s98 when
+# present. Each side runs from a fresh folder holding its program, its module and the native
+# build's rhythm samples, so that both start from the same default settings.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 NATIVE_BUILD_DIR WIN_BUILD_DIR" >&2
+  exit 2
+fi
+native=$(cd "$1" && pwd)
+windows=$(cd "$2" && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+for needed in "$native/bin/ombrix" "$native/bin/in_ombrix.so" "$native/bin/write-player-fixtures" \
+              "$windows/bin/ombrix.exe" "$windows/bin/IN_OMBRIX.dll"; do
+  [ -f "$needed" ] || { echo "compare-renders: $needed is missing; build it first" >&2; exit 1; }
+done
+command -v wine >/dev/null || { echo "compare-renders: wine is not installed" >&2; exit 1; }
+
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$windows/wine-prefix}
+
+work=$windows/compare-renders
+rm -rf "$work"
+mkdir -p "$work/songs" "$work/native" "$work/windows" "$work/native-out" "$work/windows-out"
+cp "$native/bin/ombrix" "$native/bin/in_ombrix.so" "$work/native/"
+cp "$windows/bin/ombrix.exe" "$windows/bin/IN_OMBRIX.dll" "$work/windows/"
+shopt -s nullglob
+for sample in "$native"/bin/2608_*.WAV; do
+  cp "$sample" "$work/native/"
+  cp "$sample" "$work/windows/"
+done
+shopt -u nullglob
+
+"$native/bin/write-player-fixtures" "$work/songs"
+if [ -f "$root/examples/demo.s98" ]; then
+  cp "$root/examples/demo.s98" "$work/songs/demo.s98"
+fi
+
+# Every render: a name for its WAV files, then the arguments after `render`, with paths
+# relative to the work folder so that both programs read them alike.
+renders=()
+for song in "$work"/songs/*.s98; do
+  name=$(basename "$song" .s98)
+  renders+=("$name|songs/$name.s98")
+done
+renders+=("tone-plain-from-500ms|songs/tone-plain.s98 --start 500")
+
+cd "$work"
+failures=0
+for entry in "${renders[@]}"; do
+  name=${entry%%|*}
+  read -r -a arguments <<<"${entry#*|}"
+  native/ombrix render "${arguments[@]}" -o "native-out/$name.wav" 2>"native-out/$name.log" \
+    || { echo "FAIL $name: native render failed: $(cat "native-out/$name.log")"; failures=$((failures + 1)); continue; }
+  wine windows/ombrix.exe render "${arguments[@]}" -o "windows-out/$name.wav" 2>"windows-out/$name.log" \
+    || { echo "FAIL $name: render under Wine failed: $(cat "windows-out/$name.log")"; failures=$((failures + 1)); continue; }
+  if cmp -s "native-out/$name.wav" "windows-out/$name.wav"; then
+    echo "ok   $name: $(stat -c %s "native-out/$name.wav") bytes identical"
+  else
+    echo "FAIL $name: the WAV files differ: $(cmp "native-out/$name.wav" "windows-out/$name.wav" 2>&1 | head -1)"
+    failures=$((failures + 1))
+  fi
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "compare-renders: $failures of ${#renders[@]} renders differ or failed (files kept in $work)" >&2
+  exit 1
+fi
+echo "compare-renders: all ${#renders[@]} renders byte-identical"
