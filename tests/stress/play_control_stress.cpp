@@ -249,7 +249,7 @@ void hostThread(void* argument) {
     else if (pick < 65) pauseOrResume(slot);
     else if (pick < 85) fileInfo(slot);
     else passThroughCall(slot);
-    sleepMs(int(nextRandom() % 4));
+    sleepMs(int(nextRandom() % 10));
   }
 }
 
@@ -271,17 +271,24 @@ bool parseSettings(int argc, char** argv) {
   return settings.modulePath && settings.threads >= 1 && settings.threads <= kMaxHostThreads;
 }
 
-// One Play and Stop of a good file and one GetFileInfo, so that allocations the system makes
-// once (stream buffers, thread bookkeeping) are in place before the memory level is taken.
-void warmUp() {
-  setFakeHostQuiet(false);
-  module->Play(fixtures[0].path.c_str());
-  sleepMs(50);
+// Runs `operations` random calls on the host threads and stops playback at the end. The
+// watchdog's count of threads at rest is taken once every host thread exists and before any
+// of them calls the module.
+void runPhase(int operations) {
+  operationsLeft = operations;
+  hostsMayBegin = false;
+  threadsAtRest = 1 << 20;
+  StressThread* hosts[kMaxHostThreads];
+  for (int i = 0; i < settings.threads; ++i) {
+    hosts[i] = startThread(hostThread, reinterpret_cast<void*>(intptr_t(i)));
+  }
+  threadsAtRest = processThreadCount();
+  hostsMayBegin = true;
+  for (int i = 0; i < settings.threads; ++i) joinThread(hosts[i]);
+  takeLock(playbackLock);
   module->Stop();
   setFakeHostQuiet(true);
-  char title[kTitleCapacity] = "";
-  int length = 0;
-  module->GetFileInfo(fixtures[0].path.c_str(), title, &length);
+  releaseLock(playbackLock);
 }
 
 }  // namespace
@@ -322,26 +329,13 @@ int main(int argc, char** argv) {
   module->Init();
   playbackLock = createLock();
 
-  warmUp();
-  size_t heapBefore = heapBytesInUse();
-  operationsLeft = settings.operations;
-  std::vector<StressThread*> hosts;
-  hosts.reserve(kMaxHostThreads);
-  int64_t began = nowMs();
-  // The watchdog and every host thread exist before the thread count at rest is taken.
-  threadsAtRest = 1 << 20;
   StressThread* guard = startThread(watchdog, nullptr);
-  for (int i = 0; i < settings.threads; ++i) {
-    hosts.push_back(startThread(hostThread, reinterpret_cast<void*>(intptr_t(i))));
-  }
-  threadsAtRest = processThreadCount();
-  hostsMayBegin = true;
-  for (StressThread* host : hosts) joinThread(host);
-
-  takeLock(playbackLock);
-  module->Stop();
-  setFakeHostQuiet(true);
-  releaseLock(playbackLock);
+  // A short first phase puts in place what the system allocates once (thread bookkeeping of the
+  // C library, stream buffers), so that the memory level taken after it is the one to return to.
+  runPhase(settings.operations / 10 + 20);
+  size_t heapBefore = heapBytesInUse();
+  int64_t began = nowMs();
+  runPhase(settings.operations);
   int64_t took = nowMs() - began;
   watching = false;
   joinThread(guard);
@@ -360,7 +354,7 @@ int main(int argc, char** argv) {
                     " bytes");
   }
 
-  std::printf("%d operations on %d host threads in %lld ms: %d Play, %d Stop, %d SetOutputTime, %d Pause/UnPause, "
+  std::printf("%d operations (after a first phase) on %d host threads in %lld ms: %d Play, %d Stop, %d SetOutputTime, %d Pause/UnPause, "
               "%d GetFileInfo, %d other\n",
               settings.operations, settings.threads, (long long)took, int(counts.plays), int(counts.stops),
               int(counts.seeks), int(counts.pauses), int(counts.infos), int(counts.other));

@@ -61,7 +61,7 @@ std::vector<FixtureFile> fixtureFiles() {
       {"tar-gzip.s98", FixtureKind::playable, inForm(song, S98Form::tarGzip), "Stress plain", 1500},
       {"zlib-image.s98", FixtureKind::playable, zlibSong, "Stress plain", 1500},
       {"gzip-zlib-image.s98", FixtureKind::playable, gzipBytes(zlibSong), "Stress plain", 1500},
-      {"loop.s98", FixtureKind::playable, looping, "Stress loop", 400},
+      {"loop.s98", FixtureKind::playable, looping, "Stress loop", 800},
       {"long.s98", FixtureKind::playable, inForm(longSong, S98Form::gzip), "Stress long", 60000},
       {"untitled.s98", FixtureKind::playable, untitled, " [ untitled.s98]", 800},
       {"writes-only-loop.s98", FixtureKind::playable, writesOnlyLoop, "no wait in the loop", 20},
