@@ -1,13 +1,28 @@
 // Envelope generator of an operator: the global tick counter's step sizes, key on and off, the
-// attack/decay/sustain/release steps and the SSG-type envelope's cycle.
+// attack/decay/sustain/release steps and the SSG-type envelope's cycle. The per-sample parts
+// are inline: they run for every operator on every FM sample.
 #pragma once
 #include <cstdint>
 
 #include "ym2608/operator.h"
+#include "ym2608/registers.h"
+#include "ym2608/tables.h"
 
-// Step size (0, 1, 2, 4 or 8) of every 6-bit rate on the envelope tick with counter value
-// `counter` (the tick number, of which the low 12 bits count).
-void envelopeStepSizes(uint32_t counter, uint8_t steps[64]);
+// The envelope counter on one tick: its low 12 bits and how many trailing zero bits they
+// have (-1 when they are all zero, where no slow rate steps).
+struct EnvelopeClock {
+  uint32_t counter;
+  int32_t zeros;
+};
+EnvelopeClock envelopeClock(uint32_t tick);
+
+// Step size (0, 1, 2, 4 or 8) of a 6-bit rate on this tick.
+inline int32_t envelopeStep(const EnvelopeClock& clock, uint32_t rate) {
+  if (rate >= 48) return kEnvelopeFastSteps[rate - 48][clock.counter & 7];
+  int32_t shift = 11 - static_cast<int32_t>(rate >> 2);
+  if (rate == 0 || clock.zeros < shift) return 0;
+  return kEnvelopeSlowPattern[rate & 3][(clock.counter >> shift) & 7];
+}
 
 // Effective 6-bit rate for a 5-bit rate and the key-scale value.
 inline uint8_t effectiveRate(uint8_t rate5, uint8_t keyScaleValue) {
@@ -22,13 +37,63 @@ void envelopeUpdateRates(FmOperator* op);
 void envelopeKeyOn(FmOperator* op);
 void envelopeKeyOff(FmOperator* op);
 
-// The SSG-type envelope's end-of-cycle check, run every FM sample while the mode is on.
-void envelopeSsgCycle(FmOperator* op);
-
-// One envelope tick with the step sizes of envelopeStepSizes.
-void envelopeTick(FmOperator* op, const uint8_t steps[64]);
+constexpr int32_t kMaxLevel = 1023;
+constexpr int32_t kSsgThreshold = 0x200;
+// Outside the attack a level this low is cut to silence, and the operator goes to release.
+constexpr int32_t kForcedOffLevel = 0x3F0;
 
 // The level as heard, before total level and tremolo.
 inline int32_t envelopeHeardLevel(const FmOperator& op) {
-  return op.inverted ? (0x200 - op.level) & 0x3FF : op.level;
+  return op.inverted ? (kSsgThreshold - op.level) & 0x3FF : op.level;
+}
+inline void envelopeRefresh(FmOperator* op) {
+  op->attenuationBase = envelopeHeardLevel(*op) + op->totalLevel;
+}
+
+inline void envelopeStartAttack(FmOperator* op) {
+  op->state = EnvelopeState::attack;
+  if (op->rate[static_cast<int>(EnvelopeState::attack)] >= 62) op->level = 0;
+}
+
+// The SSG-type envelope's end-of-cycle check, run every FM sample while the mode is on.
+inline void envelopeSsgCycle(FmOperator* op) {
+  if (op->level < kSsgThreshold) return;
+  uint8_t mode = op->ssgMode;
+  if (op->state == EnvelopeState::release) {
+    op->level = kMaxLevel;
+  } else if (ssgEnvelopeHold(mode)) {
+    op->inverted = ssgEnvelopeAttack(mode) != ssgEnvelopeAlternate(mode);
+    if (op->state != EnvelopeState::attack) op->level = op->inverted ? kSsgThreshold : kMaxLevel;
+  } else {
+    if (ssgEnvelopeAlternate(mode)) op->inverted = !op->inverted;
+    if (op->state == EnvelopeState::decay || op->state == EnvelopeState::sustain) {
+      envelopeStartAttack(op);
+      if (!ssgEnvelopeAlternate(mode)) op->phase = 0;
+    }
+  }
+  envelopeRefresh(op);
+}
+
+// One envelope tick.
+inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
+  if (op->state == EnvelopeState::attack && op->level == 0) op->state = EnvelopeState::decay;
+  if (op->state == EnvelopeState::decay && (op->level >> 4) == op->sustainLevel)
+    op->state = EnvelopeState::sustain;
+  uint32_t rate = op->rate[static_cast<int>(op->state)];
+  int32_t step = envelopeStep(clock, rate);
+  if (step == 0) return;
+  if (op->state == EnvelopeState::attack) {
+    // Rates 62 and 63 jump to 0 at key-on and make no progress afterwards.
+    if (rate < 62) op->level += (~op->level * step) >> 4;
+  } else if (ssgEnvelopeOn(op->ssgMode)) {
+    if (op->level < kSsgThreshold) op->level += 4 * step;
+    if (op->level > kMaxLevel) op->level = kMaxLevel;
+  } else {
+    op->level += step;
+    if (op->level >= kForcedOffLevel) {
+      op->level = kMaxLevel;
+      op->state = EnvelopeState::release;
+    }
+  }
+  envelopeRefresh(op);
 }

@@ -55,15 +55,16 @@ void updateChannelFrequency(FmEngine* fm, int index) {
   }
 }
 
+void updateChannelVibrato(FmChannel* ch, uint8_t lfoCounter) {
+  for (FmOperator& op : ch->op) {
+    int32_t vibrato = vibratoOffset(op.fnumber, ch->pmSensitivity, lfoCounter);
+    op.increment = phaseIncrement(op.fnumber, op.block, vibrato, op.detune, op.keyCode, op.multiple);
+  }
+}
+
 void updateVibrato(FmEngine* fm) {
-  for (int index = 0; index < 6; ++index) {
-    FmChannel* ch = &fm->channel[index];
-    if (ch->pmSensitivity == 0) continue;
-    for (FmOperator& op : ch->op) {
-      int32_t vibrato = vibratoOffset(op.fnumber, ch->pmSensitivity, fm->lfo.counter);
-      op.increment =
-          phaseIncrement(op.fnumber, op.block, vibrato, op.detune, op.keyCode, op.multiple);
-    }
+  for (FmChannel& ch : fm->channel) {
+    if (ch.pmSensitivity != 0) updateChannelVibrato(&ch, fm->lfo.counter);
   }
 }
 
@@ -76,6 +77,7 @@ void writeOperator(FmEngine* fm, int index, FmOperator* op, uint32_t base, uint8
       break;
     case 0x40:
       op->totalLevel = totalLevelField(data) << 3;
+      envelopeRefresh(op);
       break;
     case 0x50:
       op->keyScale = keyScaleField(data);
@@ -101,6 +103,7 @@ void writeOperator(FmEngine* fm, int index, FmOperator* op, uint32_t base, uint8
     case 0x90:
       op->ssgMode = ssgEnvelopeField(data);
       if (!ssgEnvelopeOn(op->ssgMode)) op->inverted = false;
+      envelopeRefresh(op);
       break;
   }
 }
@@ -157,19 +160,19 @@ void writeKey(FmEngine* fm, uint8_t data) {
 
 // Attenuation handed to the output stage: heard level, total level and tremolo, at most 1023.
 inline int32_t attenuation(const FmOperator& op, uint32_t tremolo) {
-  int32_t value = envelopeHeardLevel(op) + op.totalLevel + static_cast<int32_t>(op.amEnabled ? tremolo : 0);
+  int32_t value = op.attenuationBase + static_cast<int32_t>(op.amEnabled ? tremolo : 0);
   return value < 1023 ? value : 1023;
 }
 
-inline int32_t computeOperator(const FmWaveTables& tables, const FmOperator& op, int32_t att,
+inline int32_t computeOperator(const FmOperatorTables& tables, const FmOperator& op, int32_t att,
                                int32_t modulation) {
   if (att >= kSilentAttenuation) return 0;
   return operatorOutput(tables, ((op.phase >> 10) + static_cast<uint32_t>(modulation)) & 1023, att);
 }
 
 // One sample of one channel: the carriers' halved outputs, summed.
-inline int32_t channelSample(const FmWaveTables& tables, FmChannel* ch, uint32_t lfoTremolo) {
-  uint32_t tremolo = lfoTremolo >> ch->amShift;
+inline int32_t channelSample(const FmOperatorTables& tables, FmChannel* ch, uint32_t rawTremolo) {
+  uint32_t tremolo = rawTremolo >> ch->amShift;
   const Connections& c = kAlgorithms[ch->algorithm];
   FmOperator* op = ch->op;
   int32_t feedback = ch->feedback ? (ch->feedbackHistory[0] + ch->feedbackHistory[1]) >> (10 - ch->feedback) : 0;
@@ -198,6 +201,7 @@ void fmReset(FmEngine* fm) {
       op.level = 1023;
       op.state = EnvelopeState::release;
       op.releaseRate = 1;
+      envelopeRefresh(&op);
     }
     updateChannelFrequency(fm, index);
   }
@@ -241,32 +245,45 @@ void fmWrite(FmEngine* fm, uint32_t address, uint8_t data) {
 }
 
 void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
-  const FmWaveTables& tables = fmWaveTables();
-  uint8_t steps[64];
-  for (int n = 0; n < count; ++n) {
-    bool envelopeTickDue = ++fm->envelopeDivider == 3;
-    if (envelopeTickDue) {
-      fm->envelopeDivider = 0;
-      envelopeStepSizes(++fm->envelopeCounter, steps);
+  const FmOperatorTables& tables = fmOperatorTables();
+  // The envelope clock and the LFO are shared by all channels: step them first for a block of
+  // samples, then let each channel run through the block on its own.
+  constexpr int kBlock = 256;
+  EnvelopeClock clocks[kBlock / 3 + 1];
+  uint8_t tickOf[kBlock];       // 0: no envelope tick on this sample, else 1 + index in clocks
+  uint8_t lfoCounter[kBlock];
+  bool vibratoMoved[kBlock];
+  for (int done = 0; done < count;) {
+    int run = count - done < kBlock ? count - done : kBlock;
+    int ticks = 0;
+    for (int n = 0; n < run; ++n) {
+      tickOf[n] = 0;
+      if (++fm->envelopeDivider == 3) {
+        fm->envelopeDivider = 0;
+        clocks[ticks] = envelopeClock(++fm->envelopeCounter);
+        tickOf[n] = static_cast<uint8_t>(++ticks);
+      }
+      vibratoMoved[n] = lfoAdvance(&fm->lfo);
+      lfoCounter[n] = fm->lfo.counter;
     }
-    if (lfoAdvance(&fm->lfo)) updateVibrato(fm);
-    uint32_t tremolo = lfoTremolo(fm->lfo);
-    int channels = fm->sixChannels ? 6 : 3;
-    int32_t left = 0, right = 0;
+    int32_t* out = stereo + 2 * done;
     for (int index = 0; index < 6; ++index) {
       FmChannel* ch = &fm->channel[index];
-      for (FmOperator& op : ch->op) {
-        if (op.ssgMode & 8) envelopeSsgCycle(&op);
-        if (envelopeTickDue) envelopeTick(&op, steps);
-        op.phase = (op.phase + op.increment) & kPhaseMask;
-      }
-      int32_t sample = channelSample(tables, ch, tremolo);
-      if (index < channels) {
-        left += sample & ch->leftMask;
-        right += sample & ch->rightMask;
+      bool audible = index < 3 || fm->sixChannels;
+      int32_t leftMask = audible ? ch->leftMask : 0, rightMask = audible ? ch->rightMask : 0;
+      bool vibrato = ch->pmSensitivity != 0;
+      for (int n = 0; n < run; ++n) {
+        if (vibrato && vibratoMoved[n]) updateChannelVibrato(ch, lfoCounter[n]);
+        for (FmOperator& op : ch->op) {
+          if (op.ssgMode & 8) envelopeSsgCycle(&op);
+          if (tickOf[n]) envelopeTick(&op, clocks[tickOf[n] - 1]);
+          op.phase = (op.phase + op.increment) & kPhaseMask;
+        }
+        int32_t sample = channelSample(tables, ch, lfoTremolo(lfoCounter[n]));
+        out[2 * n] += sample & leftMask;
+        out[2 * n + 1] += sample & rightMask;
       }
     }
-    stereo[2 * n] += left;
-    stereo[2 * n + 1] += right;
+    done += run;
   }
 }

@@ -23,8 +23,9 @@ inline bool lfoAdvance(Lfo* lfo) {
   return (lfo->counter & 3) == 0;
 }
 
-// Raw tremolo attenuation 0-126: a triangle starting at its maximum (also while disabled).
-inline uint32_t lfoTremolo(const Lfo& lfo) {
-  uint32_t position = lfo.counter < 64 ? 63u - lfo.counter : lfo.counter - 64u;
+// Raw tremolo attenuation 0-126 at an LFO counter value: a triangle starting at its maximum, so
+// that operators with tremolo on are attenuated by their full depth while the LFO is off.
+inline uint32_t lfoTremolo(uint32_t counter) {
+  uint32_t position = counter < 64 ? 63u - counter : counter - 64u;
   return position * 2;
 }

@@ -50,20 +50,22 @@ int64_t inputAhead(const OutputStage& stage, int64_t ahead) {
 // Makes `count` native samples and appends digital + board-mixed SSG to the history.
 void generate(OutputStage* stage, Ym2608* chip, int count) {
   if (stage->historyCount + count > kHistoryKeep + kNativeChunk) {
-    std::memmove(stage->history, stage->history + 2 * (stage->historyCount - kHistoryKeep),
-                 sizeof(int32_t) * 2 * kHistoryKeep);
+    int32_t drop = stage->historyCount - kHistoryKeep;
+    std::memmove(stage->historyLeft, stage->historyLeft + drop, sizeof(int32_t) * kHistoryKeep);
+    std::memmove(stage->historyRight, stage->historyRight + drop, sizeof(int32_t) * kHistoryKeep);
     stage->historyCount = kHistoryKeep;
   }
   ym2608Generate(chip, stage->digital, stage->ssg, count);
-  int32_t* out = stage->history + 2 * stage->historyCount;
+  int32_t* left = stage->historyLeft + stage->historyCount;
+  int32_t* right = stage->historyRight + stage->historyCount;
   int64_t dc = stage->ssgDc;
   for (int i = 0; i < count; ++i) {
     int64_t raw = static_cast<int64_t>(stage->ssg[i]) << 16;
     dc += (raw - dc + (1 << (kDcShift - 1))) >> kDcShift;
     int32_t coupled = static_cast<int32_t>((raw - dc + 32768) >> 16);
     int32_t mixed = static_cast<int32_t>((static_cast<int64_t>(coupled) * kSsgMixQ16 + 32768) >> 16);
-    out[2 * i] = stage->digital[2 * i] + mixed;
-    out[2 * i + 1] = stage->digital[2 * i + 1] + mixed;
+    left[i] = stage->digital[2 * i] + mixed;
+    right[i] = stage->digital[2 * i + 1] + mixed;
   }
   stage->ssgDc = dc;
   stage->historyCount += count;
@@ -93,7 +95,8 @@ void outputStageReset(OutputStage* stage, const Ym2608& chip) {
   stage->nextInput = 0;
   stage->generated = 0;
   stage->ssgDc = 0;
-  std::memset(stage->history, 0, sizeof stage->history);
+  std::memset(stage->historyLeft, 0, sizeof stage->historyLeft);
+  std::memset(stage->historyRight, 0, sizeof stage->historyRight);
   stage->historyCount = kHistoryKeep;  // silence before the reset
 }
 
@@ -119,14 +122,15 @@ void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t f
     }
     int64_t historyStart = stage->generated - stage->historyCount;
     while (frames > 0 && stage->nextInput < stage->generated) {
-      const int32_t* newest = stage->history + 2 * (stage->nextInput - historyStart);
+      int64_t newest = stage->nextInput - historyStart;
       if (filter) {
         const int16_t* coefficients = resamplerPhase(*filter, stage->fraction);
-        buffer[0] += resamplerDot(newest, coefficients, filter->taps);
-        buffer[1] += resamplerDot(newest + 1, coefficients, filter->taps);
+        int64_t oldest = newest - filter->taps + 1;
+        buffer[0] += resamplerDot(stage->historyLeft + oldest, coefficients, filter->taps);
+        buffer[1] += resamplerDot(stage->historyRight + oldest, coefficients, filter->taps);
       } else {
-        buffer[0] += newest[0];
-        buffer[1] += newest[1];
+        buffer[0] += stage->historyLeft[newest];
+        buffer[1] += stage->historyRight[newest];
       }
       buffer += 2;
       --frames;

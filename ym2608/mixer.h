@@ -17,8 +17,9 @@ struct OutputStage {
   uint64_t fraction;           // and its fractional position, in 1/stepDenominator
   int64_t generated;           // native samples made since the reset
   int64_t ssgDc;               // the coupling capacitor's charge, SSG units << 16
-  int32_t historyCount;        // stereo native samples held in history
-  int32_t history[2 * (kResamplerMaxTaps - 1 + kNativeChunk)];
+  int32_t historyCount;        // native samples held in each side's history
+  int32_t historyLeft[kResamplerMaxTaps - 1 + kNativeChunk];
+  int32_t historyRight[kResamplerMaxTaps - 1 + kNativeChunk];
   int32_t digital[2 * kNativeChunk];
   int32_t ssg[kNativeChunk];
 };

@@ -25,19 +25,18 @@ struct FmOperator {
   uint16_t fnumber;
   uint8_t block, keyCode;
   uint8_t rate[4];      // effective 6-bit rate for each envelope state
+  int32_t attenuationBase;  // heard level plus total level, refreshed when either changes
 };
 
 // From this attenuation on the exponent shift is 13 or more, whatever the phase, so the
 // operator's output is exactly 0.
 constexpr int32_t kSilentAttenuation = 832;
 
-// The operator output for a 10-bit phase and a 10-bit attenuation: -8168..8168.
-inline int32_t operatorOutput(const FmWaveTables& tables, uint32_t phase, int32_t attenuation) {
-  uint32_t quarter = phase & 255;
-  if (phase & 256) quarter = 255 - quarter;
-  uint32_t logValue = tables.logSine[quarter] + (static_cast<uint32_t>(attenuation) << 2);
-  // The largest attenuation (2137 + 4 * 1023) shifts by 24 at most; from 13 on the result is 0.
-  int32_t magnitude =
-      ((tables.exponent[255 - (logValue & 255)] + 1024) << 2) >> (logValue >> 8);
-  return (phase & 512) ? -magnitude : magnitude;
+// The operator output for a 10-bit phase and a 10-bit attenuation: -8168..8168. The log-sine
+// and the attenuation add in the log domain; the exponent turns the sum back into a magnitude,
+// and phase bit 9 gives the sign.
+inline int32_t operatorOutput(const FmOperatorTables& tables, uint32_t phase, int32_t attenuation) {
+  int32_t magnitude = tables.power[tables.halfLogSine[phase & 511] + (attenuation << 2)];
+  int32_t sign = -static_cast<int32_t>((phase >> 9) & 1);
+  return (magnitude ^ sign) - sign;
 }

@@ -61,8 +61,9 @@ bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, u
     double fraction = static_cast<double>(phase) / filter->phases;
     int32_t sum = 0, largest = 0;
     for (int32_t i = 0; i < taps; ++i) {
-      // Distance from the output instant back to native sample n - i, against the centre.
-      double offset = fraction + i - centre;
+      // Distance from the output instant back to native sample n - (taps - 1 - i), against the
+      // centre; the row runs from the oldest sample to the newest.
+      double offset = fraction + (taps - 1 - i) - centre;
       double argument = 2 * cutoff * offset;
       double sinc = offset == 0 ? 1 : portableSinPi(argument) / (3.141592653589793 * argument);
       double value = 2 * cutoff * sinc * kaiser(offset / halfWidth, beta) * unity;

@@ -6,7 +6,7 @@
 
 // The filter for one ratio of native rate to output rate.
 struct ResamplerFilter {
-  int16_t* coefficients;  // phases x taps, Q14; each phase sums to exactly 16384
+  int16_t* coefficients;  // phases x taps, Q14, oldest native sample first; each phase sums to 16384
   int32_t taps;
   int32_t phases;
   uint64_t stepNumerator;    // native samples per output frame = stepNumerator / stepDenominator
@@ -31,10 +31,9 @@ inline const int16_t* resamplerPhase(const ResamplerFilter& filter, uint64_t fra
   return filter.coefficients + phase * static_cast<uint64_t>(filter.taps);
 }
 
-// One output value from the `taps` native samples ending at `newest` (stride 2: one side of an
-// interleaved stereo history), newest first against coefficient 0.
-inline int32_t resamplerDot(const int32_t* newest, const int16_t* coefficients, int32_t taps) {
+// One output value from `taps` consecutive native samples starting with the oldest.
+inline int32_t resamplerDot(const int32_t* oldest, const int16_t* coefficients, int32_t taps) {
   int32_t sum = 0;
-  for (int32_t i = 0; i < taps; ++i) sum += newest[-2 * i] * coefficients[i];
+  for (int32_t i = 0; i < taps; ++i) sum += oldest[i] * coefficients[i];
   return (sum + (1 << (kResamplerCoefficientBits - 1))) >> kResamplerCoefficientBits;
 }

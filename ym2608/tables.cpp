@@ -17,10 +17,28 @@ FmWaveTables buildWaveTables() {
   return tables;
 }
 
+FmOperatorTables buildOperatorTables() {
+  const FmWaveTables& wave = fmWaveTables();
+  FmOperatorTables tables;
+  for (int phase = 0; phase < 512; ++phase)
+    tables.halfLogSine[phase] = wave.logSine[(phase & 256) ? 255 - (phase & 255) : phase];
+  for (int value = 0; value < kFmPowerEntries; ++value) {
+    int shift = value >> 8;
+    tables.power[value] =
+        static_cast<uint16_t>(shift >= 13 ? 0 : ((wave.exponent[255 - (value & 255)] + 1024) << 2) >> shift);
+  }
+  return tables;
+}
+
 }  // namespace
 
 const FmWaveTables& fmWaveTables() {
   static const FmWaveTables tables = buildWaveTables();
+  return tables;
+}
+
+const FmOperatorTables& fmOperatorTables() {
+  static const FmOperatorTables tables = buildOperatorTables();
   return tables;
 }
 

@@ -10,6 +10,16 @@ struct FmWaveTables {
 // Built on first use (thread-safe static initialisation).
 const FmWaveTables& fmWaveTables();
 
+// The same two tables unfolded for the operator's inner loop: the log-sine over a half wave
+// (the mirrored quarter included), and the exponent with its shift applied, indexed by the
+// whole log-domain value (log-sine + 4 x attenuation, below 2137 + 4 x 1023 + 1).
+constexpr int kFmPowerEntries = 6232;
+struct FmOperatorTables {
+  uint16_t halfLogSine[512];
+  uint16_t power[kFmPowerEntries];  // 0 from 13 octaves down
+};
+const FmOperatorTables& fmOperatorTables();
+
 // Detune displacement in frequency-word units, by key code and DT & 3 (DT 0 adds nothing).
 extern const uint8_t kDetuneTable[32][4];
 // The two low key-code bits N, by the top four F-number bits (F-number >> 7).
