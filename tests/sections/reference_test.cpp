@@ -1,7 +1,6 @@
 // Compares the SSG and ADPCM-B output with the reference renders of every ssg_*, adpcmb_* and
 // mix_* case: prints the share of identical samples and the SNR per case, fails below 30 dB.
-// With the chip's native renderer present the whole chip is compared (FM included); without it
-// the sections are driven directly, and the FM file is compared only where FM is silent.
+// The whole core is driven, with the ADPCM memory attached as the chip set-up attaches it.
 #include <dirent.h>
 
 #include <algorithm>
@@ -14,9 +13,8 @@
 #include "s98_walk.h"
 #include "section_render.h"
 #include "support/shared_data.h"
-#ifdef OMBRIX_HAVE_NATIVE_RENDER
-#include "tools/ym2608_native/native_render.h"
-#endif
+#include "wav_builder.h"
+#include "ym2608/rhythm_samples.h"
 
 namespace {
 
@@ -72,7 +70,7 @@ std::vector<std::string> referenceCases() {
 int32_t expectAgreement(const std::string& label, const Agreement& a) {
   std::string snr = std::isinf(a.snrDb) ? "inf" : std::to_string(a.snrDb).substr(0, 6);
   std::string first = std::isinf(a.snrDb) ? "none" : std::to_string(a.firstDifference);
-  std::printf("  %-28s reference peak %5d  identical %7.3f %%  SNR %s dB  first difference %s\n",
+  std::printf("  %-30s reference peak %5d  identical %7.3f %%  SNR %s dB  first difference %s\n",
               label.c_str(), a.referencePeak, 100 * a.identicalShare, snr.c_str(), first.c_str());
   EXPECT_GE(a.snrDb, 30.0) << label;
   return a.referencePeak;
@@ -83,31 +81,64 @@ TEST(SectionReference, EverySsgAndAdpcmbCaseMatchesTheReferenceRenders) {
   std::vector<std::string> cases = referenceCases();
   ASSERT_FALSE(cases.empty());
   for (const std::string& name : cases) {
-    WavSamples ssgReference, fmReference;
+    WavSamples ssgReference, digitalReference;
     ASSERT_TRUE(readWavSamples(sharedPath("reference/native/" + name + ".ssg.wav"), &ssgReference)) << name;
-    bool hasFm = name.rfind("ssg_", 0) != 0;
-    if (hasFm) {
-      ASSERT_TRUE(readWavSamples(sharedPath("reference/native/" + name + ".fm.wav"), &fmReference)) << name;
-    }
-    std::string path = sharedPath("reference/cases/" + name + ".s98");
-#ifdef OMBRIX_HAVE_NATIVE_RENDER
-    NativeRender render;
-    ASSERT_TRUE(renderS98FileNative(path, &render)) << name;
-    int32_t peak = expectAgreement(name + " ssg", compare(ssgReference.samples, render.ssg));
-    if (hasFm) {
-      peak = std::max(peak, expectAgreement(name + " fm+adpcmb", compare(fmReference.samples, render.fm)));
-    }
-#else
+    ASSERT_TRUE(readWavSamples(sharedPath("reference/native/" + name + ".fm.wav"), &digitalReference)) << name;
     S98Log log;
-    ASSERT_TRUE(readS98Log(path, &log)) << name;
-    SectionBlocks blocks;
-    SectionRender render = renderSections(log, int64_t(ssgReference.samples.size()), &blocks);
+    ASSERT_TRUE(readS98Log(sharedPath("reference/cases/" + name + ".s98"), &log)) << name;
+    CoreRig rig;
+    CoreRender render = renderCore(log, int64_t(ssgReference.samples.size()), &rig);
     int32_t peak = expectAgreement(name + " ssg", compare(ssgReference.samples, render.ssg));
-    if (name.rfind("adpcmb_", 0) == 0) {
-      peak = std::max(peak, expectAgreement(name + " adpcmb", compare(fmReference.samples, render.stereo)));
-    }
-#endif
+    peak = std::max(peak, expectAgreement(name + " fm+adpcmb", compare(digitalReference.samples, render.digital)));
     EXPECT_GT(peak, 0) << name << ": every compared reference signal is silent";
+  }
+}
+
+// The mixed case with a bass drum struck on the left: with a complete kit the drum adds exactly
+// its level to the left side and nothing else changes; with five of six files it is silent and
+// FM, SSG and ADPCM-B still match the reference.
+TEST(SectionReference, RhythmPlaysBesideTheOtherSectionsOnlyWithACompleteKit) {
+  REQUIRE_SHARED_DATA();
+  const std::string name = "mix_fm_ssg_adpcmb";
+  WavSamples ssgReference, digitalReference;
+  ASSERT_TRUE(readWavSamples(sharedPath("reference/native/" + name + ".ssg.wav"), &ssgReference));
+  ASSERT_TRUE(readWavSamples(sharedPath("reference/native/" + name + ".fm.wav"), &digitalReference));
+  S98Log log;
+  ASSERT_TRUE(readS98Log(sharedPath("reference/cases/" + name + ".s98"), &log));
+  constexpr int64_t kStrike = 30000, kDrumLength = 4410;  // native samples; the drum: 0.1 s at 44100 Hz
+  auto at = std::find_if(log.writes.begin(), log.writes.end(), [](const TimedWrite& w) { return w.sample > kStrike; });
+  log.writes.insert(at, {{kStrike, 0x11, 63}, {kStrike, 0x18, 0x80 | 31}, {kStrike, 0x10, 0x01}});
+
+  for (bool complete : {true, false}) {
+    KitFolder folder;
+    ASSERT_TRUE(folder.addKit({kKitNames.begin() + 1, kKitNames.end() - (complete ? 0 : 1)}));
+    WavSpec drum;
+    drum.samples.assign(kDrumLength, 8000);
+    ASSERT_TRUE(folder.add(kKitNames[0], drum));
+    RhythmKit kit{};
+    EXPECT_EQ(rhythmKitLoad(&kit, folder.path.c_str()), complete);
+    CoreRig rig;
+    rhythmAttachKit(&rig.chip->rhythm, &kit);
+    for (int i = 0; i < kRhythmInstruments; ++i) rhythmSetInstrumentVolume(&rig.chip->rhythm, i, 20);
+    CoreRender render = renderCore(log, int64_t(ssgReference.samples.size()), &rig);
+    rhythmKitFree(&kit);
+    EXPECT_TRUE(std::equal(render.ssg.begin(), render.ssg.end(), ssgReference.samples.begin()));
+    int64_t expectedEnd = kStrike + int64_t(kDrumLength * (3993600.0 / 72) / 44100);
+    for (size_t frame = 0; frame < render.digital.size() / 2; ++frame) {
+      int64_t n = int64_t(frame);
+      int32_t left = render.digital[2 * frame] - digitalReference.samples[2 * frame];
+      int32_t right = render.digital[2 * frame + 1] - digitalReference.samples[2 * frame + 1];
+      ASSERT_EQ(right, 0) << "frame " << frame;
+      // Total level 63, instrument level 31 and amount 20: half the sample's value.
+      bool steady = complete && n > kStrike + 20 && n < expectedEnd - 20;
+      bool quiet = !complete || n < kStrike || n > expectedEnd + 20;
+      if (steady) {
+        ASSERT_EQ(left, 4000) << "frame " << frame;
+      }
+      if (quiet) {
+        ASSERT_EQ(left, 0) << "frame " << frame;
+      }
+    }
   }
 }
 

@@ -128,35 +128,6 @@ TEST(RhythmWav, HostileSizesNeverReadOutsideTheBytes) {
   EXPECT_FALSE(parseRhythmWav(notWave, sizeof notWave, &none));
 }
 
-// A scratch folder of rhythm sample files, removed afterwards.
-struct KitFolder {
-  std::string path;
-  std::vector<std::string> files;
-  KitFolder() {
-    char pattern[] = "/tmp/ombrix-kit-XXXXXX";
-    path = mkdtemp(pattern);
-    path += "/";
-  }
-  ~KitFolder() {
-    for (const std::string& file : files) std::remove((path + file).c_str());
-    rmdir(path.c_str());
-  }
-  void add(const std::string& name, const WavSpec& spec) {
-    ASSERT_TRUE(writeFile(path + name, buildWav(spec)));
-    files.push_back(name);
-  }
-  void addKit(const std::vector<std::string>& names) {
-    for (size_t i = 0; i < names.size(); ++i) {
-      WavSpec spec;
-      spec.samples.assign(10 + i, int16_t(100 * (i + 1)));
-      add(names[i], spec);
-    }
-  }
-};
-
-const std::vector<std::string> kKitNames = {"2608_BD.WAV", "2608_SD.WAV", "2608_TOP.WAV",
-                                           "2608_HH.WAV", "2608_TOM.WAV", "2608_RIM.WAV"};
-
 bool kitIsEmpty(const RhythmKit& kit) {
   for (const RhythmSample& sample : kit.samples)
     if (sample.data || sample.length) return false;
@@ -165,7 +136,7 @@ bool kitIsEmpty(const RhythmKit& kit) {
 
 TEST(RhythmKitLoad, AllSixFilesLoadInInstrumentOrder) {
   KitFolder folder;
-  folder.addKit(kKitNames);
+  ASSERT_TRUE(folder.addKit(kKitNames));
   RhythmKit kit{};
   ASSERT_TRUE(rhythmKitLoad(&kit, folder.path.c_str()));
   EXPECT_TRUE(kit.loaded);
@@ -190,7 +161,7 @@ TEST(RhythmKitLoad, AllOrNothing) {
   };
   for (const Case& c : cases) {
     KitFolder folder;
-    folder.addKit(c.names);
+    ASSERT_TRUE(folder.addKit(c.names));
     RhythmKit kit{};
     EXPECT_EQ(rhythmKitLoad(&kit, folder.path.c_str()), c.loaded) << c.what;
     if (!c.loaded) {
@@ -205,12 +176,14 @@ TEST(RhythmKitLoad, ARefusedFileDropsTheWholeKit) {
     KitFolder folder;
     std::vector<std::string> others = kKitNames;
     others.erase(others.begin() + refused);
-    folder.addKit(others);
+    ASSERT_TRUE(folder.addKit(others));
     WavSpec stereo;
     stereo.channels = 2;
     stereo.samples = {1, 2};
-    folder.add(kKitNames[refused], stereo);
-    if (refused == 5) folder.addKit({"2608_RYM.WAV"});  // no fallback for a rim shot that opens
+    ASSERT_TRUE(folder.add(kKitNames[refused], stereo));
+    if (refused == 5) {
+      ASSERT_TRUE(folder.addKit({"2608_RYM.WAV"}));  // no fallback for a rim shot that opens
+    }
     RhythmKit kit{};
     EXPECT_FALSE(rhythmKitLoad(&kit, folder.path.c_str())) << kKitNames[refused];
     EXPECT_TRUE(kitIsEmpty(kit)) << kKitNames[refused];
@@ -219,7 +192,7 @@ TEST(RhythmKitLoad, ARefusedFileDropsTheWholeKit) {
 
 TEST(RhythmKitLoad, TheFolderIsAPrefixGluedToTheNames) {
   KitFolder folder;
-  folder.addKit(kKitNames);
+  ASSERT_TRUE(folder.addKit(kKitNames));
   RhythmKit kit{};
   std::string withoutSeparator = folder.path.substr(0, folder.path.size() - 1);
   EXPECT_FALSE(rhythmKitLoad(&kit, withoutSeparator.c_str()));

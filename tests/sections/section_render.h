@@ -1,27 +1,23 @@
-// Drives the SSG, rhythm and ADPCM-B blocks straight from an S98 log at the native rate, as the
-// chip core does, for tests that look at the sections without the FM engine.
+// Drives the whole YM2608 core from an S98 log at the native rate, with the 256 KiB ADPCM
+// memory attached as the chip set-up does, and collects its two native signals.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "s98_walk.h"
-#include "ym2608/adpcmb.h"
-#include "ym2608/rhythm.h"
-#include "ym2608/ssg.h"
+#include "ym2608/ym2608.h"
 
-struct SectionBlocks {
-  Ssg ssg{};
-  AdpcmB adpcmb{};
-  Rhythm rhythm{};
+struct CoreRig {
+  std::unique_ptr<Ym2608> chip = std::make_unique<Ym2608>();
   std::vector<uint8_t> memory = std::vector<uint8_t>(262144);
-  SectionBlocks();
-  void write(uint32_t address, uint8_t data);
+  CoreRig();
 };
 
-struct SectionRender {
-  std::vector<int32_t> ssg;     // mono, one value per native sample
-  std::vector<int32_t> stereo;  // ADPCM-B + rhythm, interleaved left/right
+struct CoreRender {
+  std::vector<int32_t> digital;  // FM + ADPCM-B + rhythm, interleaved left/right
+  std::vector<int32_t> ssg;      // raw mono SSG
 };
 
-// Renders `samples` native samples of the log through `blocks`.
-SectionRender renderSections(const S98Log& log, int64_t samples, SectionBlocks* blocks);
+// Renders `samples` native samples of the log, each write applied before the sample it is timed at.
+CoreRender renderCore(const S98Log& log, int64_t samples, CoreRig* rig);

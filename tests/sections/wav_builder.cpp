@@ -1,6 +1,9 @@
 // RIFF WAVE images for tests (see the header).
 #include "wav_builder.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -60,4 +63,32 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (!file) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && ok;
+}
+
+const std::vector<std::string> kKitNames = {"2608_BD.WAV", "2608_SD.WAV", "2608_TOP.WAV",
+                                            "2608_HH.WAV", "2608_TOM.WAV", "2608_RIM.WAV"};
+
+KitFolder::KitFolder() {
+  char pattern[] = "/tmp/ombrix-kit-XXXXXX";
+  if (mkdtemp(pattern)) path = std::string(pattern) + "/";
+}
+
+KitFolder::~KitFolder() {
+  for (const std::string& file : files) std::remove((path + file).c_str());
+  if (!path.empty()) rmdir(path.c_str());
+}
+
+bool KitFolder::add(const std::string& name, const WavSpec& spec) {
+  if (path.empty() || !writeFile(path + name, buildWav(spec))) return false;
+  files.push_back(name);
+  return true;
+}
+
+bool KitFolder::addKit(const std::vector<std::string>& names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    WavSpec spec;
+    spec.samples.assign(10 + i, int16_t(100 * (i + 1)));
+    if (!add(names[i], spec)) return false;
+  }
+  return true;
 }

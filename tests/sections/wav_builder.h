@@ -1,4 +1,5 @@
-// Builds RIFF WAVE file images for the rhythm tests, well formed or broken on purpose.
+// Builds RIFF WAVE file images for the rhythm tests, well formed or broken on purpose, and
+// scratch folders of rhythm sample files.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,3 +21,19 @@ std::vector<uint8_t> buildWav(const WavSpec& spec);
 // Overwrites the 32-bit size field of the first chunk named `id` (for hostile sizes).
 void setChunkSize(std::vector<uint8_t>* wav, const char* id, uint32_t size);
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The six sample file names in instrument order.
+extern const std::vector<std::string> kKitNames;
+
+// A scratch folder (path with its trailing separator) of sample files, removed afterwards.
+struct KitFolder {
+  std::string path;
+  std::vector<std::string> files;
+  KitFolder();
+  ~KitFolder();
+  KitFolder(const KitFolder&) = delete;
+  KitFolder& operator=(const KitFolder&) = delete;
+  bool add(const std::string& name, const WavSpec& spec);
+  // File i holds 10 + i samples of the value 100 (i + 1) at 44100 Hz.
+  bool addKit(const std::vector<std::string>& names);
+};
