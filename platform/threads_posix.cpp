@@ -4,7 +4,8 @@
 //
 // Every handle is a reference-counted kernel object: the handle itself holds one reference and a
 // running thread holds one on its own object, so a thread may close its own handle, and a handle
-// closed while another thread still waits on it stays valid until that wait is over.
+// closed while another thread still waits on it stays valid until that wait is over. Waiters are
+// woken while the object's lock is held, so no call touches an object after letting it go.
 #include <pthread.h>
 #include <sched.h>
 
@@ -66,8 +67,8 @@ void* runThread(void* argument) {
   {
     std::lock_guard<std::mutex> lock(self->mutex);
     self->finished = true;
+    self->changed.notify_all();
   }
-  self->changed.notify_all();
   release(self);
   return nullptr;
 }
@@ -123,13 +124,17 @@ HANDLE CreateThread(LPVOID, size_t, LPTHREAD_START_ROUTINE start, LPVOID paramet
 DWORD ResumeThread(HANDLE handle) {
   ThreadObject* object = threadOf(handle);
   if (object == nullptr) return DWORD(-1);
+  // The resumed thread may close this very handle at once; the call keeps its own reference
+  // until it is done with the object.
+  retain(object);
   DWORD previous;
   {
     std::lock_guard<std::mutex> lock(object->mutex);
     previous = object->suspendCount;
     if (object->suspendCount > 0) --object->suspendCount;
+    object->changed.notify_all();
   }
-  object->changed.notify_all();
+  release(object);
   return previous;
 }
 
@@ -162,10 +167,8 @@ HANDLE CreateEventA(LPVOID, BOOL manualReset, BOOL initialState, const char* nam
 BOOL SetEvent(HANDLE handle) {
   EventObject* object = eventOf(handle);
   if (object == nullptr) return 0;
-  {
-    std::lock_guard<std::mutex> lock(object->mutex);
-    object->signalled = true;
-  }
+  std::lock_guard<std::mutex> lock(object->mutex);
+  object->signalled = true;
   object->changed.notify_all();
   return 1;
 }
@@ -181,11 +184,9 @@ BOOL ResetEvent(HANDLE handle) {
 BOOL PulseEvent(HANDLE handle) {
   EventObject* object = eventOf(handle);
   if (object == nullptr) return 0;
-  {
-    std::lock_guard<std::mutex> lock(object->mutex);
-    ++object->pulses;
-    object->signalled = false;
-  }
+  std::lock_guard<std::mutex> lock(object->mutex);
+  ++object->pulses;
+  object->signalled = false;
   object->changed.notify_all();
   return 1;
 }
