@@ -8,6 +8,7 @@
 #include "player/commands.h"
 #include "player/interrupt.h"
 #include "player/module_host.h"
+#include "player/system.h"
 #include "player/text.h"
 #include "player/wav_file.h"
 
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  prepareConsoleForUtf8();
   ModuleHost host;
   std::string error;
   if (!host.load(options.modulePath, error)) {

@@ -41,5 +41,7 @@ long long monotonicMicroseconds();
 // Moves from over to, replacing to when it exists.
 bool replaceFile(const std::string& from, const std::string& to);
 
-// The module's text is in the system's ANSI code page; the player prints UTF-8.
+// The module's text is in the system's ANSI code page; the player prints UTF-8, and sets the
+// console up for it where the system needs that.
 std::string ansiToUtf8(const std::string& text);
+void prepareConsoleForUtf8();

@@ -142,3 +142,5 @@ std::string ansiToUtf8(const std::string& text) {
   }
   return asciiWithReplacements(text);
 }
+
+void prepareConsoleForUtf8() {}

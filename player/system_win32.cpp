@@ -106,3 +106,5 @@ std::string ansiToUtf8(const std::string& text) {
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, &out[0], length, nullptr, nullptr);
   return out;
 }
+
+void prepareConsoleForUtf8() { SetConsoleOutputCP(CP_UTF8); }

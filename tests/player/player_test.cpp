@@ -292,9 +292,12 @@ TEST(Play, RunsOnTheNullDriverWithKeysFromStdin) {
 TEST(Play, WithoutASoundDeviceSaysSoInOneLine) {
   ScratchFolder folder;
   std::string song = writeSong(folder, "song.s98", toneSong("Tone", 10, false));
-  OmbrixResult result = runOmbrix({"play", "--driver", "no-such-driver", song});
-  EXPECT_EQ(1, result.status);
-  EXPECT_EQ("ombrix: cannot play: no libao driver named 'no-such-driver'\n", result.err);
+  OmbrixResult byOption = runOmbrix({"play", "--driver", "no-such-driver", song});
+  OmbrixResult byEnvironment = runOmbrix({"play", song}, "", {"AO_DRIVER=no-such-driver"});
+  for (const OmbrixResult& result : {byOption, byEnvironment}) {
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("ombrix: cannot play: no libao driver named 'no-such-driver'\n", result.err);
+  }
 }
 
 }  // namespace
