@@ -79,7 +79,8 @@ void playToDevice() {
     ao_play(device, piece.data(), static_cast<uint_32>(piece.size()));
     {
       std::lock_guard<std::mutex> hold(playback.lock);
-      if (generation == playback.generation) playback.playedBytes += static_cast<long long>(piece.size());
+      if (generation == playback.generation)
+        playback.playedBytes += static_cast<long long>(piece.size());
     }
     pacedBytes += static_cast<long long>(piece.size());
     auto due = paceStart + std::chrono::microseconds(pacedBytes * 1000000 / kBytesPerSecond);
@@ -160,10 +161,9 @@ int OMBRIX_CDECL getWrittenTime() {
 char description[] = "Ombrix libao output";
 
 Out_Module audioModule = {
-    0x10,        description, 0,           nullptr,       nullptr,
-    configure,   about,       initOutput,  quitOutput,    openOutput,
-    closeOutput, writeBlock,  canWrite,    isPlaying,     pauseOutput,
-    setVolume,   setPan,      flushOutput, getOutputTime, getWrittenTime,
+    0x10,        description, 0,          nullptr,     nullptr,       configure,      about,
+    initOutput,  quitOutput,  openOutput, closeOutput, writeBlock,    canWrite,       isPlaying,
+    pauseOutput, setVolume,   setPan,     flushOutput, getOutputTime, getWrittenTime,
 };
 
 }  // namespace
@@ -172,7 +172,8 @@ bool openAudioDevice(const std::string& driverName, std::string& error) {
   ao_initialize();
   int driver = driverName.empty() ? ao_default_driver_id() : ao_driver_id(driverName.c_str());
   if (driver < 0) {
-    error = driverName.empty() ? "no sound device found" : "no libao driver named '" + driverName + "'";
+    error =
+        driverName.empty() ? "no sound device found" : "no libao driver named '" + driverName + "'";
     ao_shutdown();
     return false;
   }

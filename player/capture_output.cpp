@@ -147,10 +147,9 @@ int OMBRIX_CDECL getWrittenTime() {
 char description[] = "Ombrix WAV capture";
 
 Out_Module captureModule = {
-    0x10,        description, 0,          nullptr,   nullptr,
-    configure,   about,       initOutput, quitOutput, openOutput,
-    closeOutput, writeBlock,  canWrite,   isPlaying,  pauseOutput,
-    setVolume,   setPan,      flushOutput, getOutputTime, getWrittenTime,
+    0x10,        description, 0,          nullptr,     nullptr,       configure,      about,
+    initOutput,  quitOutput,  openOutput, closeOutput, writeBlock,    canWrite,       isPlaying,
+    pauseOutput, setVolume,   setPan,     flushOutput, getOutputTime, getWrittenTime,
 };
 
 }  // namespace

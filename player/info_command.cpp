@@ -19,11 +19,12 @@ void printText(const std::string& file, const std::string& title, int lengthMs,
 
 void printJson(const std::string& file, const std::string& title, int lengthMs,
                const SongFileFacts& facts) {
-  std::printf("{\"file\": %s, \"title\": %s, \"length\": %s, \"length_ms\": %d, \"form\": %s, "
-              "\"loops\": %s}\n",
-              jsonString(file).c_str(), jsonString(ansiToUtf8(title)).c_str(),
-              jsonString(formatLength(lengthMs)).c_str(), lengthMs, jsonString(facts.form).c_str(),
-              facts.loops ? "true" : "false");
+  std::printf(
+      "{\"file\": %s, \"title\": %s, \"length\": %s, \"length_ms\": %d, \"form\": %s, "
+      "\"loops\": %s}\n",
+      jsonString(file).c_str(), jsonString(ansiToUtf8(title)).c_str(),
+      jsonString(formatLength(lengthMs)).c_str(), lengthMs, jsonString(facts.form).c_str(),
+      facts.loops ? "true" : "false");
 }
 
 void printJsonError(const std::string& file, const SongFileFacts& facts) {

@@ -53,10 +53,14 @@ bool parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& op
     std::string value;
     if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
       if (!haveCommand) {
-        if (argument == "render") command = Command::render;
-        else if (argument == "info") command = Command::info;
-        else if (argument == "play") command = Command::play;
-        else return status = usageError("unknown command '" + argument + "'"), false;
+        if (argument == "render")
+          command = Command::render;
+        else if (argument == "info")
+          command = Command::info;
+        else if (argument == "play")
+          command = Command::play;
+        else
+          return status = usageError("unknown command '" + argument + "'"), false;
         haveCommand = true;
       } else {
         options.files.push_back(argument);
@@ -70,14 +74,17 @@ bool parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& op
       command = Command::help;
       return true;
     } else if (argument == "--module") {
-      if (!optionValue(argc, argv, i, options.modulePath)) return status = usageError("--module needs a path"), false;
+      if (!optionValue(argc, argv, i, options.modulePath))
+        return status = usageError("--module needs a path"), false;
     } else if (argument == "-o" || argument == "--output") {
-      if (!optionValue(argc, argv, i, options.output) || options.output.empty()) return status = usageError("-o needs a file or folder"), false;
+      if (!optionValue(argc, argv, i, options.output) || options.output.empty())
+        return status = usageError("-o needs a file or folder"), false;
     } else if (argument == "--seconds") {
       if (!optionValue(argc, argv, i, value) || !parseSecondsAsFrames(value, options.frames)) {
         return status = usageError("--seconds needs a number of seconds, e.g. 30 or 1.5"), false;
       }
-      if (options.frames > WavFile::kMostFrames) return status = usageError("--seconds is longer than a WAV file can hold"), false;
+      if (options.frames > WavFile::kMostFrames)
+        return status = usageError("--seconds is longer than a WAV file can hold"), false;
       options.haveSeconds = true;
     } else if (argument == "--start") {
       if (!optionValue(argc, argv, i, value) || !parseMilliseconds(value, options.startMs)) {
@@ -87,7 +94,8 @@ bool parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& op
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument == "--driver") {
-      if (!optionValue(argc, argv, i, options.audioDriver)) return status = usageError("--driver needs a libao driver name"), false;
+      if (!optionValue(argc, argv, i, options.audioDriver))
+        return status = usageError("--driver needs a libao driver name"), false;
     } else {
       return status = usageError("unknown option '" + argument + "'"), false;
     }
@@ -97,9 +105,12 @@ bool parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& op
   if (!renders && (!options.output.empty() || options.haveSeconds || options.haveStart)) {
     return status = usageError("-o, --seconds and --start belong to render"), false;
   }
-  if (options.json && command != Command::info) return status = usageError("--json belongs to info"), false;
-  if (!options.audioDriver.empty() && command != Command::play) return status = usageError("--driver belongs to play"), false;
-  if (command != Command::version && options.files.empty()) return status = usageError("no file given"), false;
+  if (options.json && command != Command::info)
+    return status = usageError("--json belongs to info"), false;
+  if (!options.audioDriver.empty() && command != Command::play)
+    return status = usageError("--driver belongs to play"), false;
+  if (command != Command::version && options.files.empty())
+    return status = usageError("no file given"), false;
   return true;
 }
 

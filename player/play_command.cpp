@@ -58,10 +58,16 @@ class KeyReader {
       return Key::none;
     }
     switch (c) {
-      case ' ': return Key::pause;
-      case 'n': case 'N': return Key::next;
-      case 'q': case 'Q': return Key::quit;
-      default: return Key::none;
+      case ' ':
+        return Key::pause;
+      case 'n':
+      case 'N':
+        return Key::next;
+      case 'q':
+      case 'Q':
+        return Key::quit;
+      default:
+        return Key::none;
     }
   }
 
@@ -136,8 +142,10 @@ AfterSong playSong(In_Module& module, const std::string& file, const std::string
     if (key == Key::next) break;
     if (key == Key::pause) {
       paused = !paused;
-      if (paused) module.Pause();
-      else module.UnPause();
+      if (paused)
+        module.Pause();
+      else
+        module.UnPause();
     } else if (key == Key::forward) {
       module.SetOutputTime(now + kSeekStepMs);
     } else if (key == Key::back) {
@@ -174,7 +182,9 @@ int runPlay(ModuleHost& host, const PlayerOptions& options) {
         status = 1;
         continue;
       }
-      if (playSong(host.record(), file, ansiToUtf8(title), lengthMs, facts.loops, keys) == AfterSong::quit) break;
+      if (playSong(host.record(), file, ansiToUtf8(title), lengthMs, facts.loops, keys) ==
+          AfterSong::quit)
+        break;
     }
   }
   closeAudioDevice();

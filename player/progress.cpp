@@ -15,7 +15,9 @@ constexpr long long kRedrawUs = 100000;
 }  // namespace
 
 Progress::Progress(const std::string& name, int64_t totalFrames)
-    : name_(name), totalFrames_(totalFrames), startUs_(monotonicMicroseconds()),
+    : name_(name),
+      totalFrames_(totalFrames),
+      startUs_(monotonicMicroseconds()),
       drawing_(stderrIsTerminal()) {}
 
 void Progress::update(int64_t framesDone) {
@@ -25,7 +27,8 @@ void Progress::update(int64_t framesDone) {
   if (drawn_ && now - lastDrawUs_ < kRedrawUs) return;
   lastDrawUs_ = now;
   drawn_ = true;
-  int filled = totalFrames_ > 0 ? static_cast<int>(framesDone * kBarWidth / totalFrames_) : kBarWidth;
+  int filled =
+      totalFrames_ > 0 ? static_cast<int>(framesDone * kBarWidth / totalFrames_) : kBarWidth;
   std::string bar(static_cast<size_t>(filled), '#');
   bar.resize(kBarWidth, '-');
   std::fprintf(stderr, "\r%s [%s] %.1f/%.1f s  %.1fx real time\033[K", name_.c_str(), bar.c_str(),
@@ -39,7 +42,8 @@ void Progress::finish() {
   drawn_ = false;
 }
 
-void Progress::summary(const std::string& title, int lengthMs, const std::string& outputPath) const {
+void Progress::summary(const std::string& title, int lengthMs,
+                       const std::string& outputPath) const {
   std::fprintf(stderr, "%s: \"%s\", length %s (%d ms), rendered %.3f s at %.1fx real time -> %s\n",
                name_.c_str(), title.c_str(), formatLength(lengthMs).c_str(), lengthMs,
                framesDone_ / kFramesPerSecond, speed(), outputPath.c_str());

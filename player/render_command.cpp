@@ -74,7 +74,8 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
   for (;;) {
     CaptureProgress now = captureProgress();
     if (now.failed) {
-      error = now.opened ? "cannot write the WAV file" : "the module opened an output format other than 44.1 kHz 16-bit stereo";
+      error = now.opened ? "cannot write the WAV file"
+                         : "the module opened an output format other than 44.1 kHz 16-bit stereo";
       result = TakeResult::failed;
       break;
     }
@@ -110,7 +111,8 @@ int runRender(ModuleHost& host, const PlayerOptions& options) {
       continue;
     }
     if (!written.insert(outputPath).second) {
-      reportFileError(file, "not rendered", "another input of this run was rendered to " + outputPath);
+      reportFileError(file, "not rendered",
+                      "another input of this run was rendered to " + outputPath);
       status = 1;
       continue;
     }

@@ -34,7 +34,8 @@ bool readWholeFile(const std::string& path, Bytes& bytes, std::string& error) {
   }
   unsigned char chunk[65536];
   size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
   bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) error = "read error";
@@ -56,7 +57,8 @@ bool inflateGzip(const Bytes& file, Bytes& content) {
     int result = inflate(&stream, Z_NO_FLUSH);
     content.insert(content.end(), out, out + (sizeof out - stream.avail_out));
     if (result == Z_STREAM_END) {
-      bool anotherMember = stream.avail_in >= 2 && stream.next_in[0] == 0x1F && stream.next_in[1] == 0x8B;
+      bool anotherMember =
+          stream.avail_in >= 2 && stream.next_in[0] == 0x1F && stream.next_in[1] == 0x8B;
       if (!anotherMember) break;
       inflateReset(&stream);
       continue;
@@ -98,10 +100,14 @@ bool holdsS98At(const Bytes& bytes, size_t offset) {
 
 SongFileFacts inspectSongFile(const std::string& path) {
   switch (pathKind(path)) {
-    case PathKind::missing: return fault(FileProblem::cannotOpen, "no such file");
-    case PathKind::directory: return fault(FileProblem::cannotOpen, "it is a directory");
-    case PathKind::other: return fault(FileProblem::cannotOpen, "not a regular file");
-    case PathKind::file: break;
+    case PathKind::missing:
+      return fault(FileProblem::cannotOpen, "no such file");
+    case PathKind::directory:
+      return fault(FileProblem::cannotOpen, "it is a directory");
+    case PathKind::other:
+      return fault(FileProblem::cannotOpen, "not a regular file");
+    case PathKind::file:
+      break;
   }
   Bytes file;
   std::string error;
@@ -112,8 +118,10 @@ SongFileFacts inspectSongFile(const std::string& path) {
   Bytes image;
   if (file.size() >= 2 && file[0] == 0x1F && file[1] == 0x8B) {
     Bytes content;
-    if (!inflateGzip(file, content)) return fault(FileProblem::damagedCompressedData, "the gzip data is damaged or cut off");
-    if (content.size() < kShortestGzipContent) return fault(FileProblem::notS98, "the gzip content is too short");
+    if (!inflateGzip(file, content))
+      return fault(FileProblem::damagedCompressedData, "the gzip data is damaged or cut off");
+    if (content.size() < kShortestGzipContent)
+      return fault(FileProblem::notS98, "the gzip content is too short");
     if (holdsS98At(content, 0)) {
       facts.form = "gzip";
       image.swap(content);
@@ -129,19 +137,23 @@ SongFileFacts inspectSongFile(const std::string& path) {
   }
 
   if (!holdsS98At(image, 0)) return fault(FileProblem::notS98, "no S98 header");
-  if (image.size() < kS98HeaderSize) return fault(FileProblem::notS98, "shorter than an S98 header");
+  if (image.size() < kS98HeaderSize)
+    return fault(FileProblem::notS98, "shorter than an S98 header");
   S98Header header = decodeS98Header(image.data());
   if (header.magic[3] != kS98Magic[3]) {
     char version[48];
     unsigned char mark = header.magic[3];
-    if (mark > 0x20 && mark < 0x7F) std::snprintf(version, sizeof version, "S98 format version '%c' is not supported", mark);
-    else std::snprintf(version, sizeof version, "S98 format version 0x%02X is not supported", mark);
+    if (mark > 0x20 && mark < 0x7F)
+      std::snprintf(version, sizeof version, "S98 format version '%c' is not supported", mark);
+    else
+      std::snprintf(version, sizeof version, "S98 format version 0x%02X is not supported", mark);
     return fault(FileProblem::notS98, version);
   }
   if (header.inflatedSize != 0) {
     size_t start = header.dataOffset < image.size() ? header.dataOffset : image.size();
     if (!zlibStreamFits(image.data() + start, image.size() - start, header.inflatedSize)) {
-      return fault(FileProblem::damagedCompressedData, "the zlib image is damaged or larger than its header says");
+      return fault(FileProblem::damagedCompressedData,
+                   "the zlib image is damaged or larger than its header says");
     }
     facts.form = facts.form == "plain" ? "zlib image" : facts.form + ", zlib image";
   }
@@ -151,10 +163,14 @@ SongFileFacts inspectSongFile(const std::string& path) {
 
 const char* problemText(FileProblem problem) {
   switch (problem) {
-    case FileProblem::none: return "ok";
-    case FileProblem::cannotOpen: return "cannot open";
-    case FileProblem::notS98: return "not an S98 file";
-    case FileProblem::damagedCompressedData: return "damaged compressed data";
+    case FileProblem::none:
+      return "ok";
+    case FileProblem::cannotOpen:
+      return "cannot open";
+    case FileProblem::notS98:
+      return "not an S98 file";
+    case FileProblem::damagedCompressedData:
+      return "damaged compressed data";
   }
   return "";
 }

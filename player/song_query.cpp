@@ -6,8 +6,8 @@
 #include "player/song_file.h"
 
 void reportFileError(const std::string& file, const std::string& what, const std::string& detail) {
-  std::fprintf(stderr, "ombrix: %s: %s%s%s\n", file.c_str(), what.c_str(), detail.empty() ? "" : " (",
-               detail.empty() ? "" : (detail + ")").c_str());
+  std::fprintf(stderr, "ombrix: %s: %s%s%s\n", file.c_str(), what.c_str(),
+               detail.empty() ? "" : " (", detail.empty() ? "" : (detail + ")").c_str());
 }
 
 bool querySong(ModuleHost& host, const std::string& file, SongFileFacts& facts, std::string& title,

@@ -8,9 +8,9 @@ struct In_Module;
 
 // A loaded module library and the record its export handed out.
 struct LoadedModule {
-  void* library = nullptr;       // the library handle; also the module's instance handle
-  In_Module* record = nullptr;   // what winampGetInModule2 returned
-  std::string path;              // the canonical path of the library file that was loaded
+  void* library = nullptr;      // the library handle; also the module's instance handle
+  In_Module* record = nullptr;  // what winampGetInModule2 returned
+  std::string path;             // the canonical path of the library file that was loaded
 };
 
 // Loads the module library at path and calls its export. On failure returns false and says

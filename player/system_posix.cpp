@@ -28,8 +28,11 @@ bool isValidUtf8(const std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t followers = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2
-                                      : (lead >> 3) == 0x1E ? 3 : 4;
+    size_t followers = lead < 0x80           ? 0
+                       : (lead >> 5) == 0x6  ? 1
+                       : (lead >> 4) == 0xE  ? 2
+                       : (lead >> 3) == 0x1E ? 3
+                                             : 4;
     if (followers == 4 || i + followers > text.size() - 1) return false;
     for (size_t k = 1; k <= followers; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
@@ -43,8 +46,10 @@ bool isValidUtf8(const std::string& text) {
 std::string asciiWithReplacements(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (static_cast<unsigned char>(c) < 0x80) out += c;
-    else out += "\xEF\xBF\xBD";
+    if (static_cast<unsigned char>(c) < 0x80)
+      out += c;
+    else
+      out += "\xEF\xBF\xBD";
   }
   return out;
 }

@@ -28,7 +28,8 @@ std::string formatLength(int64_t ms) {
   char text[48];
   std::snprintf(text, sizeof text, "%s%llu:%02u.%03u", sign,
                 static_cast<unsigned long long>(magnitude / 60000),
-                static_cast<unsigned>(magnitude / 1000 % 60), static_cast<unsigned>(magnitude % 1000));
+                static_cast<unsigned>(magnitude / 1000 % 60),
+                static_cast<unsigned>(magnitude % 1000));
   return text;
 }
 

@@ -7,18 +7,24 @@
 namespace {
 
 S98Writer& withNotes(S98Writer& song) {
-  song.write(0xB0, 0x07)    // channel 1: algorithm 7, no feedback
-      .write(0xB4, 0xC0)    // both outputs
-      .write(0x30, 0x01)    // operator 1: multiple 1
-      .write(0x40, 0x00)    // operator 1: full level
-      .write(0x44, 0x7F).write(0x48, 0x7F).write(0x4C, 0x7F)
-      .write(0x50, 0x1F)    // fastest attack
-      .write(0x60, 0x00).write(0x70, 0x00).write(0x80, 0x0F)
-      .write(0xA4, 0x22).write(0xA0, 0x69)  // block 4, F-number 0x269
-      .write(0x28, 0xF0)    // key on, all operators of channel 1
-      .write(0x00, 0xFE).write(0x01, 0x00)  // SSG tone A period
-      .write(0x07, 0x3E)    // tone A only
-      .write(0x08, 0x0C);   // tone A level
+  song.write(0xB0, 0x07)  // channel 1: algorithm 7, no feedback
+      .write(0xB4, 0xC0)  // both outputs
+      .write(0x30, 0x01)  // operator 1: multiple 1
+      .write(0x40, 0x00)  // operator 1: full level
+      .write(0x44, 0x7F)  // operators 2 to 4 silent
+      .write(0x48, 0x7F)
+      .write(0x4C, 0x7F)
+      .write(0x50, 0x1F)  // fastest attack
+      .write(0x60, 0x00)  // no decay
+      .write(0x70, 0x00)
+      .write(0x80, 0x0F)  // sustain at full level, fastest release
+      .write(0xA4, 0x22)  // block 4, F-number 0x269
+      .write(0xA0, 0x69)
+      .write(0x28, 0xF0)  // key on, all operators of channel 1
+      .write(0x00, 0xFE)  // SSG tone A period
+      .write(0x01, 0x00)
+      .write(0x07, 0x3E)   // tone A only
+      .write(0x08, 0x0C);  // tone A level
   return song;
 }
 

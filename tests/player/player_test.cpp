@@ -73,7 +73,8 @@ TEST_P(EveryForm, InfoAndRenderReadTheSong) {
   ASSERT_EQ(0, render.status) << render.err;
   EXPECT_EQ(1230 * kFramesPerSecond / 1000, wavFrames(folder.file("out.wav")));
   EXPECT_TRUE(hasSound(folder.file("out.wav")));
-  EXPECT_NE(std::string::npos, render.err.find("song.s98: \"Tone\", length 0:01.230 (1230 ms), rendered 1.230 s"))
+  EXPECT_NE(std::string::npos,
+            render.err.find("song.s98: \"Tone\", length 0:01.230 (1230 ms), rendered 1.230 s"))
       << render.err;
 }
 
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
                                            FormCase{S98Form::zlibImage, "zlib image"}),
                          [](const auto& info) {
                            std::string name = info.param.formText;
-                           for (char& c : name) if (c == ' ' || c == '.') c = '_';
+                           for (char& c : name)
+                             if (c == ' ' || c == '.') c = '_';
                            return name;
                          });
 
@@ -101,11 +103,11 @@ TEST(Render, LengthFollowsSecondsStartAndTheSong) {
       {{song, "--seconds", "1.5"}, 66150},
       {{song, "--seconds", "0.00001"}, 0},
       {{song, "--seconds", "3"}, 3 * kFramesPerSecond},  // past the end: silence
-      {{song, "--start", "500"}, 66150},                  // the rest of the song
+      {{song, "--start", "500"}, 66150},                 // the rest of the song
       {{song, "--start", "500", "--seconds", "0.01"}, 441},
       {{song, "--start", "5000"}, 0},
-      {{looping}, 60 * kFramesPerSecond},                 // loops with length 0: one minute
-      {{silent}, 0},                                      // length 0, no loop: its length
+      {{looping}, 60 * kFramesPerSecond},  // loops with length 0: one minute
+      {{silent}, 0},                       // length 0, no loop: its length
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"render", "-o", folder.file("out.wav")};
@@ -190,7 +192,8 @@ TEST(BadInput, EachFileGetsOneLineAndTheOthersAreStillDone) {
     OmbrixResult result = runOmbrix(commandArgs);
     EXPECT_EQ(1, result.status) << command;
     std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = result.err.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (size_t start = 0, end; (end = result.err.find('\n', start)) != std::string::npos;
+         start = end + 1) {
       std::string line = result.err.substr(start, end - start);
       if (line.rfind("ombrix: ", 0) == 0) lines.push_back(line);
     }
@@ -219,22 +222,27 @@ TEST(BadInput, AFailedRenderLeavesTheOldFileAndNoPartialOne) {
 TEST(BadInput, AnInterruptedRenderLeavesNoPartialFile) {
   ScratchFolder folder;
   std::string song = writeSong(folder, "long.s98", toneSong("Long", 100, true));
-  OmbrixResult result = runOmbrix({"render", song, "--seconds", "3600", "-o", folder.file("out.wav")},
-                                  "", {}, 300);
+  OmbrixResult result =
+      runOmbrix({"render", song, "--seconds", "3600", "-o", folder.file("out.wav")}, "", {}, 300);
   EXPECT_EQ(1, result.status);
-  EXPECT_NE(std::string::npos, result.err.find("long.s98: interrupted (no WAV file written)")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("long.s98: interrupted (no WAV file written)"))
+      << result.err;
   EXPECT_EQ((std::vector<std::string>{"long.s98"}), folder.entries());
 }
 
 TEST(Info, JsonGivesOneObjectPerFile) {
   ScratchFolder folder;
-  std::string song = writeSong(folder, "quote.s98", toneSong("Say \"hi\"\\", 10, false), S98Form::tarGzip);
+  std::string song =
+      writeSong(folder, "quote.s98", toneSong("Say \"hi\"\\", 10, false), S98Form::tarGzip);
   OmbrixResult result = runOmbrix({"info", "--json", song, folder.file("missing.s98")});
   EXPECT_EQ(1, result.status);
-  EXPECT_EQ("{\"file\": \"" + song + "\", \"title\": \"Say \\\"hi\\\"\\\\\", \"length\": \"0:00.100\", "
-            "\"length_ms\": 100, \"form\": \"tar.gz\", \"loops\": false}\n"
-            "{\"file\": \"" + folder.file("missing.s98") + "\", \"error\": \"cannot open\", "
-            "\"detail\": \"no such file\"}\n",
+  EXPECT_EQ("{\"file\": \"" + song +
+                "\", \"title\": \"Say \\\"hi\\\"\\\\\", \"length\": \"0:00.100\", "
+                "\"length_ms\": 100, \"form\": \"tar.gz\", \"loops\": false}\n"
+                "{\"file\": \"" +
+                folder.file("missing.s98") +
+                "\", \"error\": \"cannot open\", "
+                "\"detail\": \"no such file\"}\n",
             result.out);
 }
 
