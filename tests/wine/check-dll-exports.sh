@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Checks the cross-built module: IN_OMBRIX.dll exports exactly winampGetInModule2 and imports
+# only Windows system DLLs; under Wine it loads, its export gives the record (version 0x100),
+# and Init writes plugin.ini beside it with the five settings.
+# Usage: check-dll-exports.sh WIN_BUILD_DIR
+set -euo pipefail
+build=${1:?usage: check-dll-exports.sh WIN_BUILD_DIR}
+bin=$build/bin
+dll=$bin/IN_OMBRIX.dll
+probe=$bin/in_ombrix_probe.exe
+for file in "$dll" "$probe"; do
+  [ -f "$file" ] || { echo "missing: $file" >&2; exit 1; }
+done
+
+dump=$(i686-w64-mingw32-objdump -p "$dll")
+
+exports=$(printf '%s\n' "$dump" | awk '/\[Ordinal\/Name Pointer\] Table/ {table=1; next}
+                                       table && NF == 0 {table=0}
+                                       table {print $NF}')
+if [ "$exports" != "winampGetInModule2" ]; then
+  echo "IN_OMBRIX.dll must export winampGetInModule2 alone; it exports:" >&2
+  echo "${exports:-(nothing)}" >&2
+  exit 1
+fi
+
+system_dll='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|comctl32|winmm|msvcrt|ntdll|ws2_32|version|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
+imports=$(printf '%s\n' "$dump" | awk '/DLL Name:/ {print $3}')
+for name in $imports; do
+  if ! printf '%s\n' "$name" | tr 'A-Z' 'a-z' | grep -Eq "$system_dll"; then
+    echo "IN_OMBRIX.dll imports $name, which is not a Windows system DLL" >&2
+    exit 1
+  fi
+done
+echo "exports: winampGetInModule2; imports: $(echo $imports)"
+
+command -v wine >/dev/null || { echo "wine is not installed" >&2; exit 1; }
+rm -f "$bin/plugin.ini"
+(cd "$bin" && WINEDEBUG=-all wine in_ombrix_probe.exe) | tr -d '\r'
+ini=$(tr -d '\r' <"$bin/plugin.ini" 2>/dev/null || true)
+keys=$(printf '%s\n' "$ini" | sed -n 's/=.*//p' | tr '\n' ' ')
+if [ "$(printf '%s\n' "$ini" | head -1)" != "[OMBRIX]" ] ||
+   [ "$keys" != "RhythmWaveFilePath VolumeFM VolumeSSG VolumeRHYTHM VolumeADPCM " ]; then
+  echo "Init did not write plugin.ini with the five settings in order; it holds:" >&2
+  echo "${ini:-(no file)}" >&2
+  exit 1
+fi
+printf '%s\n' "$ini" | grep -q '^RhythmWaveFilePath=.*\\$' ||
+  { echo "RhythmWaveFilePath does not end in the folder's separator" >&2; exit 1; }
+rm -f "$bin/plugin.ini"
+echo "IN_OMBRIX.dll loads under Wine and writes plugin.ini"
