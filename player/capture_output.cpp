@@ -81,7 +81,6 @@ void OMBRIX_CDECL closeOutput() {}
 
 int OMBRIX_CDECL writeBlock(char* buffer, int length) {
   CaptureLock lock;
-  capture.progress.lastActivityUs = monotonicMicroseconds();
   if (length <= 0) return 0;
   capture.buffered = std::min(capture.buffered + length, kBufferBytes);
   capture.writtenBytes += length;
@@ -91,6 +90,7 @@ int OMBRIX_CDECL writeBlock(char* buffer, int length) {
     if (frames > 0) {
       if (capture.wav->append(buffer, static_cast<size_t>(frames * kBytesPerFrame))) {
         capture.progress.framesRecorded += frames;
+        capture.progress.lastActivityUs = monotonicMicroseconds();
       } else {
         capture.progress.failed = true;
       }

@@ -13,7 +13,8 @@ struct CaptureProgress {
   int64_t framesRecorded = 0;
   bool opened = false;
   bool failed = false;           // a wrong format was opened or the WAV file could not be written
-  long long lastActivityUs = 0;  // when the module last called Open, Write or Flush
+  long long lastActivityUs = 0;  // when the capture began, or the module last opened, flushed
+                                 // or wrote a block that was recorded
 };
 
 // The output module record; its entries reach the one capture in progress.

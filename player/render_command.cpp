@@ -18,9 +18,10 @@ namespace {
 constexpr int64_t kFramesPerSecond = 44100;
 // A looping song that reports a length of 0 plays one minute unless told otherwise.
 constexpr int64_t kLoopingSongFrames = 60 * kFramesPerSecond;
-// How long the module may go without opening, writing or flushing before the render gives up:
-// it has then stopped playing without telling, which it does for a file it cannot load.
-constexpr long long kSilentModuleUs = 60 * 1000000LL;
+// How long the module may go without opening, flushing or handing over a block that is
+// recorded before the render gives up: it has then stopped playing without telling, as it does
+// for a file it cannot load, or it never went to the start time asked for.
+constexpr long long kSilentModuleUs = 20 * 1000000LL;
 constexpr int kPollMs = 2;
 
 std::string withoutExtension(const std::string& name) {
@@ -86,7 +87,7 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
       break;
     }
     if (monotonicMicroseconds() - now.lastActivityUs > kSilentModuleUs) {
-      error = "the module stopped producing audio";
+      error = "the module produced no audio for 20 s";
       result = TakeResult::failed;
       break;
     }
