@@ -22,6 +22,12 @@ double kernelAt(double distance, double halfWidth, double cutoff) {
   return cutoff * sinc * window;
 }
 
+inline int32_t dotProduct(const int16_t* coefficients, const int16_t* samples, int count) {
+  int32_t sum = 0;
+  for (int i = 0; i < count; ++i) sum += coefficients[i] * samples[i];
+  return sum;
+}
+
 }  // namespace
 
 void buildRhythmKernel(RhythmKernel* kernel, double sourceRate, double targetRate) {
@@ -60,7 +66,9 @@ int32_t rhythmKernelAt(const RhythmKernel& kernel, const int16_t* samples, uint3
   int32_t sum = 0;
   if (index >= static_cast<uint32_t>(before) && index + (taps - before) <= length) {
     const int16_t* window = samples + index - before;
-    for (int tap = 0; tap < taps; ++tap) sum += coefficients[tap] * window[tap];
+    // The common kernel gets a fixed count that the compiler can unroll and vectorise.
+    sum = taps == kRhythmKernelMinTaps ? dotProduct(coefficients, window, kRhythmKernelMinTaps)
+                                       : dotProduct(coefficients, window, taps);
   } else {
     for (int tap = 0; tap < taps; ++tap) {
       int64_t at = static_cast<int64_t>(index) + tap - before;
