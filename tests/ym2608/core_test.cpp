@@ -1,0 +1,133 @@
+// Behaviour of the core that the reference renders cannot show: writes that take effect in the
+// order written, channels 4-6 behind register 0x29, the prescaler selection and the FM volume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "ym2608/sine_voice.h"
+#include "ym2608/ym2608.h"
+
+namespace {
+
+struct Core {
+  std::unique_ptr<Ym2608> chip = std::make_unique<Ym2608>();
+  Core() { ym2608PowerOn(chip.get(), 3993600); }
+  void write(uint32_t address, uint8_t data) { ym2608Write(chip.get(), address, data); }
+  auto writer() {
+    return [this](uint32_t address, uint32_t data) { write(address, static_cast<uint8_t>(data)); };
+  }
+  // Left channel of `count` native samples.
+  std::vector<int32_t> left(int count) {
+    std::vector<int32_t> digital(2 * count), ssg(count), out(count);
+    ym2608Generate(chip.get(), digital.data(), ssg.data(), count);
+    for (int i = 0; i < count; ++i) out[i] = digital[2 * i];
+    return out;
+  }
+};
+
+int32_t peak(const std::vector<int32_t>& samples) {
+  int32_t largest = 0;
+  for (int32_t s : samples) largest = std::max(largest, std::abs(s));
+  return largest;
+}
+
+// A decaying sine voice (DR 14, SL 15) on channel 1, keyed on and left to fall well below full level.
+Core decayedVoice() {
+  Core core;
+  writeSineVoice(core.writer(), 0, 1024, 4);
+  core.write(0x60, 14);
+  core.write(0x80, 0xFF);
+  core.write(0x28, keyAllOperators(0, true));
+  core.left(20000);
+  return core;
+}
+
+}  // namespace
+
+TEST(CoreWriteOrder, KeyOffThenOnBeforeTheNextSampleRetriggers) {
+  Core fresh;
+  writeSineVoice(fresh.writer(), 0, 1024, 4);
+  fresh.write(0x60, 14);
+  fresh.write(0x80, 0xFF);
+  fresh.write(0x28, keyAllOperators(0, true));
+  std::vector<int32_t> firstNote = fresh.left(128);
+
+  Core retriggered = decayedVoice();
+  ASSERT_LT(peak(retriggered.left(128)), 2000);
+  retriggered.write(0x28, keyAllOperators(0, false));
+  retriggered.write(0x28, keyAllOperators(0, true));
+  std::vector<int32_t> after = retriggered.left(128);
+  // The attack restarts at full level and the phase from 0: the note begins as the first did.
+  EXPECT_EQ(std::vector<int32_t>(after.begin(), after.begin() + 8),
+            std::vector<int32_t>(firstNote.begin(), firstNote.begin() + 8));
+  EXPECT_GT(peak(after), 4000);
+
+  // Keying on an operator that is already on changes nothing.
+  Core held = decayedVoice();
+  Core rekeyed = decayedVoice();
+  rekeyed.write(0x28, keyAllOperators(0, true));
+  EXPECT_EQ(rekeyed.left(512), held.left(512));
+}
+
+TEST(CoreWriteOrder, ChannelsFourToSixNeedRegister29Bit7) {
+  Core core;
+  writeSineVoice(core.writer(), 4, 1024, 4);
+  core.write(0x28, keyAllOperators(4, true));
+  EXPECT_EQ(peak(core.left(1000)), 0);  // 0x29 comes up as 0x1F
+  core.write(0x29, 0x9F);
+  EXPECT_EQ(peak(core.left(1000)), 4084);
+  core.write(0x29, 0x1F);
+  EXPECT_EQ(peak(core.left(1000)), 0);
+}
+
+TEST(CoreWriteOrder, KeyCodesThreeAndSevenSelectNoChannel) {
+  Core core;
+  core.write(0x29, 0x9F);
+  for (int channel = 0; channel < 6; ++channel) writeSineVoice(core.writer(), channel, 1024, 4);
+  core.write(0x28, 0xF3);
+  core.write(0x28, 0xF7);
+  EXPECT_EQ(peak(core.left(1000)), 0);
+}
+
+TEST(CorePrescaler, SelectedByTheAddressWritten) {
+  struct Case {
+    std::vector<uint32_t> writes;
+    uint32_t divider;
+  } cases[] = {
+      {{}, 72},           {{0x2F}, 24},        {{0x2D, 0x2E}, 36}, {{0x2E}, 36},
+      {{0x2F, 0x2E}, 24}, {{0x2F, 0x2D}, 72}, {{0x2D, 0x2E, 0x2D}, 72},
+  };
+  for (const Case& c : cases) {
+    Core core;
+    for (uint32_t address : c.writes) core.write(address, 0x00);
+    EXPECT_EQ(ym2608Divider(*core.chip), c.divider) << c.writes.size() << " writes";
+  }
+}
+
+TEST(CoreFmVolume, ScalesTheFmSumByTheTruncatedFactor) {
+  Core reference;
+  writeSineVoice(reference.writer(), 0, 1024, 4);
+  reference.write(0x28, keyAllOperators(0, true));
+  std::vector<int32_t> unity = reference.left(2000);
+  struct Case {
+    int32_t amount;
+    int64_t scale;  // 16384ths
+  } cases[] = {
+      {0, 16384},   {-10, static_cast<int64_t>(16384 * std::pow(10.0, -0.25))},
+      {20, 51810},  {21, 51810}, {1000, 51810}, {-168, 1}, {-169, 0}, {-192, 0}, {-100000, 0},
+  };
+  for (const Case& c : cases) {
+    Core core;
+    ym2608SetFmVolume(core.chip.get(), c.amount);
+    writeSineVoice(core.writer(), 0, 1024, 4);
+    core.write(0x28, keyAllOperators(0, true));
+    std::vector<int32_t> scaled = core.left(2000);
+    for (size_t i = 0; i < unity.size(); ++i) {
+      int64_t expected = (unity[i] * c.scale) >> 14;
+      ASSERT_EQ(scaled[i], expected) << "amount " << c.amount << " sample " << i;
+    }
+  }
+}
