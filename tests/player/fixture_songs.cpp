@@ -38,6 +38,13 @@ Bytes toneSong(const std::string& title, uint32_t ticks, bool loops) {
   return song.image();
 }
 
+Bytes lateToneSong(uint32_t silentTicks, uint32_t toneTicks) {
+  S98Writer song;
+  song.wait(silentTicks);
+  withNotes(song).wait(toneTicks).end();
+  return song.image();
+}
+
 Bytes emptySong(bool loops) {
   S98Writer song;
   if (loops) song.markLoop();

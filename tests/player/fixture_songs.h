@@ -9,6 +9,9 @@
 // start of the notes when loops is set.
 Bytes toneSong(const std::string& title, uint32_t ticks, bool loops);
 
+// Silence for silentTicks ticks, then the tones of toneSong for toneTicks ticks.
+Bytes lateToneSong(uint32_t silentTicks, uint32_t toneTicks);
+
 // A song whose stream is an end byte at once: length 0.
 Bytes emptySong(bool loops);
 

@@ -1,6 +1,7 @@
 // Tests of ombrix through the real binary and the real module: info and render on every outer
 // form, the shape of rendered WAV files, bad input, --version and play on libao's null driver.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -118,6 +119,20 @@ TEST(Render, LengthFollowsSecondsStartAndTheSong) {
   }
 }
 
+TEST(Render, StartsAtTheSeekTarget) {
+  ScratchFolder folder;
+  std::string song = writeSong(folder, "late.s98", lateToneSong(100, 100));
+  OmbrixResult fromStart =
+      runOmbrix({"render", song, "--seconds", "0.5", "-o", folder.file("a.wav")});
+  OmbrixResult fromTone = runOmbrix(
+      {"render", song, "--start", "1000", "--seconds", "0.5", "-o", folder.file("b.wav")});
+  ASSERT_EQ(0, fromStart.status) << fromStart.err;
+  ASSERT_EQ(0, fromTone.status) << fromTone.err;
+  EXPECT_FALSE(hasSound(folder.file("a.wav")));
+  EXPECT_TRUE(hasSound(folder.file("b.wav")));
+  EXPECT_EQ(22050, wavFrames(folder.file("b.wav")));
+}
+
 TEST(Render, SeveralFilesGoIntoTheFolderNamedAfterTheirInputs) {
   ScratchFolder songs, out;
   std::string first = writeSong(songs, "first.s98", toneSong("A", 10, false));
@@ -178,6 +193,9 @@ TEST(BadInput, EachFileGetsOneLineAndTheOthersAreStillDone) {
   expected.push_back("ombrix: " + songs.file("missing.s98") + ": cannot open (no such file)");
   args.push_back(songs.path().string());
   expected.push_back("ombrix: " + songs.path().string() + ": cannot open (it is a directory)");
+  ASSERT_EQ(0, mkfifo(songs.file("pipe.s98").c_str(), 0600));
+  args.push_back(songs.file("pipe.s98"));
+  expected.push_back("ombrix: " + songs.file("pipe.s98") + ": cannot open (not a regular file)");
   std::string good = writeSong(songs, "good.s98", image);
   args.push_back(good);
 
@@ -262,6 +280,13 @@ TEST(Version, NamesTheModuleAndItsSettingsFile) {
   EXPECT_EQ("Ombrix v0.3 (x86)\nmodule: " + folder + "in_ombrix.so\nplugin.ini: " + folder +
                 "plugin.ini\n",
             result.out);
+}
+
+TEST(CommandLine, AModuleThatCannotBeLoadedIsNamed) {
+  OmbrixResult result = runOmbrix({"--module", "/no/such/in_ombrix.so", "--version"});
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(0u, result.err.find("ombrix: cannot load the module /no/such/in_ombrix.so: "))
+      << result.err;
 }
 
 TEST(CommandLine, MistakesAreUsageErrors) {
