@@ -180,8 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"zlibDamaged", withByte(zlibImageFile(busyImage()), 40, 0x55)}),
     [](const testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
 
-TEST(Loader, MissingFileAndNullNameGiveNull) {
+TEST(Loader, MissingFileFolderAndNullNameGiveNull) {
+  SongFolder folder;
+  const int before = openFileCount();
   EXPECT_EQ(loadSong("/nonexistent/folder/song.s98"), nullptr);
+  EXPECT_EQ(loadSong(folder.path().c_str()), nullptr);
   EXPECT_EQ(loadSong(nullptr), nullptr);
+  EXPECT_EQ(openFileCount(), before);
 }
 }  // namespace
