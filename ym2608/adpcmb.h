@@ -1,5 +1,9 @@
 // ADPCM-B (delta-T) block: one 4-bit ADPCM channel playing from the 256 KiB sample memory
 // (registers 0x00-0x10 of the second bank).
+// Memory writes store every byte up to and including the last byte of the stop unit. Playback
+// runs from memory only: START without the external-memory bit (codes fed by the CPU through
+// the data port) plays nothing. Clearing START, or RESET, silences the output at once; the
+// speaker-off bit and the status flags have no effect on the sound.
 #pragma once
 #include <cstdint>
 

@@ -30,6 +30,8 @@ struct Rhythm {
 };
 
 void rhythmReset(Rhythm* rhythm);
+// Attach the kit once it is loaded: the playback speeds and kernels are prepared from it here
+// (and again whenever the native rate changes).
 void rhythmAttachKit(Rhythm* rhythm, const RhythmKit* kit);
 // The native sample rate the block is mixed at: clock / divider Hz.
 void rhythmSetNativeRate(Rhythm* rhythm, uint32_t clock, uint32_t divider);

@@ -207,7 +207,7 @@ TEST(AdpcmB, NeverPlaysWithoutMemory) {
 // The output level of a steady loud passage under a section volume, relative to volume 0.
 double levelAtVolume(int32_t amount) {
   AdpcmRig rig;
-  rig.upload(std::vector<uint8_t>(32, 0x77), 0, 0);  // climbs to the accumulator's limit
+  rig.upload(std::vector<uint8_t>(32, 0xFF), 0, 0);  // falls to the accumulator's limit
   adpcmbSetVolume(&rig.adpcm, amount);
   rig.play(0, 0, 0x4000, 255, 0xC0, true);
   return peak(rig.render(2000), 0);
@@ -224,7 +224,9 @@ TEST(AdpcmB, SectionVolumeSteps) {
     double measured = 20 * std::log10(levelAtVolume(c.amount) / full);
     EXPECT_NEAR(measured, c.decibels, 0.05 + std::abs(c.decibels) / 400) << "amount " << c.amount;
   }
-  EXPECT_EQ(levelAtVolume(-192), 0);
+  EXPECT_EQ(full, 16320);
+  EXPECT_EQ(levelAtVolume(-191), 1);  // 127 steps: the faintest trace of -16320 is still there
+  EXPECT_EQ(levelAtVolume(-192), 0);  // 128 steps: silent
   AdpcmRig unity;
   adpcmbSetVolume(&unity.adpcm, 0);
   EXPECT_EQ(unity.adpcm.volumeMantissa, 65536);
