@@ -112,7 +112,7 @@ TEST(SectionReference, RhythmPlaysBesideTheOtherSectionsOnlyWithACompleteKit) {
   for (bool complete : {true, false}) {
     KitFolder folder;
     ASSERT_TRUE(folder.addKit({kKitNames.begin() + 1, kKitNames.end() - (complete ? 0 : 1)}));
-    WavSpec drum;
+    WavLayout drum;
     drum.samples.assign(kDrumLength, 8000);
     ASSERT_TRUE(folder.add(kKitNames[0], drum));
     RhythmKit kit{};

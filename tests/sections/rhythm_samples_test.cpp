@@ -23,44 +23,44 @@ struct Parsed {
   }
 };
 
-WavSpec threeSamples() {
-  WavSpec spec;
-  spec.samples = {1000, -2000, 32767};
-  return spec;
+WavLayout threeSamples() {
+  WavLayout layout;
+  layout.samples = {1000, -2000, 32767};
+  return layout;
 }
 
 TEST(RhythmWav, AcceptanceRules) {
   struct Case {
     const char* what;
-    std::function<void(WavSpec*)> change;
+    std::function<void(WavLayout*)> change;
     bool accepted;
     uint32_t length;
   } cases[] = {
-      {"mono PCM", [](WavSpec*) {}, true, 3},
-      {"any rate", [](WavSpec* s) { s->rate = 7; }, true, 3},
-      {"bits-per-sample not consulted", [](WavSpec* s) { s->bitsPerSample = 8; }, true, 3},
+      {"mono PCM", [](WavLayout*) {}, true, 3},
+      {"any rate", [](WavLayout* s) { s->rate = 7; }, true, 3},
+      {"bits-per-sample not consulted", [](WavLayout* s) { s->bitsPerSample = 8; }, true, 3},
       {"chunks before data skipped, odd sizes padded",
-       [](WavSpec* s) { s->chunksBeforeData = {{"junk", {1, 2, 3}}, {"LIST", {'I', 'N', 'F', 'O'}}}; }, true, 3},
-      {"odd last byte ignored", [](WavSpec* s) { s->extraDataBytes = 1; }, true, 3},
-      {"empty data chunk", [](WavSpec* s) { s->samples.clear(); }, true, 0},
-      {"stereo refused", [](WavSpec* s) { s->channels = 2; }, false, 0},
-      {"no channel refused", [](WavSpec* s) { s->channels = 0; }, false, 0},
-      {"float format refused", [](WavSpec* s) { s->formatTag = 3; }, false, 0},
-      {"extensible format refused", [](WavSpec* s) { s->formatTag = 0xFFFE; }, false, 0},
-      {"format chunk not first refused", [](WavSpec* s) { s->formatFirst = false; }, false, 0},
-      {"no data chunk refused", [](WavSpec* s) { s->withData = false; }, false, 0},
+       [](WavLayout* s) { s->chunksBeforeData = {{"junk", {1, 2, 3}}, {"LIST", {'I', 'N', 'F', 'O'}}}; }, true, 3},
+      {"odd last byte ignored", [](WavLayout* s) { s->extraDataBytes = 1; }, true, 3},
+      {"empty data chunk", [](WavLayout* s) { s->samples.clear(); }, true, 0},
+      {"stereo refused", [](WavLayout* s) { s->channels = 2; }, false, 0},
+      {"no channel refused", [](WavLayout* s) { s->channels = 0; }, false, 0},
+      {"float format refused", [](WavLayout* s) { s->formatTag = 3; }, false, 0},
+      {"extensible format refused", [](WavLayout* s) { s->formatTag = 0xFFFE; }, false, 0},
+      {"format chunk not first refused", [](WavLayout* s) { s->formatFirst = false; }, false, 0},
+      {"no data chunk refused", [](WavLayout* s) { s->withData = false; }, false, 0},
       {"no data chunk after other chunks refused",
-       [](WavSpec* s) { s->withData = false, s->chunksBeforeData = {{"LIST", std::vector<uint8_t>(9)}}; }, false, 0},
+       [](WavLayout* s) { s->withData = false, s->chunksBeforeData = {{"LIST", std::vector<uint8_t>(9)}}; }, false, 0},
   };
   for (const Case& c : cases) {
-    WavSpec spec = threeSamples();
-    c.change(&spec);
-    Parsed parsed(buildWav(spec));
+    WavLayout layout = threeSamples();
+    c.change(&layout);
+    Parsed parsed(buildWav(layout));
     EXPECT_EQ(parsed.accepted, c.accepted) << c.what;
     if (!parsed.accepted || !c.accepted) continue;
     EXPECT_EQ(parsed.sample.length, c.length) << c.what;
-    EXPECT_EQ(parsed.sample.rate, spec.rate) << c.what;
-    for (uint32_t i = 0; i < parsed.sample.length; ++i) EXPECT_EQ(parsed.sample.data[i], spec.samples[i]) << c.what;
+    EXPECT_EQ(parsed.sample.rate, layout.rate) << c.what;
+    for (uint32_t i = 0; i < parsed.sample.length; ++i) EXPECT_EQ(parsed.sample.data[i], layout.samples[i]) << c.what;
   }
 }
 
@@ -70,10 +70,10 @@ TEST(RhythmWav, DataChunkLimit) {
     bool accepted;
   } cases[] = {{1048575, 0, true}, {1048575, 1, true}, {1048576, 0, false}};
   for (const Case& c : cases) {
-    WavSpec spec;
-    spec.samples.assign(c.samples, -1);
-    spec.extraDataBytes = c.extraBytes;
-    Parsed parsed(buildWav(spec));
+    WavLayout layout;
+    layout.samples.assign(c.samples, -1);
+    layout.extraDataBytes = c.extraBytes;
+    Parsed parsed(buildWav(layout));
     EXPECT_EQ(parsed.accepted, c.accepted) << c.samples << " samples + " << c.extraBytes;
     if (parsed.accepted) {
       EXPECT_EQ(parsed.sample.length, 1048575u);
@@ -97,9 +97,9 @@ TEST(RhythmWav, HostileSizesNeverReadOutsideTheBytes) {
       {"skipped chunk size just past the end", "junk", 0xFFFFFFF8, false, 0},
   };
   for (const Case& c : cases) {
-    WavSpec spec = threeSamples();
-    spec.chunksBeforeData = {{"junk", {9, 9}}};
-    std::vector<uint8_t> bytes = buildWav(spec);
+    WavLayout layout = threeSamples();
+    layout.chunksBeforeData = {{"junk", {9, 9}}};
+    std::vector<uint8_t> bytes = buildWav(layout);
     setChunkSize(&bytes, c.chunk, c.size);
     // A copy of exactly the file's size, so that a read past it is caught by the sanitizers.
     std::vector<uint8_t> exact(bytes);
@@ -177,7 +177,7 @@ TEST(RhythmKitLoad, ARefusedFileDropsTheWholeKit) {
     std::vector<std::string> others = kKitNames;
     others.erase(others.begin() + refused);
     ASSERT_TRUE(folder.addKit(others));
-    WavSpec stereo;
+    WavLayout stereo;
     stereo.channels = 2;
     stereo.samples = {1, 2};
     ASSERT_TRUE(folder.add(kKitNames[refused], stereo));

@@ -25,22 +25,22 @@ void putChunk(std::vector<uint8_t>* out, const char* id, const std::vector<uint8
 
 }  // namespace
 
-std::vector<uint8_t> buildWav(const WavSpec& spec) {
+std::vector<uint8_t> buildWav(const WavLayout& layout) {
   std::vector<uint8_t> format;
-  put16(&format, spec.formatTag);
-  put16(&format, spec.channels);
-  put32(&format, spec.rate);
-  put32(&format, spec.rate * spec.channels * spec.bitsPerSample / 8);
-  put16(&format, uint16_t(spec.channels * spec.bitsPerSample / 8));
-  put16(&format, spec.bitsPerSample);
+  put16(&format, layout.formatTag);
+  put16(&format, layout.channels);
+  put32(&format, layout.rate);
+  put32(&format, layout.rate * layout.channels * layout.bitsPerSample / 8);
+  put16(&format, uint16_t(layout.channels * layout.bitsPerSample / 8));
+  put16(&format, layout.bitsPerSample);
   std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
-  if (!spec.formatFirst) putChunk(&body, "LIST", {'I', 'N', 'F', 'O'});
+  if (!layout.formatFirst) putChunk(&body, "LIST", {'I', 'N', 'F', 'O'});
   putChunk(&body, "fmt ", format);
-  for (const auto& chunk : spec.chunksBeforeData) putChunk(&body, chunk.first.c_str(), chunk.second);
-  if (spec.withData) {
+  for (const auto& chunk : layout.chunksBeforeData) putChunk(&body, chunk.first.c_str(), chunk.second);
+  if (layout.withData) {
     std::vector<uint8_t> data;
-    for (int16_t s : spec.samples) put16(&data, uint16_t(s));
-    data.resize(data.size() + spec.extraDataBytes, 0x7F);
+    for (int16_t s : layout.samples) put16(&data, uint16_t(s));
+    data.resize(data.size() + layout.extraDataBytes, 0x7F);
     putChunk(&body, "data", data);
   }
   std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
@@ -78,17 +78,17 @@ KitFolder::~KitFolder() {
   if (!path.empty()) rmdir(path.c_str());
 }
 
-bool KitFolder::add(const std::string& name, const WavSpec& spec) {
-  if (path.empty() || !writeFile(path + name, buildWav(spec))) return false;
+bool KitFolder::add(const std::string& name, const WavLayout& layout) {
+  if (path.empty() || !writeFile(path + name, buildWav(layout))) return false;
   files.push_back(name);
   return true;
 }
 
 bool KitFolder::addKit(const std::vector<std::string>& names) {
   for (size_t i = 0; i < names.size(); ++i) {
-    WavSpec spec;
-    spec.samples.assign(10 + i, int16_t(100 * (i + 1)));
-    if (!add(names[i], spec)) return false;
+    WavLayout layout;
+    layout.samples.assign(10 + i, int16_t(100 * (i + 1)));
+    if (!add(names[i], layout)) return false;
   }
   return true;
 }

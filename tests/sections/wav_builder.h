@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct WavSpec {
+struct WavLayout {
   uint16_t formatTag = 1;
   uint16_t channels = 1;
   uint32_t rate = 44100;
@@ -17,7 +17,7 @@ struct WavSpec {
   uint32_t extraDataBytes = 0;  // an odd trailing byte, for instance
 };
 
-std::vector<uint8_t> buildWav(const WavSpec& spec);
+std::vector<uint8_t> buildWav(const WavLayout& layout);
 // Overwrites the 32-bit size field of the first chunk named `id` (for hostile sizes).
 void setChunkSize(std::vector<uint8_t>* wav, const char* id, uint32_t size);
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
@@ -33,7 +33,7 @@ struct KitFolder {
   ~KitFolder();
   KitFolder(const KitFolder&) = delete;
   KitFolder& operator=(const KitFolder&) = delete;
-  bool add(const std::string& name, const WavSpec& spec);
+  bool add(const std::string& name, const WavLayout& layout);
   // File i holds 10 + i samples of the value 100 (i + 1) at 44100 Hz.
   bool addKit(const std::vector<std::string>& names);
 };
