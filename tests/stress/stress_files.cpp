@@ -31,7 +31,7 @@ Bytes cut(const Bytes& bytes, size_t length) { return Bytes(bytes.begin(), bytes
 bool writeFile(const std::string& path, const Bytes& contents) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  bool complete = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+  bool complete = contents.empty() || std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
   return std::fclose(file) == 0 && complete;
 }
 
