@@ -1,0 +1,101 @@
+// chipMix, chipWrite and chipReset allocate nothing, on their own and under the sequencer's
+// render: every malloc, calloc and realloc of the code in this binary (wrapped at link time) and
+// every operator new is counted.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "chip/sound_chip.h"
+#include "song/song.h"
+#include "support/s98_writer.h"
+#include "ym2608/sine_voice.h"
+
+namespace {
+std::atomic<long> allocationCount{0};
+}  // namespace
+
+extern "C" {
+void* __real_malloc(size_t size);
+void* __real_calloc(size_t count, size_t size);
+void* __real_realloc(void* block, size_t size);
+void* __wrap_malloc(size_t size) {
+  ++allocationCount;
+  return __real_malloc(size);
+}
+void* __wrap_calloc(size_t count, size_t size) {
+  ++allocationCount;
+  return __real_calloc(count, size);
+}
+void* __wrap_realloc(void* block, size_t size) {
+  ++allocationCount;
+  return __real_realloc(block, size);
+}
+}
+
+// The replacements take their blocks from malloc and return them with free, a pairing the
+// compiler cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+  ++allocationCount;
+  if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+void writeChip(uint32_t address, uint32_t data) { chipWrite(address, data); }
+
+TEST(ChipAllocation, MixWriteAndResetAllocateNothing) {
+  const long beforeInit = allocationCount;
+  chipInit(3993600, 44100, true, "");
+  ASSERT_GT(allocationCount - beforeInit, 0) << "the counting hooks are not in place";
+  std::vector<int32_t> buffer(2 * 44100);
+
+  const long before = allocationCount;
+  for (int round = 0; round < 3; ++round) {
+    chipWrite(0x29, 0x9F);
+    chipWrite(0x22, 0x0D);
+    for (int channel = 0; channel < 6; ++channel) {
+      writeSineVoice(writeChip, channel, static_cast<uint16_t>(600 + 100 * channel), 4);
+      chipWrite(0x28, keyAllOperators(channel, true));
+    }
+    chipWrite(0x2F, 0);  // a prescaler change switches filters without allocating
+    for (int32_t frames : {1, 441, 1323, 44100}) chipMix(buffer.data(), frames);
+    chipWrite(0x2D, 0);
+    chipMix(buffer.data(), 44100);
+    chipReset();
+  }
+  EXPECT_EQ(allocationCount - before, 0);
+}
+
+TEST(ChipAllocation, SequencerRenderWithTheRealChipAllocatesNothing) {
+  chipInit(3993600, 44100, true, "");
+  S98Writer writer;
+  writer.write(0x29, 0x9F);
+  writeSineVoice([&writer](uint32_t address, uint32_t data) { writer.write(address, static_cast<uint8_t>(data)); }, 0, 800, 4);
+  writer.markLoop();
+  for (int i = 0; i < 100; ++i) writer.write(0x28, keyAllOperators(0, i % 2 == 0)).wait(1 + i % 3);
+  TempFile file = writeS98(writer.end().image());
+  Song* song = loadSong(file.path().c_str());
+  ASSERT_NE(song, nullptr);
+  song->player.start(song);
+  int16_t block[2 * 1323];
+
+  const long before = allocationCount;
+  for (int i = 0; i < 300; ++i) song->player.render(song, block, 1323);
+  EXPECT_EQ(allocationCount - before, 0);
+  song->player.destroy(song);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The resampler fed with known tones: flat passband to 18 kHz, images and aliases far down, and
+// nothing from above the output band folding into it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "ym2608/resampler.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+struct ToneResult {
+  double gainDb;      // of the tone through the filter
+  double residualDb;  // everything else in the output, against the input tone's power
+  double outputDb;    // the whole output, against the input tone's power
+};
+
+// Feeds a sine of `frequency` Hz at the native rate clock / divider through the filter, and fits
+// the output with a sine of the same frequency at the output rate.
+ToneResult runTone(uint32_t clock, uint32_t divider, uint32_t outputRate, double frequency) {
+  ResamplerFilter filter;
+  EXPECT_TRUE(resamplerBuild(&filter, clock, divider, outputRate));
+  const double nativeRate = static_cast<double>(clock) / divider, amplitude = 20000;
+  const int inputCount = static_cast<int>(nativeRate);  // one second
+  std::vector<int32_t> input(inputCount);
+  for (int n = 0; n < inputCount; ++n)
+    input[n] = static_cast<int32_t>(std::lround(amplitude * std::sin(2 * kPi * frequency * n / nativeRate)));
+  std::vector<double> output;
+  for (uint64_t frame = 0;; ++frame) {
+    uint64_t position = frame * filter.stepNumerator;
+    uint64_t newest = position / filter.stepDenominator, fraction = position % filter.stepDenominator;
+    if (newest >= static_cast<uint64_t>(inputCount)) break;
+    if (newest + 1 < static_cast<uint64_t>(filter.taps)) continue;
+    output.push_back(resamplerDot(input.data() + newest + 1 - filter.taps, resamplerPhase(filter, fraction), filter.taps));
+  }
+  resamplerFree(&filter);
+  // Least-squares fit of a sin + b cos at the output rate.
+  double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
+  const double step = 2 * kPi * frequency / outputRate;
+  for (size_t j = 0; j < output.size(); ++j) {
+    double s = std::sin(step * j), c = std::cos(step * j);
+    ss += s * s, sc += s * c, cc += c * c, ys += output[j] * s, yc += output[j] * c;
+  }
+  double det = ss * cc - sc * sc, a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+  double residual = 0, power = 0;
+  for (size_t j = 0; j < output.size(); ++j) {
+    double e = output[j] - a * std::sin(step * j) - b * std::cos(step * j);
+    residual += e * e;
+    power += output[j] * output[j];
+  }
+  double tonePower = amplitude * amplitude / 2;
+  return {20 * std::log10(std::sqrt(a * a + b * b) / amplitude), 10 * std::log10(residual / output.size() / tonePower),
+          10 * std::log10(power / output.size() / tonePower)};
+}
+
+}  // namespace
+
+TEST(Resampler, PassbandIsFlatAndImagesAreFarDown) {
+  struct Case {
+    uint32_t divider, outputRate;
+  } setups[] = {{72, 44100}, {72, 48000}, {36, 44100}, {24, 44100}};
+  for (const Case& setup : setups) {
+    double worstGain = 0, worstResidual = -1000;
+    for (double frequency : {20.0, 1000.0, 5000.0, 10000.0, 15000.0, 17000.0, 18000.0}) {
+      ToneResult r = runTone(3993600, setup.divider, setup.outputRate, frequency);
+      worstGain = std::max(worstGain, std::fabs(r.gainDb));
+      worstResidual = std::max(worstResidual, r.residualDb);
+      EXPECT_NEAR(r.gainDb, 0, 0.1) << frequency << " Hz, divider " << setup.divider << ", " << setup.outputRate << " Hz";
+      EXPECT_LT(r.residualDb, -70) << frequency << " Hz, divider " << setup.divider << ", " << setup.outputRate << " Hz";
+    }
+    std::printf("divider %u to %u Hz: passband within %.4f dB, images and aliases at %.1f dB or below\n",
+                setup.divider, setup.outputRate, worstGain, worstResidual);
+  }
+}
+
+TEST(Resampler, TonesAboveTheBandDoNotFoldIntoIt) {
+  // At 44100 Hz these would alias to 17.9, 17.1 and 16.4 kHz.
+  for (double frequency : {26200.0, 27000.0, 27700.0}) {
+    ToneResult r = runTone(3993600, 72, 44100, frequency);
+    std::printf("%.0f Hz at the native rate: %.1f dB in the 44100 Hz output\n", frequency, r.outputDb);
+    EXPECT_LT(r.outputDb, -70) << frequency << " Hz";
+  }
+}
+
+TEST(Resampler, EveryPhasePassesDcExactly) {
+  ResamplerFilter filter;
+  ASSERT_TRUE(resamplerBuild(&filter, 3993600, 72, 44100));
+  EXPECT_EQ(filter.phases, 1323);  // 1664 native samples are exactly 1323 frames
+  EXPECT_EQ(filter.stepNumerator, 1664u);
+  for (int32_t phase = 0; phase < filter.phases; ++phase) {
+    int32_t sum = 0;
+    for (int32_t i = 0; i < filter.taps; ++i) sum += filter.coefficients[phase * filter.taps + i];
+    ASSERT_EQ(sum, 1 << kResamplerCoefficientBits) << "phase " << phase;
+  }
+  resamplerFree(&filter);
+  EXPECT_FALSE(resamplerBuild(&filter, 3993600, 72, 0));
+}
