@@ -31,7 +31,7 @@ void prepareInstruments(Rhythm* r) {
     const RhythmSample* sample = sampleOf(r, i);
     r->steps[i] = 0;
     if (!sample || !r->clock || !r->divider || !sample->rate) continue;
-    // rate / (clock / divider), exactly in 32.32; a speed past 2^31 samples a step ends at once.
+    // rate / (clock / divider) in 32.32 fixed point; a speed past 2^31 samples a step ends at once.
     uint64_t scaledRate = static_cast<uint64_t>(sample->rate) * r->divider;
     uint64_t whole = scaledRate / r->clock, rest = scaledRate % r->clock;
     r->steps[i] = whole >= (1u << 31) ? ~uint64_t{0} >> 1 : whole << 32 | (rest << 32) / r->clock;
@@ -91,6 +91,10 @@ void rhythmMix(Rhythm* rhythm, int32_t* stereo, int count) {
   for (int i = 0; i < kRhythmInstruments; ++i) {
     RhythmVoice& voice = rhythm->voices[i];
     if (!voice.playing) continue;
+    if (!sampleOf(rhythm, i)) {  // the kit was unloaded under a sounding voice
+      voice.playing = false;
+      continue;
+    }
     const RhythmSample& sample = *sampleOf(rhythm, i);
     const bool silent = rhythm->instrumentSteps[i] >= kSilentSteps;
     const int32_t attenuation = (63 - totalLevel(rhythm)) + (31 - instrumentLevel(rhythm, i)) +
