@@ -36,6 +36,10 @@ for reference in "$root"/../shared/reference/cases/*.s98; do
 done
 rm -rf "$seeds"
 "$build/bin/fuzz_seeds" "$seeds" ${songs[@]+"${songs[@]}"}
+# The rhythm kit that the build makes (tools/rhythm-kit) seeds the sample reader too.
+for wav in "$build"/bin/2608_*.WAV; do
+  [ -f "$wav" ] && cp "$wav" "$seeds/rhythm_wav/"
+done
 mkdir -p "$artifacts" "$logs"
 
 # A header may ask for an inflate buffer of up to 4 GiB, which the loader is entitled to request.
