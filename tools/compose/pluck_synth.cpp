@@ -41,10 +41,11 @@ PluckSample synthesisePluck(const SampleDef& definition) {
 
   PluckSample sample;
   sample.pcm.resize(length);
-  const size_t fadeStart = length - length / 8;  // a short fade keeps the end free of a click
+  const int64_t fadeLength = std::max<int64_t>(1, static_cast<int64_t>(length / 8));
+  const size_t fadeStart = length - static_cast<size_t>(fadeLength);  // a short fade: no click
   for (size_t i = 0; i < length; ++i) {
     int64_t value = wave[i];
-    if (i >= fadeStart) value = value * static_cast<int64_t>(length - i) / (length - fadeStart);
+    if (i >= fadeStart) value = value * static_cast<int64_t>(length - i) / fadeLength;
     sample.pcm[i] = static_cast<int16_t>(std::clamp<int64_t>(value, -32768, 32767));
   }
   sample.baseFrequency = definition.rate / (period + 0.5);

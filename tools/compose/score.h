@@ -87,7 +87,7 @@ struct Section {
 
 struct Score {
   std::string title;
-  int tempo = 120;          // beats a minute
+  int tempo = 125;          // beats a minute: 12 ticks a sixteenth
   int stepsPerBeat = 4;
   int stepsPerBar = 16;
   int lfoRate = -1;         // -1: LFO off

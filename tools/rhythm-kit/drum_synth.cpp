@@ -66,7 +66,7 @@ std::vector<double> render(Drum drum, double seconds) {
   LowPass low(1);
   switch (drum) {
     case Drum::BassDrum: body = FallingSine{160, 46, 0.03}, low = LowPass(1500); break;
-    case Drum::SnareDrum: body = FallingSine{260, 180, 0.02}, high1 = HighPass(1200); break;
+    case Drum::SnareDrum: body = FallingSine{260, 180, 0.02}, high1 = HighPass(1200), low = LowPass(7000); break;
     case Drum::TopCymbal: high1 = HighPass(3500), high2 = HighPass(5000); break;
     case Drum::HiHat: high1 = HighPass(6000), high2 = HighPass(7000); break;
     case Drum::Tom: body = FallingSine{210, 140, 0.06}, low = LowPass(2500); break;
@@ -77,10 +77,10 @@ std::vector<double> render(Drum drum, double seconds) {
     double v = 0;
     switch (drum) {
       case Drum::BassDrum:
-        v = std::tanh(1.6 * body.run(t) * decay(t, 0.17)) + low.run(noise.next()) * decay(t, 0.004);
+        v = std::tanh(1.6 * body.run(t) * decay(t, 0.12)) + low.run(noise.next()) * decay(t, 0.004);
         break;
       case Drum::SnareDrum:
-        v = 0.55 * body.run(t) * decay(t, 0.05) + 0.9 * high1.run(noise.next()) * decay(t, 0.085);
+        v = 0.55 * body.run(t) * decay(t, 0.05) + 1.2 * low.run(high1.run(noise.next())) * decay(t, 0.085);
         break;
       case Drum::TopCymbal:
         v = high2.run(high1.run(0.6 * metal(t, 1.9) + 0.5 * noise.next())) * decay(t, 0.33);
@@ -89,7 +89,7 @@ std::vector<double> render(Drum drum, double seconds) {
         v = high2.run(high1.run(0.7 * metal(t, 2.3) + 0.4 * noise.next())) * decay(t, 0.022);
         break;
       case Drum::Tom:
-        v = body.run(t) * decay(t, 0.14) + 0.2 * low.run(noise.next()) * decay(t, 0.01);
+        v = body.run(t) * decay(t, 0.12) + 0.2 * low.run(noise.next()) * decay(t, 0.01);
         break;
       case Drum::RimShot:
         v = high1.run(0.7 * std::sin(2 * kPi * 1720 * t) * decay(t, 0.007) +
@@ -108,8 +108,8 @@ struct DrumFacts {
   double peak;  // of full scale
 };
 const DrumFacts kDrumFacts[kKitDrums] = {
-    {"2608_BD.WAV", 0.45, 0.34},  {"2608_SD.WAV", 0.32, 0.30}, {"2608_TOP.WAV", 1.20, 0.20},
-    {"2608_HH.WAV", 0.14, 0.20},  {"2608_TOM.WAV", 0.45, 0.30}, {"2608_RIM.WAV", 0.08, 0.24},
+    {"2608_BD.WAV", 0.50, 0.34},  {"2608_SD.WAV", 0.32, 0.30}, {"2608_TOP.WAV", 1.20, 0.20},
+    {"2608_HH.WAV", 0.14, 0.20},  {"2608_TOM.WAV", 0.55, 0.30}, {"2608_RIM.WAV", 0.08, 0.24},
 };
 }  // namespace
 
