@@ -42,9 +42,8 @@ bool optionValue(int argc, char** argv, int& i, std::string& value) {
   return true;
 }
 
-// Parses the command line; on an error prints it with the usage and returns false.
-bool parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& options,
-                      int& status) {
+// Parses the command line into command and options; returns what is wrong with it, or nothing.
+std::string parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& options) {
   options.modulePath = defaultModulePath();
   bool haveCommand = false;
   bool onlyFiles = false;
@@ -52,19 +51,19 @@ bool parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& op
     std::string argument = argv[i];
     std::string value;
     if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
-      if (!haveCommand) {
-        if (argument == "render")
-          command = Command::render;
-        else if (argument == "info")
-          command = Command::info;
-        else if (argument == "play")
-          command = Command::play;
-        else
-          return status = usageError("unknown command '" + argument + "'"), false;
-        haveCommand = true;
-      } else {
+      if (haveCommand) {
         options.files.push_back(argument);
+        continue;
       }
+      if (argument == "render")
+        command = Command::render;
+      else if (argument == "info")
+        command = Command::info;
+      else if (argument == "play")
+        command = Command::play;
+      else
+        return "unknown command '" + argument + "'";
+      haveCommand = true;
     } else if (argument == "--") {
       onlyFiles = true;
     } else if (argument == "--version") {
@@ -72,46 +71,42 @@ bool parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& op
       haveCommand = true;
     } else if (argument == "--help" || argument == "-h") {
       command = Command::help;
-      return true;
+      return "";
     } else if (argument == "--module") {
-      if (!optionValue(argc, argv, i, options.modulePath))
-        return status = usageError("--module needs a path"), false;
+      if (!optionValue(argc, argv, i, options.modulePath)) return "--module needs a path";
     } else if (argument == "-o" || argument == "--output") {
-      if (!optionValue(argc, argv, i, options.output) || options.output.empty())
-        return status = usageError("-o needs a file or folder"), false;
+      if (!optionValue(argc, argv, i, options.output) || options.output.empty()) {
+        return "-o needs a file or folder";
+      }
     } else if (argument == "--seconds") {
       if (!optionValue(argc, argv, i, value) || !parseSecondsAsFrames(value, options.frames)) {
-        return status = usageError("--seconds needs a number of seconds, e.g. 30 or 1.5"), false;
+        return "--seconds needs a number of seconds, e.g. 30 or 1.5";
       }
       if (options.frames > WavFile::kMostFrames)
-        return status = usageError("--seconds is longer than a WAV file can hold"), false;
+        return "--seconds is longer than a WAV file can hold";
       options.haveSeconds = true;
     } else if (argument == "--start") {
       if (!optionValue(argc, argv, i, value) || !parseMilliseconds(value, options.startMs)) {
-        return status = usageError("--start needs a whole number of milliseconds"), false;
+        return "--start needs a whole number of milliseconds";
       }
       options.haveStart = true;
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument == "--driver") {
       if (!optionValue(argc, argv, i, options.audioDriver))
-        return status = usageError("--driver needs a libao driver name"), false;
+        return "--driver needs a libao driver name";
     } else {
-      return status = usageError("unknown option '" + argument + "'"), false;
+      return "unknown option '" + argument + "'";
     }
   }
-  if (!haveCommand) return status = usageError("no command given"), false;
-  bool renders = command == Command::render;
-  if (!renders && (!options.output.empty() || options.haveSeconds || options.haveStart)) {
-    return status = usageError("-o, --seconds and --start belong to render"), false;
-  }
-  if (options.json && command != Command::info)
-    return status = usageError("--json belongs to info"), false;
-  if (!options.audioDriver.empty() && command != Command::play)
-    return status = usageError("--driver belongs to play"), false;
-  if (command != Command::version && options.files.empty())
-    return status = usageError("no file given"), false;
-  return true;
+  if (!haveCommand) return "no command given";
+  bool renderOptions = !options.output.empty() || options.haveSeconds || options.haveStart;
+  if (renderOptions && command != Command::render)
+    return "-o, --seconds and --start belong to render";
+  if (options.json && command != Command::info) return "--json belongs to info";
+  if (!options.audioDriver.empty() && command != Command::play) return "--driver belongs to play";
+  if (command != Command::version && options.files.empty()) return "no file given";
+  return "";
 }
 
 }  // namespace
@@ -119,8 +114,8 @@ bool parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& op
 int main(int argc, char** argv) {
   Command command = Command::help;
   PlayerOptions options;
-  int status = 0;
-  if (!parseCommandLine(argc, argv, command, options, status)) return status;
+  std::string mistake = parseCommandLine(argc, argv, command, options);
+  if (!mistake.empty()) return usageError(mistake);
   if (command == Command::help) {
     std::fputs(kUsage, stdout);
     return 0;

@@ -28,7 +28,7 @@ enum class Key { none, pause, back, forward, next, quit };
 // are not echoed.
 class RawTerminal {
  public:
-  RawTerminal() : active_(stdinIsTerminal() && tcgetattr(STDIN_FILENO, &saved_) == 0) {
+  RawTerminal() : active_(isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {
     if (!active_) return;
     termios raw = saved_;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -90,7 +90,7 @@ class KeyReader {
     if (poll(&input, 1, timeoutMs) <= 0) return;
     unsigned char buffer[64];
     ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got == 0 && !stdinIsTerminal()) ended_ = true;
+    if (got == 0 && !isatty(STDIN_FILENO)) ended_ = true;
     for (ssize_t i = 0; i < got; ++i) bytes_.push_back(buffer[i]);
   }
 

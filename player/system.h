@@ -33,7 +33,6 @@ enum class PathKind { missing, directory, file, other };
 PathKind pathKind(const std::string& path);
 
 bool stderrIsTerminal();
-bool stdinIsTerminal();
 void sleepMilliseconds(int ms);
 // Wall-clock time in microseconds from an arbitrary start, for speed figures.
 long long monotonicMicroseconds();

@@ -109,7 +109,6 @@ PathKind pathKind(const std::string& path) {
 }
 
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
-bool stdinIsTerminal() { return isatty(STDIN_FILENO) != 0; }
 
 void sleepMilliseconds(int ms) {
   struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};

@@ -75,7 +75,6 @@ PathKind pathKind(const std::string& path) {
 }
 
 bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
-bool stdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
 
 void sleepMilliseconds(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
