@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The main job in one command, from a fresh clone on Debian 12: installs what is missing (as the
+# test command does), builds the module and the player (Release, in build/), renders
+# examples/demo.s98 through the module into demo.wav, printing its title and length, and draws
+# its spectrogram into demo.png.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+step() { printf '\n==== %s\n' "$*"; }
+
+step "dependencies"
+bash tools/install-deps.sh
+
+step "build (Release, build/)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >build-configure.log 2>&1 \
+  || { cat build-configure.log; exit 1; }
+rm -f build-configure.log
+cmake --build build -j"$(nproc)" --target ombrix in_ombrix rhythm_kit_files
+
+step "render examples/demo.s98 through the module into demo.wav"
+# With stderr not a terminal, render prints one summary line: title, length, speed.
+build/bin/ombrix render examples/demo.s98 -o demo.wav 2>&1 | cat
+
+step "spectrogram demo.png"
+title=$(build/bin/ombrix info examples/demo.s98 | sed -n 's/^title: //p')
+sox demo.wav -n remix - spectrogram -x 1200 -y 480 -z 90 -t "$title" -c "Ombrix, examples/demo.s98" \
+  -o demo.png
+echo "demo.wav and demo.png written in $root"
