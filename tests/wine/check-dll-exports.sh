@@ -34,8 +34,12 @@ done
 echo "exports: winampGetInModule2; imports: $(echo $imports)"
 
 command -v wine >/dev/null || { echo "wine is not installed" >&2; exit 1; }
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$(cd "$build" && pwd)/wine-prefix}
+# No .NET or HTML engine is needed: keep a fresh prefix from offering to install them.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 rm -f "$bin/plugin.ini"
-(cd "$bin" && WINEDEBUG=-all wine in_ombrix_probe.exe) | tr -d '\r'
+(cd "$bin" && wine in_ombrix_probe.exe) | tr -d '\r'
 ini=$(tr -d '\r' <"$bin/plugin.ini" 2>/dev/null || true)
 keys=$(printf '%s\n' "$ini" | sed -n 's/=.*//p' | tr '\n' ' ')
 if [ "$(printf '%s\n' "$ini" | head -1)" != "[OMBRIX]" ] ||
