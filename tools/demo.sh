@@ -24,6 +24,6 @@ build/bin/ombrix render examples/demo.s98 -o demo.wav 2>&1 | cat
 
 step "spectrogram demo.png"
 title=$(build/bin/ombrix info examples/demo.s98 | sed -n 's/^title: //p')
-sox demo.wav -n remix - spectrogram -x 1200 -y 480 -z 90 -t "$title" -c "Ombrix, examples/demo.s98" \
+sox demo.wav -n remix - spectrogram -x 960 -y 400 -z 90 -t "$title" -c "Ombrix, examples/demo.s98" \
   -o demo.png
 echo "demo.wav and demo.png written in $root"
