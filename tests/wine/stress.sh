@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# stress.sh WIN_BUILD_DIR
+# The play-control stress test against the cross-built IN_OMBRIX.dll under Wine: builds the
+# stress program for Windows (tests/stress, configured on its own with the same toolchain) and
+# runs a shorter version of the native test. Fails when any invariant breaks or a call hangs.
+set -euo pipefail
+build=$(cd "${1:?usage: stress.sh WIN_BUILD_DIR}" && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+bin=$build/bin
+[ -f "$bin/IN_OMBRIX.dll" ] || { echo "missing: $bin/IN_OMBRIX.dll" >&2; exit 1; }
+command -v wine >/dev/null || { echo "wine is not installed" >&2; exit 1; }
+
+program=$build/stress-program
+cmake -S "$root/tests/stress" -B "$program" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >"$program.configure.log" 2>&1 ||
+  { cat "$program.configure.log"; exit 1; }
+cmake --build "$program" -j"$(nproc)" >"$program.build.log" 2>&1 ||
+  { cat "$program.build.log"; exit 1; }
+
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Init writes plugin.ini beside the module; leave the folder as it was found.
+had_ini=0
+[ -f "$bin/plugin.ini" ] && had_ini=1
+status=0
+(cd "$bin" && wine "$program/play_control_stress.exe" IN_OMBRIX.dll --operations 1500 --threads 4 \
+  --bound-ms 20000) | tr -d '\r' || status=$?
+[ "$had_ini" = 1 ] || rm -f "$bin/plugin.ini"
+exit "$status"
