@@ -18,7 +18,7 @@ struct Connections {
   int32_t op1ToOp2, op1ToOp3, op2ToOp3, op1ToOp4, op2ToOp4, op3ToOp4;
   int32_t carrier[4];
 };
-const Connections kAlgorithms[8] = {
+constexpr Connections kAlgorithms[8] = {
     {-1, 0, -1, 0, 0, -1, {0, 0, 0, -1}},      // 1 > 2 > 3 > 4
     {0, -1, -1, 0, 0, -1, {0, 0, 0, -1}},      // (1 + 2) > 3 > 4
     {0, 0, -1, -1, 0, -1, {0, 0, 0, -1}},      // (1 + (2 > 3)) > 4
@@ -170,10 +170,12 @@ inline int32_t computeOperator(const FmOperatorTables& tables, const FmOperator&
   return operatorOutput(tables, ((op.phase >> 10) + static_cast<uint32_t>(modulation)) & 1023, att);
 }
 
-// One sample of one channel: the carriers' halved outputs, summed.
+// One sample of one channel: the carriers' halved outputs, summed. The algorithm is a template
+// argument so that its connections fold into the code.
+template <int Algorithm>
 inline int32_t channelSample(const FmOperatorTables& tables, FmChannel* ch, uint32_t rawTremolo) {
+  constexpr Connections c = kAlgorithms[Algorithm];
   uint32_t tremolo = rawTremolo >> ch->amShift;
-  const Connections& c = kAlgorithms[ch->algorithm];
   FmOperator* op = ch->op;
   int32_t feedback = ch->feedback ? (ch->feedbackHistory[0] + ch->feedbackHistory[1]) >> (10 - ch->feedback) : 0;
   int32_t out1 = computeOperator(tables, op[0], attenuation(op[0], tremolo), feedback);
@@ -186,6 +188,59 @@ inline int32_t channelSample(const FmOperatorTables& tables, FmChannel* ch, uint
                                  ((out1 & c.op1ToOp4) + (out2 & c.op2ToOp4) + (out3 & c.op3ToOp4)) >> 1);
   return ((out1 >> 1) & c.carrier[0]) + ((out2 >> 1) & c.carrier[1]) +
          ((out3 >> 1) & c.carrier[2]) + ((out4 >> 1) & c.carrier[3]);
+}
+
+// What the shared clocks do on each sample of a block.
+struct BlockClocks {
+  static constexpr int kSamples = 256;
+  EnvelopeClock envelope[kSamples / 3 + 1];
+  uint8_t tickOf[kSamples];     // 0: no envelope tick on this sample, else 1 + index in envelope
+  uint8_t lfoCounter[kSamples];
+  bool vibratoMoved[kSamples];  // the LFO's vibrato position changed on this sample
+};
+
+// The per-sample bookkeeping of a channel's operators: SSG-type envelope, envelope tick, phase.
+inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n) {
+  if (clocks.vibratoMoved[n] && ch->pmSensitivity != 0) updateChannelVibrato(ch, clocks.lfoCounter[n]);
+  for (FmOperator& op : ch->op) {
+    if (op.ssgMode & 8) envelopeSsgCycle(&op);
+    if (clocks.tickOf[n]) envelopeTick(&op, clocks.envelope[clocks.tickOf[n] - 1]);
+    op.phase = (op.phase + op.increment) & kPhaseMask;
+  }
+}
+
+template <int Algorithm>
+void runChannel(const FmOperatorTables& tables, FmChannel* ch, const BlockClocks& clocks, int run,
+                int32_t leftMask, int32_t rightMask, int32_t* out) {
+  for (int n = 0; n < run; ++n) {
+    stepOperators(ch, clocks, n);
+    int32_t sample = channelSample<Algorithm>(tables, ch, lfoTremolo(clocks.lfoCounter[n]));
+    out[2 * n] += sample & leftMask;
+    out[2 * n + 1] += sample & rightMask;
+  }
+}
+
+using ChannelRunner = void (*)(const FmOperatorTables&, FmChannel*, const BlockClocks&, int, int32_t,
+                               int32_t, int32_t*);
+constexpr ChannelRunner kChannelRunners[8] = {runChannel<0>, runChannel<1>, runChannel<2>, runChannel<3>,
+                                              runChannel<4>, runChannel<5>, runChannel<6>, runChannel<7>};
+
+// True when no operator of the channel can be heard before the next write: none attacks or runs
+// an SSG-type envelope (the only ways a level falls), and each is already attenuated beyond
+// hearing, so every output stays exactly 0.
+bool channelSilentForBlock(const FmChannel& ch) {
+  for (const FmOperator& op : ch.op) {
+    if (op.state == EnvelopeState::attack || (op.ssgMode & 8) || op.attenuationBase < kSilentAttenuation)
+      return false;
+  }
+  return true;
+}
+
+// A silent channel keeps its envelopes and phases running; its outputs, all 0, need no work.
+void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
+  for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n);
+  ch->feedbackHistory[1] = run >= 2 ? 0 : ch->feedbackHistory[0];
+  ch->feedbackHistory[0] = 0;
 }
 
 }  // namespace
@@ -248,41 +303,29 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
   const FmOperatorTables& tables = fmOperatorTables();
   // The envelope clock and the LFO are shared by all channels: step them first for a block of
   // samples, then let each channel run through the block on its own.
-  constexpr int kBlock = 256;
-  EnvelopeClock clocks[kBlock / 3 + 1];
-  uint8_t tickOf[kBlock];       // 0: no envelope tick on this sample, else 1 + index in clocks
-  uint8_t lfoCounter[kBlock];
-  bool vibratoMoved[kBlock];
+  BlockClocks clocks;
   for (int done = 0; done < count;) {
-    int run = count - done < kBlock ? count - done : kBlock;
+    int run = count - done < BlockClocks::kSamples ? count - done : BlockClocks::kSamples;
     int ticks = 0;
     for (int n = 0; n < run; ++n) {
-      tickOf[n] = 0;
+      clocks.tickOf[n] = 0;
       if (++fm->envelopeDivider == 3) {
         fm->envelopeDivider = 0;
-        clocks[ticks] = envelopeClock(++fm->envelopeCounter);
-        tickOf[n] = static_cast<uint8_t>(++ticks);
+        clocks.envelope[ticks] = envelopeClock(++fm->envelopeCounter);
+        clocks.tickOf[n] = static_cast<uint8_t>(++ticks);
       }
-      vibratoMoved[n] = lfoAdvance(&fm->lfo);
-      lfoCounter[n] = fm->lfo.counter;
+      clocks.vibratoMoved[n] = lfoAdvance(&fm->lfo);
+      clocks.lfoCounter[n] = fm->lfo.counter;
     }
-    int32_t* out = stereo + 2 * done;
     for (int index = 0; index < 6; ++index) {
       FmChannel* ch = &fm->channel[index];
-      bool audible = index < 3 || fm->sixChannels;
-      int32_t leftMask = audible ? ch->leftMask : 0, rightMask = audible ? ch->rightMask : 0;
-      bool vibrato = ch->pmSensitivity != 0;
-      for (int n = 0; n < run; ++n) {
-        if (vibrato && vibratoMoved[n]) updateChannelVibrato(ch, lfoCounter[n]);
-        for (FmOperator& op : ch->op) {
-          if (op.ssgMode & 8) envelopeSsgCycle(&op);
-          if (tickOf[n]) envelopeTick(&op, clocks[tickOf[n] - 1]);
-          op.phase = (op.phase + op.increment) & kPhaseMask;
-        }
-        int32_t sample = channelSample(tables, ch, lfoTremolo(lfoCounter[n]));
-        out[2 * n] += sample & leftMask;
-        out[2 * n + 1] += sample & rightMask;
+      if (channelSilentForBlock(*ch)) {
+        runSilentChannel(ch, clocks, run);
+        continue;
       }
+      bool audible = index < 3 || fm->sixChannels;
+      kChannelRunners[ch->algorithm](tables, ch, clocks, run, audible ? ch->leftMask : 0,
+                                      audible ? ch->rightMask : 0, stereo + 2 * done);
     }
     done += run;
   }
