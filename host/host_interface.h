@@ -81,6 +81,7 @@ struct In_Module {
 
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(sizeof(In_Module) == 38 * 4, "In_Module holds 38 32-bit members");
+static_assert(sizeof(Out_Module) == 20 * 4, "Out_Module holds 20 32-bit members");
 #endif
 
 // The module's one export: the address of its input-module record.
