@@ -105,6 +105,22 @@ TEST_F(Playback, SetUpBlockLoopAndTeardownInOrder) {
   }
 }
 
+TEST_F(Playback, SongPastItsEndKeepsWritingWithTheEndAsTimestamp) {
+  S98Writer writer;
+  for (int tick = 0; tick < 10; ++tick) writer.write(0x28, 0x00).wait(1);
+  TempFile song = writeS98(writer.end().image());
+  ASSERT_EQ(Play(song.path().c_str()), 0);
+  ASSERT_TRUE(recordingHost.waitForCalls("Write", 20));
+  Stop();
+  EXPECT_EQ(GetLength(), 100);
+  const std::vector<HostCall> spectrum = recordingHost.callsNamed("SAAddPCMData");
+  ASSERT_GE(spectrum.size(), 20u);
+  for (size_t i = 10; i < spectrum.size(); ++i) EXPECT_EQ(spectrum[i].arguments[2], 100);
+  for (const HostCall& write : recordingHost.callsNamed("Write")) {
+    EXPECT_EQ(write, call("Write", {kBlockBytes}));
+  }
+}
+
 TEST_F(Playback, DspHookDecidesTheBytesOfEachWrite) {
   struct Case {
     int framesOut;
