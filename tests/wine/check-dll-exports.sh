@@ -50,5 +50,16 @@ if [ "$(printf '%s\n' "$ini" | head -1)" != "[OMBRIX]" ] ||
 fi
 printf '%s\n' "$ini" | grep -q '^RhythmWaveFilePath=.*\\$' ||
   { echo "RhythmWaveFilePath does not end in the folder's separator" >&2; exit 1; }
+
+# A second start with settings of the user's own: they are read and written back as numbers.
+printf '[ombrix]\r\nvolumefm=-10\r\nVolumeSSG=abc\r\n' >"$bin/plugin.ini"
+(cd "$bin" && wine in_ombrix_probe.exe) >/dev/null
+settings=$(tr -d '\r' <"$bin/plugin.ini" | tr 'A-Z' 'a-z' | grep '=' | sort | tr '\n' ' ')
+case "$settings" in
+  rhythmwavefilepath=*'\ volumeadpcm=0 volumefm=-10 volumerhythm=0 volumessg=0 ') ;;
+  *) echo "Init did not keep and complete existing settings; plugin.ini holds:" >&2
+     tr -d '\r' <"$bin/plugin.ini" >&2
+     exit 1 ;;
+esac
 rm -f "$bin/plugin.ini"
 echo "IN_OMBRIX.dll loads under Wine and writes plugin.ini"
