@@ -14,6 +14,10 @@ constexpr int kDcShift = 12;
 // The board mixes the SSG at 0.2 of its raw scale (13107 / 65536).
 constexpr int32_t kSsgMixQ16 = 13107;
 
+inline int16_t saturate16(int32_t value) {
+  return static_cast<int16_t>(value > 32767 ? 32767 : (value < -32768 ? -32768 : value));
+}
+
 int dividerIndex(uint32_t divider) { return divider == 36 ? 1 : (divider == 24 ? 2 : 0); }
 
 const ResamplerFilter* activeFilter(const OutputStage& stage) {
@@ -51,21 +55,21 @@ int64_t inputAhead(const OutputStage& stage, int64_t ahead) {
 void generate(OutputStage* stage, Ym2608* chip, int count) {
   if (stage->historyCount + count > kHistoryKeep + kNativeChunk) {
     int32_t drop = stage->historyCount - kHistoryKeep;
-    std::memmove(stage->historyLeft, stage->historyLeft + drop, sizeof(int32_t) * kHistoryKeep);
-    std::memmove(stage->historyRight, stage->historyRight + drop, sizeof(int32_t) * kHistoryKeep);
+    std::memmove(stage->historyLeft, stage->historyLeft + drop, sizeof(int16_t) * kHistoryKeep);
+    std::memmove(stage->historyRight, stage->historyRight + drop, sizeof(int16_t) * kHistoryKeep);
     stage->historyCount = kHistoryKeep;
   }
   ym2608Generate(chip, stage->digital, stage->ssg, count);
-  int32_t* left = stage->historyLeft + stage->historyCount;
-  int32_t* right = stage->historyRight + stage->historyCount;
+  int16_t* left = stage->historyLeft + stage->historyCount;
+  int16_t* right = stage->historyRight + stage->historyCount;
   int64_t dc = stage->ssgDc;
   for (int i = 0; i < count; ++i) {
     int64_t raw = static_cast<int64_t>(stage->ssg[i]) << 16;
     dc += (raw - dc + (1 << (kDcShift - 1))) >> kDcShift;
     int32_t coupled = static_cast<int32_t>((raw - dc + 32768) >> 16);
     int32_t mixed = static_cast<int32_t>((static_cast<int64_t>(coupled) * kSsgMixQ16 + 32768) >> 16);
-    left[i] = stage->digital[2 * i] + mixed;
-    right[i] = stage->digital[2 * i + 1] + mixed;
+    left[i] = saturate16(stage->digital[2 * i] + mixed);
+    right[i] = saturate16(stage->digital[2 * i + 1] + mixed);
   }
   stage->ssgDc = dc;
   stage->historyCount += count;
@@ -126,8 +130,8 @@ void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t f
       if (filter) {
         const int16_t* coefficients = resamplerPhase(*filter, stage->fraction);
         int64_t oldest = newest - filter->taps + 1;
-        buffer[0] += resamplerDot(stage->historyLeft + oldest, coefficients, filter->taps);
-        buffer[1] += resamplerDot(stage->historyRight + oldest, coefficients, filter->taps);
+        buffer[0] += resamplerDot(stage->historyLeft + oldest, coefficients, filter->taps, filter->coefficientBits);
+        buffer[1] += resamplerDot(stage->historyRight + oldest, coefficients, filter->taps, filter->coefficientBits);
       } else {
         buffer[0] += stage->historyLeft[newest];
         buffer[1] += stage->historyRight[newest];

@@ -18,8 +18,9 @@ struct OutputStage {
   int64_t generated;           // native samples made since the reset
   int64_t ssgDc;               // the coupling capacitor's charge, SSG units << 16
   int32_t historyCount;        // native samples held in each side's history
-  int32_t historyLeft[kResamplerMaxTaps - 1 + kNativeChunk];
-  int32_t historyRight[kResamplerMaxTaps - 1 + kNativeChunk];
+  // The mixed native signal, saturated to 16 bits as the output will be.
+  int16_t historyLeft[kResamplerMaxTaps - 1 + kNativeChunk];
+  int16_t historyRight[kResamplerMaxTaps - 1 + kNativeChunk];
   int32_t digital[2 * kNativeChunk];
   int32_t ssg[kNativeChunk];
 };

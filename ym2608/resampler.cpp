@@ -11,7 +11,7 @@ namespace {
 
 // Passband edge relative to the lower of the two rates (18 kHz at 44.1 kHz).
 constexpr double kPassbandShare = 18000.0 / 44100.0;
-// Design attenuation; the Q14 coefficients keep the result above the 70 dB asked of it.
+// Design attenuation; with the coefficients' rounding the result stays above the 70 dB asked.
 constexpr double kStopbandDb = 82.0;
 // Output frames at one fractional position at most; finer ratios round the position.
 constexpr uint64_t kMaxPhases = 4096;
@@ -53,26 +53,44 @@ bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, u
 
   size_t count = static_cast<size_t>(filter->phases) * static_cast<size_t>(taps);
   filter->coefficients = static_cast<int16_t*>(std::malloc(count * sizeof(int16_t)));
-  if (!filter->coefficients) return false;
-  const int32_t unity = 1 << kResamplerCoefficientBits;
-  double centre = taps / 2.0, halfWidth = taps / 2.0;
+  double* design = static_cast<double*>(std::malloc(count * sizeof(double)));
+  if (!filter->coefficients || !design) {
+    std::free(design);
+    std::free(filter->coefficients);
+    filter->coefficients = nullptr;  // the step stays: time is still kept without a filter
+    return false;
+  }
+  double centre = taps / 2.0, halfWidth = taps / 2.0, largest = 0, largestAbsSum = 0;
   for (int32_t phase = 0; phase < filter->phases; ++phase) {
-    int16_t* row = filter->coefficients + static_cast<size_t>(phase) * taps;
-    double fraction = static_cast<double>(phase) / filter->phases;
-    int32_t sum = 0, largest = 0;
+    double fraction = static_cast<double>(phase) / filter->phases, absSum = 0;
     for (int32_t i = 0; i < taps; ++i) {
       // Distance from the output instant back to native sample n - (taps - 1 - i), against the
       // centre; the row runs from the oldest sample to the newest.
       double offset = fraction + (taps - 1 - i) - centre;
       double argument = 2 * cutoff * offset;
       double sinc = offset == 0 ? 1 : portableSinPi(argument) / (3.141592653589793 * argument);
-      double value = 2 * cutoff * sinc * kaiser(offset / halfWidth, beta) * unity;
-      row[i] = static_cast<int16_t>(std::floor(value + 0.5));
-      sum += row[i];
-      if (row[i] > row[largest]) largest = i;
+      double value = 2 * cutoff * sinc * kaiser(offset / halfWidth, beta);
+      design[static_cast<size_t>(phase) * taps + i] = value;
+      largest = value > largest ? value : largest;
+      absSum += value < 0 ? -value : value;
     }
-    row[largest] = static_cast<int16_t>(row[largest] + unity - sum);  // exact unity gain at DC
+    largestAbsSum = absSum > largestAbsSum ? absSum : largestAbsSum;
   }
+  // Fifteen fractional bits where every coefficient fits and the sums stay far from 32 bits.
+  filter->coefficientBits = largest < 0.99 && largestAbsSum < 1.9 ? 15 : 14;
+  const int32_t unity = 1 << filter->coefficientBits;
+  for (int32_t phase = 0; phase < filter->phases; ++phase) {
+    int16_t* row = filter->coefficients + static_cast<size_t>(phase) * taps;
+    const double* values = design + static_cast<size_t>(phase) * taps;
+    int32_t sum = 0, peak = 0;
+    for (int32_t i = 0; i < taps; ++i) {
+      row[i] = static_cast<int16_t>(std::floor(values[i] * unity + 0.5));
+      sum += row[i];
+      if (row[i] > row[peak]) peak = i;
+    }
+    row[peak] = static_cast<int16_t>(row[peak] + unity - sum);  // exact unity gain at DC
+  }
+  std::free(design);
   return true;
 }
 

@@ -6,7 +6,8 @@
 
 // The filter for one ratio of native rate to output rate.
 struct ResamplerFilter {
-  int16_t* coefficients;  // phases x taps, Q14, oldest native sample first; each phase sums to 16384
+  int16_t* coefficients;  // phases x taps, oldest native sample first; each phase sums to 1 << bits
+  int32_t coefficientBits;  // 15, or 14 where a coefficient would not fit 15 bits
   int32_t taps;
   int32_t phases;
   uint64_t stepNumerator;    // native samples per output frame = stepNumerator / stepDenominator
@@ -14,7 +15,6 @@ struct ResamplerFilter {
 };
 
 constexpr int32_t kResamplerMaxTaps = 256;
-constexpr int kResamplerCoefficientBits = 14;
 
 // Designs the filter for native rate clock / divider and the given output rate: flat within
 // 0.1 dB to 18/44.1 of the lower of the two rates, at least 70 dB down from the lower rate minus
@@ -31,9 +31,11 @@ inline const int16_t* resamplerPhase(const ResamplerFilter& filter, uint64_t fra
   return filter.coefficients + phase * static_cast<uint64_t>(filter.taps);
 }
 
-// One output value from `taps` consecutive native samples starting with the oldest.
-inline int32_t resamplerDot(const int32_t* oldest, const int16_t* coefficients, int32_t taps) {
+// One output value from `taps` consecutive 16-bit native samples starting with the oldest. The
+// sum of 16-bit products stays within 32 bits because no phase's coefficients add up to 2 in
+// magnitude (checked when the filter is built).
+inline int32_t resamplerDot(const int16_t* oldest, const int16_t* coefficients, int32_t taps, int32_t bits) {
   int32_t sum = 0;
   for (int32_t i = 0; i < taps; ++i) sum += oldest[i] * coefficients[i];
-  return (sum + (1 << (kResamplerCoefficientBits - 1))) >> kResamplerCoefficientBits;
+  return (sum + (1 << (bits - 1))) >> bits;
 }

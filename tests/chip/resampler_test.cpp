@@ -26,16 +26,16 @@ ToneResult runTone(uint32_t clock, uint32_t divider, uint32_t outputRate, double
   EXPECT_TRUE(resamplerBuild(&filter, clock, divider, outputRate));
   const double nativeRate = static_cast<double>(clock) / divider, amplitude = 20000;
   const int inputCount = static_cast<int>(nativeRate);  // one second
-  std::vector<int32_t> input(inputCount);
+  std::vector<int16_t> input(inputCount);
   for (int n = 0; n < inputCount; ++n)
-    input[n] = static_cast<int32_t>(std::lround(amplitude * std::sin(2 * kPi * frequency * n / nativeRate)));
+    input[n] = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * kPi * frequency * n / nativeRate)));
   std::vector<double> output;
   for (uint64_t frame = 0;; ++frame) {
     uint64_t position = frame * filter.stepNumerator;
     uint64_t newest = position / filter.stepDenominator, fraction = position % filter.stepDenominator;
     if (newest >= static_cast<uint64_t>(inputCount)) break;
     if (newest + 1 < static_cast<uint64_t>(filter.taps)) continue;
-    output.push_back(resamplerDot(input.data() + newest + 1 - filter.taps, resamplerPhase(filter, fraction), filter.taps));
+    output.push_back(resamplerDot(input.data() + newest + 1 - filter.taps, resamplerPhase(filter, fraction), filter.taps, filter.coefficientBits));
   }
   resamplerFree(&filter);
   // Least-squares fit of a sin + b cos at the output rate.
@@ -94,7 +94,7 @@ TEST(Resampler, EveryPhasePassesDcExactly) {
   for (int32_t phase = 0; phase < filter.phases; ++phase) {
     int32_t sum = 0;
     for (int32_t i = 0; i < filter.taps; ++i) sum += filter.coefficients[phase * filter.taps + i];
-    ASSERT_EQ(sum, 1 << kResamplerCoefficientBits) << "phase " << phase;
+    ASSERT_EQ(sum, 1 << filter.coefficientBits) << "phase " << phase;
   }
   resamplerFree(&filter);
   EXPECT_FALSE(resamplerBuild(&filter, 3993600, 72, 0));
