@@ -14,6 +14,7 @@ constexpr uint32_t kPc98Clock = 3993600;
 // Native samples in three ticks at the reset prescaler (3993600 / 72 / 100 per tick).
 constexpr int64_t kSamplesPerThreeTicks = 1664;
 constexpr uint32_t kWavRateField = 55466;
+constexpr uint32_t kAdpcmMemoryBytes = 256 * 1024;
 
 void appendSamples(Ym2608* chip, int count, NativeRender* out) {
   constexpr int kChunk = 1024;
@@ -37,7 +38,9 @@ bool renderS98FileNative(const std::string& path, NativeRender* out) {
   Song* song = loadSong(path.c_str());
   if (!song) return false;
   auto chip = std::make_unique<Ym2608>();
+  std::vector<uint8_t> adpcmMemory(kAdpcmMemoryBytes, 0);
   ym2608PowerOn(chip.get(), kPc98Clock);
+  adpcmbAttachMemory(&chip->adpcmb, adpcmMemory.data(), kAdpcmMemoryBytes);
   out->fm.clear();
   out->ssg.clear();
   int64_t ticks = 0, produced = 0;
