@@ -48,6 +48,7 @@ std::atomic<int> operationsLeft{0};
 std::atomic<bool> watching{true};
 std::atomic<bool> hostsMayBegin{false};
 std::atomic<int> threadsAtRest{0};
+int threadsBesideHosts = 0;  // the main thread, the watchdog and any the system keeps
 std::atomic<int> mostThreadsSeen{0};
 std::atomic<int> longestCallMs{0};
 Settings settings;
@@ -272,17 +273,20 @@ bool parseSettings(int argc, char** argv) {
 }
 
 // Runs `operations` random calls on the host threads and stops playback at the end. The
-// watchdog's count of threads at rest is taken once every host thread exists and before any
-// of them calls the module.
+// threads at rest are the host threads and those that existed before the first phase.
 void runPhase(int operations) {
   operationsLeft = operations;
   hostsMayBegin = false;
   threadsAtRest = 1 << 20;
+  // The last phase's play thread may still be leaving the system's list of threads.
+  const int64_t settleUntil = nowMs() + 1000;
+  while (processThreadCount() > threadsBesideHosts && nowMs() < settleUntil) sleepMs(2);
+  if (processThreadCount() > threadsBesideHosts) reportViolation("a play thread outlived Stop by a second");
   StressThread* hosts[kMaxHostThreads];
   for (int i = 0; i < settings.threads; ++i) {
     hosts[i] = startThread(hostThread, reinterpret_cast<void*>(intptr_t(i)));
   }
-  threadsAtRest = processThreadCount();
+  threadsAtRest = threadsBesideHosts + settings.threads;
   hostsMayBegin = true;
   for (int i = 0; i < settings.threads; ++i) joinThread(hosts[i]);
   takeLock(playbackLock);
@@ -329,7 +333,11 @@ int main(int argc, char** argv) {
   module->Init();
   playbackLock = createLock();
 
+  threadsAtRest = 1 << 20;
   StressThread* guard = startThread(watchdog, nullptr);
+  // Counted after the first thread was made: a runtime may start a helper thread with it.
+  sleepMs(20);
+  threadsBesideHosts = processThreadCount();
   // A short first phase puts in place what the system allocates once (thread bookkeeping of the
   // C library, stream buffers), so that the memory level taken after it is the one to return to.
   runPhase(settings.operations / 10 + 20);
