@@ -158,10 +158,10 @@ void writeKey(FmEngine* fm, uint8_t data) {
   }
 }
 
-// Attenuation handed to the output stage: heard level, total level and tremolo, at most 1023.
+// Attenuation handed to the output stage: heard level, total level and tremolo. The chip caps it
+// at 1023; anything from kSilentAttenuation on gives 0 either way, so the cap is left out.
 inline int32_t attenuation(const FmOperator& op, uint32_t tremolo) {
-  int32_t value = op.attenuationBase + static_cast<int32_t>(op.amEnabled ? tremolo : 0);
-  return value < 1023 ? value : 1023;
+  return op.attenuationBase + static_cast<int32_t>(op.amEnabled ? tremolo : 0);
 }
 
 inline int32_t computeOperator(const FmOperatorTables& tables, const FmOperator& op, int32_t att,
@@ -171,16 +171,18 @@ inline int32_t computeOperator(const FmOperatorTables& tables, const FmOperator&
 }
 
 // One sample of one channel: the carriers' halved outputs, summed. The algorithm is a template
-// argument so that its connections fold into the code.
+// argument so that its connections fold into the code; op1's last two outputs come in and go
+// out through `history` (newest first).
 template <int Algorithm>
-inline int32_t channelSample(const FmOperatorTables& tables, FmChannel* ch, uint32_t rawTremolo) {
+inline int32_t channelSample(const FmOperatorTables& tables, const FmChannel& ch, uint32_t rawTremolo,
+                             int32_t history[2]) {
   constexpr Connections c = kAlgorithms[Algorithm];
-  uint32_t tremolo = rawTremolo >> ch->amShift;
-  FmOperator* op = ch->op;
-  int32_t feedback = ch->feedback ? (ch->feedbackHistory[0] + ch->feedbackHistory[1]) >> (10 - ch->feedback) : 0;
+  uint32_t tremolo = rawTremolo >> ch.amShift;
+  const FmOperator* op = ch.op;
+  int32_t feedback = ch.feedback ? (history[0] + history[1]) >> (10 - ch.feedback) : 0;
   int32_t out1 = computeOperator(tables, op[0], attenuation(op[0], tremolo), feedback);
-  ch->feedbackHistory[1] = ch->feedbackHistory[0];
-  ch->feedbackHistory[0] = out1;
+  history[1] = history[0];
+  history[0] = out1;
   int32_t out2 = computeOperator(tables, op[1], attenuation(op[1], tremolo), (out1 & c.op1ToOp2) >> 1);
   int32_t out3 = computeOperator(tables, op[2], attenuation(op[2], tremolo),
                                  ((out1 & c.op1ToOp3) + (out2 & c.op2ToOp3)) >> 1);
@@ -209,15 +211,20 @@ inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n) {
   }
 }
 
+// The feedback history stays in locals and the output pointer is restricted, so that the
+// stores of the output do not force the channel's state to be read back on every sample.
 template <int Algorithm>
-void runChannel(const FmOperatorTables& tables, FmChannel* ch, const BlockClocks& clocks, int run,
-                int32_t leftMask, int32_t rightMask, int32_t* out) {
+void runChannel(const FmOperatorTables& tables, FmChannel* __restrict ch, const BlockClocks& clocks,
+                int run, int32_t leftMask, int32_t rightMask, int32_t* __restrict out) {
+  int32_t history[2] = {ch->feedbackHistory[0], ch->feedbackHistory[1]};
   for (int n = 0; n < run; ++n) {
     stepOperators(ch, clocks, n);
-    int32_t sample = channelSample<Algorithm>(tables, ch, lfoTremolo(clocks.lfoCounter[n]));
+    int32_t sample = channelSample<Algorithm>(tables, *ch, lfoTremolo(clocks.lfoCounter[n]), history);
     out[2 * n] += sample & leftMask;
     out[2 * n + 1] += sample & rightMask;
   }
+  ch->feedbackHistory[0] = history[0];
+  ch->feedbackHistory[1] = history[1];
 }
 
 using ChannelRunner = void (*)(const FmOperatorTables&, FmChannel*, const BlockClocks&, int, int32_t,
