@@ -80,7 +80,6 @@ enum ChannelId { kFm1 = 0, kSsg1 = kFm1 + kFmChannels, kRhythm = kSsg1 + kSsgCha
 
 struct Section {
   std::string name;
-  int lineNumber = 0;
   int length = 0;  // steps
   std::array<std::vector<Step>, kChannelCount> lines;
 };

@@ -421,7 +421,6 @@ bool parseScore(const std::string& text, Score* score, std::string* error) {
       score->sections.emplace_back();
       section = &score->sections.back();
       section->name = words[1];
-      section->lineNumber = parser.line;
     } else if (head == "arrange") {
       if (arranged) return p->fail("only one arrangement");
       arranged = true;
