@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -115,12 +116,22 @@ class ModuleLeakTest : public ::testing::Test {
     folder_ = std::string(pattern) + "/";
     files_ = writeFixtures(folder_);
     ASSERT_FALSE(files_.empty());
+    // The module runs from a copy here, so that the plugin.ini its Init writes stays out of the
+    // build's folder, where other tests read theirs.
+    module_ = folder_ + "in_ombrix.so";
+    std::ifstream in(OMBRIX_MODULE_PATH, std::ios::binary);
+    std::ofstream out(module_, std::ios::binary);
+    out << in.rdbuf();
+    ASSERT_TRUE(in && out) << "cannot copy " << OMBRIX_MODULE_PATH;
   }
   void TearDown() override {
     for (const Fixture& file : files_) unlink(file.path.c_str());
+    unlink(module_.c_str());
+    unlink((folder_ + "plugin.ini").c_str());
     rmdir(folder_.c_str());
   }
   std::string folder_;
+  std::string module_;
   std::vector<Fixture> files_;
 };
 
@@ -128,7 +139,7 @@ TEST_F(ModuleLeakTest, QuitAndUnloadLeaveNoDescriptorAndNoBlock) {
   const std::map<int, std::string> before = openDescriptors();
   // Twice: a host may load the module again after unloading it.
   for (int load = 0; load < 2; ++load) {
-    void* library = dlopen(OMBRIX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(module_.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     In_Module* module = startModule(library);
     ASSERT_NE(module, nullptr);

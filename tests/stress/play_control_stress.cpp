@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,30 @@ void runPhase(int operations) {
   releaseLock(playbackLock);
 }
 
+bool copyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return false;
+  std::ofstream out(to, std::ios::binary);
+  if (!out) return false;
+  out << in.rdbuf();
+  return bool(out);
+}
+
+// The module runs from a copy in the scratch folder, with the rhythm samples found beside the
+// original, so that the plugin.ini its Init writes lands there and not beside the build's module,
+// where other tests read it.
+std::string copyModuleInto(const std::string& modulePath, const std::string& folder) {
+  const size_t separator = modulePath.find_last_of("/\\");
+  const std::string moduleFolder = separator == std::string::npos ? "" : modulePath.substr(0, separator + 1);
+  const std::string copy = folder + modulePath.substr(separator + 1);
+  if (!copyFile(modulePath, copy)) return std::string();
+  for (const char* sample : {"BD", "SD", "TOP", "HH", "TOM", "RIM"}) {
+    const std::string name = std::string("2608_") + sample + ".WAV";
+    copyFile(moduleFolder + name, folder + name);
+  }
+  return copy;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -315,9 +340,10 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  LoadedModule* library = loadModuleFile(settings.modulePath, &error);
+  const std::string modulePath = copyModuleInto(settings.modulePath, folder);
+  LoadedModule* library = modulePath.empty() ? nullptr : loadModuleFile(modulePath.c_str(), &error);
   if (!library) {
-    std::fprintf(stderr, "cannot load %s: %s\n", settings.modulePath, error.c_str());
+    std::fprintf(stderr, "cannot copy or load %s: %s\n", settings.modulePath, error.c_str());
     removeScratchFolder(folder);
     return 1;
   }

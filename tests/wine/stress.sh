@@ -20,11 +20,6 @@ cmake --build "$program" -j"$(nproc)" >"$program.build.log" 2>&1 ||
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-# Init writes plugin.ini beside the module; leave the folder as it was found.
-had_ini=0
-[ -f "$bin/plugin.ini" ] && had_ini=1
-status=0
-(cd "$bin" && wine "$program/play_control_stress.exe" IN_OMBRIX.dll --operations 1500 --threads 4 \
-  --bound-ms 20000) | tr -d '\r' || status=$?
-[ "$had_ini" = 1 ] || rm -f "$bin/plugin.ini"
-exit "$status"
+# The program runs a copy of the module from its own scratch folder, so bin/ stays untouched.
+wine "$program/play_control_stress.exe" "$(winepath -w "$bin/IN_OMBRIX.dll")" \
+  --operations 1500 --threads 4 --bound-ms 20000 | tr -d '\r'
