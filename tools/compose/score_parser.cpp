@@ -134,12 +134,6 @@ int drumIndex(const std::string& word) {
   return -1;
 }
 
-const char* channelName(int id) {
-  static const char* const kNames[kChannelCount] = {"fm1",  "fm2",  "fm3",  "fm4",
-                                                    "fm5",  "fm6",  "ssg1", "ssg2",
-                                                    "ssg3", "rhythm", "adpcm"};
-  return kNames[id];
-}
 
 bool parseOperator(Parser* p, const std::vector<std::string>& words, FmOperator* op) {
   Settings s(p, words[0]);
@@ -292,6 +286,13 @@ bool finishSection(Parser* p, Section* section) {
 }
 
 }  // namespace
+
+const char* channelName(int id) {
+  static const char* const kNames[kChannelCount] = {"fm1",  "fm2",  "fm3",  "fm4",
+                                                    "fm5",  "fm6",  "ssg1", "ssg2",
+                                                    "ssg3", "rhythm", "adpcm"};
+  return kNames[id];
+}
 
 int parseNoteName(const std::string& name) {
   static const int kSemitones[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g

@@ -11,6 +11,7 @@
 #include "pitch.h"
 #include "pluck_synth.h"
 #include "s98_log.h"
+#include "score_parser.h"
 
 namespace {
 
@@ -91,10 +92,8 @@ class Composer {
     return false;
   }
   bool failAt(int step, int channel, const std::string& message) {
-    static const char* const kNames[kChannelCount] = {"fm1", "fm2", "fm3", "fm4", "fm5", "fm6",
-                                                      "ssg1", "ssg2", "ssg3", "rhythm", "adpcm"};
     const auto& where = timeline_.origin[step];
-    return fail("section '" + score_.sections[where.first].name + "', " + kNames[channel] +
+    return fail("section '" + score_.sections[where.first].name + "', " + channelName(channel) +
                 " step " + std::to_string(where.second + 1) + ": " + message);
   }
 
