@@ -130,8 +130,11 @@ void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t f
       if (filter) {
         const int16_t* coefficients = resamplerPhase(*filter, stage->fraction);
         int64_t oldest = newest - filter->taps + 1;
-        buffer[0] += resamplerDot(stage->historyLeft + oldest, coefficients, filter->taps, filter->coefficientBits);
-        buffer[1] += resamplerDot(stage->historyRight + oldest, coefficients, filter->taps, filter->coefficientBits);
+        int32_t left, right;
+        resamplerDotStereo(stage->historyLeft + oldest, stage->historyRight + oldest, coefficients, filter->taps,
+                           filter->coefficientBits, &left, &right);
+        buffer[0] += left;
+        buffer[1] += right;
       } else {
         buffer[0] += stage->historyLeft[newest];
         buffer[1] += stage->historyRight[newest];

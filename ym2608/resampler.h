@@ -31,11 +31,16 @@ inline const int16_t* resamplerPhase(const ResamplerFilter& filter, uint64_t fra
   return filter.coefficients + phase * static_cast<uint64_t>(filter.taps);
 }
 
-// One output value from `taps` consecutive 16-bit native samples starting with the oldest. The
-// sum of 16-bit products stays within 32 bits because no phase's coefficients add up to 2 in
-// magnitude (checked when the filter is built).
-inline int32_t resamplerDot(const int16_t* oldest, const int16_t* coefficients, int32_t taps, int32_t bits) {
-  int32_t sum = 0;
-  for (int32_t i = 0; i < taps; ++i) sum += oldest[i] * coefficients[i];
-  return (sum + (1 << (bits - 1))) >> bits;
+// One output frame from `taps` consecutive 16-bit native samples of each side, starting with
+// the oldest. The sums of 16-bit products stay within 32 bits because no phase's coefficients
+// add up to 2 in magnitude (checked when the filter is built).
+inline void resamplerDotStereo(const int16_t* left, const int16_t* right, const int16_t* coefficients,
+                               int32_t taps, int32_t bits, int32_t* outLeft, int32_t* outRight) {
+  int32_t sumLeft = 0, sumRight = 0;
+  for (int32_t i = 0; i < taps; ++i) {
+    sumLeft += left[i] * coefficients[i];
+    sumRight += right[i] * coefficients[i];
+  }
+  *outLeft = (sumLeft + (1 << (bits - 1))) >> bits;
+  *outRight = (sumRight + (1 << (bits - 1))) >> bits;
 }

@@ -35,7 +35,11 @@ ToneResult runTone(uint32_t clock, uint32_t divider, uint32_t outputRate, double
     uint64_t newest = position / filter.stepDenominator, fraction = position % filter.stepDenominator;
     if (newest >= static_cast<uint64_t>(inputCount)) break;
     if (newest + 1 < static_cast<uint64_t>(filter.taps)) continue;
-    output.push_back(resamplerDot(input.data() + newest + 1 - filter.taps, resamplerPhase(filter, fraction), filter.taps, filter.coefficientBits));
+    const int16_t* oldest = input.data() + newest + 1 - filter.taps;
+    int32_t left, right;
+    resamplerDotStereo(oldest, oldest, resamplerPhase(filter, fraction), filter.taps, filter.coefficientBits, &left, &right);
+    EXPECT_EQ(left, right);
+    output.push_back(left);
   }
   resamplerFree(&filter);
   // Least-squares fit of a sin + b cos at the output rate.
