@@ -69,6 +69,14 @@ TEST(SongComposer, NoLoopLeavesTheLoopOffsetZero) {
   EXPECT_EQ(song.endTick, 12u);
 }
 
+TEST(SongComposer, LongWaitsUseMultiByteCounts) {
+  // Ten beats a minute, one step a beat: waits of 600 ticks, whose counts take two bytes.
+  ReadSong song = compose("title t\ntempo 10\ngrid beat=1 bar=1\nsection a\n rhythm b b\nend\narrange a\n");
+  EXPECT_EQ(ticksAndData(writesTo(song, 0x10)),
+            (std::vector<std::pair<uint32_t, int>>{{0, 0xBF}, {0, 0x01}, {600, 0x01}}));
+  EXPECT_EQ(song.endTick, 1200u);
+}
+
 TEST(SongComposer, FmNotesKeyOnAtTheirStepAndOffOneTickBeforeTheNext) {
   ReadSong song = compose(kHead + "fm1 patch=two vol=5 pan=R\nfm4 patch=two\n"
                                   "section a\n fm1 c4*2 a4 .\n fm4 . e4 - -\nend\narrange a\n");
