@@ -3,7 +3,6 @@
 #include "chip/sound_chip.h"
 
 #include <cstdlib>
-#include <new>
 
 #include "ym2608/mixer.h"
 #include "ym2608/rhythm_samples.h"
