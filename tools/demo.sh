@@ -13,9 +13,9 @@ step "dependencies"
 bash tools/install-deps.sh
 
 step "build (Release, build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >build-configure.log 2>&1 \
-  || { cat build-configure.log; exit 1; }
-rm -f build-configure.log
+mkdir -p build
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >build/configure.log 2>&1 \
+  || { cat build/configure.log; exit 1; }
 cmake --build build -j"$(nproc)" --target ombrix in_ombrix rhythm_kit_files
 
 step "render examples/demo.s98 through the module into demo.wav"

@@ -102,29 +102,29 @@ std::vector<double> render(Drum drum, double seconds) {
   return out;
 }
 
-struct DrumFacts {
+struct KitEntry {
   const char* fileName;
   double seconds;
   double peak;  // of full scale
 };
-const DrumFacts kDrumFacts[kKitDrums] = {
+const KitEntry kKitEntries[kKitDrums] = {
     {"2608_BD.WAV", 0.50, 0.34},  {"2608_SD.WAV", 0.32, 0.30}, {"2608_TOP.WAV", 1.20, 0.20},
     {"2608_HH.WAV", 0.14, 0.20},  {"2608_TOM.WAV", 0.55, 0.30}, {"2608_RIM.WAV", 0.08, 0.24},
 };
 }  // namespace
 
-const char* drumFileName(Drum drum) { return kDrumFacts[static_cast<int>(drum)].fileName; }
+const char* drumFileName(Drum drum) { return kKitEntries[static_cast<int>(drum)].fileName; }
 
 std::vector<int16_t> synthesiseDrum(Drum drum) {
-  const DrumFacts& facts = kDrumFacts[static_cast<int>(drum)];
-  std::vector<double> wave = render(drum, facts.seconds);
+  const KitEntry& entry = kKitEntries[static_cast<int>(drum)];
+  std::vector<double> wave = render(drum, entry.seconds);
   double loudest = 1e-9;
   for (double v : wave) loudest = std::max(loudest, std::fabs(v));
   const size_t fadeStart = wave.size() - wave.size() / 10;  // the last tenth fades out
   std::vector<int16_t> pcm(wave.size());
   for (size_t i = 0; i < wave.size(); ++i) {
     double fade = i < fadeStart ? 1.0 : static_cast<double>(wave.size() - i) / (wave.size() - fadeStart);
-    pcm[i] = static_cast<int16_t>(std::lround(wave[i] / loudest * facts.peak * fade * 32767.0));
+    pcm[i] = static_cast<int16_t>(std::lround(wave[i] / loudest * entry.peak * fade * 32767.0));
   }
   return pcm;
 }
