@@ -121,7 +121,10 @@ void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t f
   const ResamplerFilter* filter = activeFilter(*stage);
   while (frames > 0) {
     if (stage->nextInput >= stage->generated) {
-      int64_t needed = inputAhead(*stage, frames - 1) + 1 - stage->generated;
+      // Only as many native samples as this call's frames use, so that the next writes still
+      // land before the samples after them; at most a chunk, and at least the next frame's.
+      int64_t ahead = frames - 1 < kNativeChunk ? frames - 1 : kNativeChunk;
+      int64_t needed = inputAhead(*stage, ahead) + 1 - stage->generated;
       generate(stage, chip, static_cast<int>(needed < kNativeChunk ? needed : kNativeChunk));
     }
     int64_t historyStart = stage->generated - stage->historyCount;
