@@ -64,6 +64,18 @@ TEST(SoundChip, SineCasePlaysTheFactsPitchWithinACent) {
   EXPECT_LT(std::fabs(1200 * std::log2(measured / expected)), 1.0) << measured << " Hz";
 }
 
+TEST(SoundChip, OtherOutputRatesKeepThePitch) {
+  const double expected = 1024.0 * 8 * (3993600.0 / 72) / (1 << 20);
+  for (uint32_t rate : {8000u, 22050u, 48000u, 96000u}) {
+    chipInit(3993600, rate, true, "");
+    writeSineVoice(writeChip, 0, 1024, 4);
+    chipWrite(0x28, keyAllOperators(0, true));
+    std::vector<int32_t> left = leftOf(mixFrames(static_cast<int32_t>(rate)));
+    double measured = zeroCrossingFrequency(left, rate / 10, rate, rate);
+    EXPECT_LT(std::fabs(1200 * std::log2(measured / expected)), 1.0) << rate << " Hz output: " << measured << " Hz";
+  }
+}
+
 TEST(SoundChip, MixCallsCarryTheFractionalPositionExactly) {
   struct Split {
     const char* name;
