@@ -198,17 +198,32 @@ struct BlockClocks {
   EnvelopeClock envelope[kSamples / 3 + 1];
   uint8_t tickOf[kSamples];     // 0: no envelope tick on this sample, else 1 + index in envelope
   uint8_t lfoCounter[kSamples];
+  uint8_t tremolo[kSamples];    // raw tremolo attenuation
   bool vibratoMoved[kSamples];  // the LFO's vibrato position changed on this sample
 };
 
 // The per-sample bookkeeping of a channel's operators: SSG-type envelope, envelope tick, phase.
-inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n) {
-  if (clocks.vibratoMoved[n] && ch->pmSensitivity != 0) updateChannelVibrato(ch, clocks.lfoCounter[n]);
-  for (FmOperator& op : ch->op) {
-    if (op.ssgMode & 8) envelopeSsgCycle(&op);
-    if (clocks.tickOf[n]) envelopeTick(&op, clocks.envelope[clocks.tickOf[n] - 1]);
-    op.phase = (op.phase + op.increment) & kPhaseMask;
+// `vibrato` and `ssgEnvelopes` say whether the channel has vibrato and whether any operator runs
+// an SSG-type envelope; neither changes within a block.
+inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, bool vibrato, bool ssgEnvelopes) {
+  if (vibrato && clocks.vibratoMoved[n]) updateChannelVibrato(ch, clocks.lfoCounter[n]);
+  if (ssgEnvelopes) {
+    for (FmOperator& op : ch->op) {
+      if (op.ssgMode & 8) envelopeSsgCycle(&op);
+    }
   }
+  if (clocks.tickOf[n]) {
+    const EnvelopeClock& clock = clocks.envelope[clocks.tickOf[n] - 1];
+    for (FmOperator& op : ch->op) envelopeTick(&op, clock);
+  }
+  for (FmOperator& op : ch->op) op.phase = (op.phase + op.increment) & kPhaseMask;
+}
+
+bool anySsgEnvelope(const FmChannel& ch) {
+  for (const FmOperator& op : ch.op) {
+    if (op.ssgMode & 8) return true;
+  }
+  return false;
 }
 
 // The feedback history stays in locals and the output pointer is restricted, so that the
@@ -217,9 +232,10 @@ template <int Algorithm>
 void runChannel(const FmOperatorTables& tables, FmChannel* __restrict ch, const BlockClocks& clocks,
                 int run, int32_t leftMask, int32_t rightMask, int32_t* __restrict out) {
   int32_t history[2] = {ch->feedbackHistory[0], ch->feedbackHistory[1]};
+  bool vibrato = ch->pmSensitivity != 0, ssgEnvelopes = anySsgEnvelope(*ch);
   for (int n = 0; n < run; ++n) {
-    stepOperators(ch, clocks, n);
-    int32_t sample = channelSample<Algorithm>(tables, *ch, lfoTremolo(clocks.lfoCounter[n]), history);
+    stepOperators(ch, clocks, n, vibrato, ssgEnvelopes);
+    int32_t sample = channelSample<Algorithm>(tables, *ch, clocks.tremolo[n], history);
     out[2 * n] += sample & leftMask;
     out[2 * n + 1] += sample & rightMask;
   }
@@ -245,7 +261,8 @@ bool channelSilentForBlock(const FmChannel& ch) {
 
 // A silent channel keeps its envelopes and phases running; its outputs, all 0, need no work.
 void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
-  for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n);
+  bool vibrato = ch->pmSensitivity != 0;
+  for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, vibrato, false);
   ch->feedbackHistory[1] = run >= 2 ? 0 : ch->feedbackHistory[0];
   ch->feedbackHistory[0] = 0;
 }
@@ -323,6 +340,7 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
       }
       clocks.vibratoMoved[n] = lfoAdvance(&fm->lfo);
       clocks.lfoCounter[n] = fm->lfo.counter;
+      clocks.tremolo[n] = static_cast<uint8_t>(lfoTremolo(fm->lfo.counter));
     }
     for (int index = 0; index < 6; ++index) {
       FmChannel* ch = &fm->channel[index];
