@@ -1,7 +1,8 @@
 // FM engine: register decoding, the per-sample order of work and the algorithms.
 //
 // Timers, status flags, interrupts and CSM key-on are not modelled: the module never reads the
-// chip and plays no logs that depend on them, so 0x24-0x26 and the timer bits of 0x27 are ignored.
+// chip and plays no logs that depend on them, so 0x24-0x26 and the timer bits of 0x27 are ignored,
+// and the CSM setting of 0x27 acts as channel 3's special mode without the timer's key-ons.
 #include "ym2608/fm_engine.h"
 
 #include <cstring>
@@ -32,12 +33,15 @@ constexpr Connections kAlgorithms[8] = {
 // Channel 3's special-mode frequency slots (0xA8 + i) of op1, op2 and op3.
 const int kSpecialSlot[3] = {1, 2, 0};
 
+void refreshIncrement(FmOperator* op, uint8_t pmSensitivity, uint8_t lfoCounter) {
+  int32_t vibrato = vibratoOffset(op->fnumber, pmSensitivity, lfoCounter);
+  op->increment = phaseIncrement(op->fnumber, op->block, vibrato, op->detune, op->keyCode, op->multiple);
+}
+
 void updateOperatorFrequency(const FmEngine& fm, FmChannel* ch, FmOperator* op) {
   op->keyCode = keyCode(op->fnumber, op->block);
   envelopeUpdateRates(op);
-  int32_t vibrato = vibratoOffset(op->fnumber, ch->pmSensitivity, fm.lfo.counter);
-  op->increment =
-      phaseIncrement(op->fnumber, op->block, vibrato, op->detune, op->keyCode, op->multiple);
+  refreshIncrement(op, ch->pmSensitivity, fm.lfo.counter);
 }
 
 void updateChannelFrequency(FmEngine* fm, int index) {
@@ -56,10 +60,7 @@ void updateChannelFrequency(FmEngine* fm, int index) {
 }
 
 void updateChannelVibrato(FmChannel* ch, uint8_t lfoCounter) {
-  for (FmOperator& op : ch->op) {
-    int32_t vibrato = vibratoOffset(op.fnumber, ch->pmSensitivity, lfoCounter);
-    op.increment = phaseIncrement(op.fnumber, op.block, vibrato, op.detune, op.keyCode, op.multiple);
-  }
+  for (FmOperator& op : ch->op) refreshIncrement(&op, ch->pmSensitivity, lfoCounter);
 }
 
 void updateVibrato(FmEngine* fm) {
