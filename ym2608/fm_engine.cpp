@@ -271,6 +271,7 @@ void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
 }  // namespace
 
 void fmReset(FmEngine* fm) {
+  fmOperatorTables();  // built here, at power-on, rather than inside the first mix
   std::memset(fm, 0, sizeof *fm);
   lfoReset(&fm->lfo);
   for (int index = 0; index < 6; ++index) {
