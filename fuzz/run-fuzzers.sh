@@ -51,9 +51,12 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}
 declare -A pids
 for target in "${targets[@]}"; do
   mkdir -p "$corpus/$target"
+  # Inputs that once failed, kept in fuzz/regressions/TARGET/: every run starts with them.
+  inputs=("$corpus/$target" "$seeds/$target")
+  [ -d "$root/fuzz/regressions/$target" ] && inputs+=("$root/fuzz/regressions/$target")
   "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
-    "$corpus/$target" "$seeds/$target" >"$logs/$target.log" 2>&1 &
+    "${inputs[@]}" >"$logs/$target.log" 2>&1 &
   pids[$target]=$!
 done
 
