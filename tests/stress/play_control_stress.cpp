@@ -371,6 +371,17 @@ int main(int argc, char** argv) {
   int64_t began = nowMs();
   runPhase(settings.operations);
   int64_t took = nowMs() - began;
+  size_t heapAfter = heapBytesInUse();
+  // Quit while a song plays: it stops the song as Stop does, within the same bound.
+  setFakeHostQuiet(false);
+  module->Play(fixtures[0].path.c_str());
+  sleepMs(30);
+  {
+    CallTimer timer(0, "Quit");
+    module->Quit();
+  }
+  setFakeHostQuiet(true);
+  if (fakeHostOutputOpen()) reportViolation("the output is still open after Quit returned");
   watching = false;
   joinThread(guard);
 
@@ -380,7 +391,6 @@ int main(int argc, char** argv) {
                     std::to_string(totals.closes) + " Close and " + std::to_string(totals.visualisationDeInits) +
                     " SAVSADeInit calls");
   }
-  size_t heapAfter = heapBytesInUse();
   // A block or a song lost per Play would leave far more than this after thousands of calls.
   const size_t kHeapSlack = 4096;
   if (heapAfter > heapBefore + kHeapSlack) {
@@ -400,7 +410,6 @@ int main(int argc, char** argv) {
   std::printf("threads at rest %d, most seen %d; longest call %d ms; heap in use %zu bytes before, %zu after\n",
               int(threadsAtRest), int(mostThreadsSeen), int(longestCallMs), heapBefore, heapAfter);
 
-  module->Quit();
   destroyLock(playbackLock);
   unloadModuleFile(library);
   removeScratchFolder(folder);
