@@ -58,7 +58,7 @@ struct Counts {
   std::atomic<int> plays{0}, stops{0}, seeks{0}, pauses{0}, infos{0}, other{0};
 } counts;
 
-// Marks the calling host thread as inside `call` until the returned guard is finished.
+// Marks the calling host thread as inside `call` for as long as the timer lives.
 class CallTimer {
  public:
   CallTimer(int slot, const char* call) : slot_(slots[slot]) {
