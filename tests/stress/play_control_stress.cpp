@@ -112,9 +112,14 @@ void watchdog(void*) {
 
 const Fixture& randomFixture() { return fixtures[nextRandom() % fixtures.size()]; }
 
+// Damaged files and overlong names get whatever answer the module chooses for them.
+bool answerIsFixed(const Fixture& file) {
+  return file.kind != FixtureKind::damaged && file.kind != FixtureKind::longName;
+}
+
 void checkLength(const Fixture& file, int length, const char* call) {
   int expected = file.kind == FixtureKind::playable ? file.lengthMs : 0;
-  if (file.kind != FixtureKind::damaged && length != expected) {
+  if (answerIsFixed(file) && length != expected) {
     reportViolation(std::string(call) + " gave " + std::to_string(length) + " ms for " + file.path +
                     ", not " + std::to_string(expected));
   }
@@ -184,25 +189,35 @@ void pauseOrResume(int slot) {
   ++counts.pauses;
 }
 
-// Unserialised, as the host's playlist threads call it.
+// What GetFileInfo must have given for a named file, from a title buffer that held `before`.
+void checkFileInfo(const Fixture& file, const std::string& before, const char* title, int length) {
+  if (file.kind == FixtureKind::playable) {
+    std::string expected = file.title[0] == ' ' ? before + file.title : file.title;
+    if (title != expected) reportViolation("GetFileInfo gave the title \"" + std::string(title) + "\" for " + file.path);
+    checkLength(file, length, "GetFileInfo");
+  } else if (answerIsFixed(file) && (title != before || length != -7)) {
+    reportViolation("GetFileInfo changed the title or length for the unreadable " + file.path);
+  }
+}
+
+// Unserialised, as the host's playlist threads call it. Now and then without a name: the
+// answer is then for whichever file another thread named last, and only its form is checked.
 void fileInfo(int slot) {
   const Fixture& file = randomFixture();
+  const bool unnamed = nextRandom() % 10 == 0;
+  const char* name = unnamed ? (nextRandom() % 2 ? "" : nullptr) : file.path.c_str();
   char* title = static_cast<char*>(std::malloc(kTitleCapacity));
   std::strcpy(title, nextRandom() % 4 ? "" : "kept ");
   std::string before = title;
   int length = -7;
   {
     CallTimer timer(slot, "GetFileInfo");
-    module->GetFileInfo(file.path.c_str(), title, &length);
+    module->GetFileInfo(name, title, &length);
   }
   if (std::memchr(title, 0, kTitleCapacity) == nullptr) {
-    reportViolation("GetFileInfo left an unterminated title for " + file.path);
-  } else if (file.kind == FixtureKind::playable) {
-    std::string expected = file.title[0] == ' ' ? before + file.title : file.title;
-    if (title != expected) reportViolation("GetFileInfo gave the title \"" + std::string(title) + "\" for " + file.path);
-    checkLength(file, length, "GetFileInfo");
-  } else if (file.kind != FixtureKind::damaged && (title != before || length != -7)) {
-    reportViolation("GetFileInfo changed the title or length for the unreadable " + file.path);
+    reportViolation("GetFileInfo left an unterminated title");
+  } else if (!unnamed) {
+    checkFileInfo(file, before, title, length);
   }
   std::free(title);
   ++counts.infos;

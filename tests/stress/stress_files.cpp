@@ -113,6 +113,10 @@ std::vector<Fixture> writeFixtures(const std::string& folder) {
     if (!writeFile(path, file.contents)) return {};
     fixtures.push_back({path, file.kind, file.title, file.lengthMs});
   }
+  const std::string longPath = folder + std::string(250, 'L') + ".s98";
+  if (writeFile(longPath, fixtureFiles().front().contents)) {
+    fixtures.push_back({longPath, FixtureKind::longName, "", 0});
+  }
   fixtures.push_back({folder + "no-such-file.s98", FixtureKind::missing, "", 0});
   fixtures.push_back({folder + "no-such-folder/song.s98", FixtureKind::missing, "", 0});
   fixtures.push_back({folder, FixtureKind::missing, "", 0});

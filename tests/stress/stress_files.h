@@ -10,6 +10,8 @@ enum class FixtureKind {
   damaged,   // loads, but its stream or offsets run outside the image
   rejected,  // the loader refuses it
   missing,   // no readable file at that name
+  longName,  // a good song whose path is longer than the 255 characters the module remembers;
+             // what it shows for it is the module's choice, so only its safety is checked
 };
 
 struct Fixture {
@@ -29,6 +31,7 @@ struct FixtureFile {
 };
 std::vector<FixtureFile> fixtureFiles();
 
-// Writes the files into folder (which ends in a separator) and adds the names that lead nowhere.
-// Empty when a file cannot be written.
+// Writes the files into folder (which ends in a separator) and adds the names that lead nowhere,
+// and a song under a path of more than 255 characters where the system allows one. Empty when
+// one of the other files cannot be written.
 std::vector<Fixture> writeFixtures(const std::string& folder);
