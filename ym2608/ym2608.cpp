@@ -53,7 +53,7 @@ void ym2608Reset(Ym2608* chip) {
 }
 
 void ym2608Write(Ym2608* chip, uint32_t address, uint8_t data) {
-  address &= 0x1FF;
+  if (address > 0x1FF) return;  // beyond the two banks: no register
   if (address >= 0x100) {
     uint32_t reg = address - 0x100;
     if (reg <= 0x10)

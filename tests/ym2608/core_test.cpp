@@ -83,12 +83,13 @@ TEST(CoreWriteOrder, ChannelsFourToSixNeedRegister29Bit7) {
   EXPECT_EQ(peak(core.left(1000)), 0);
 }
 
-TEST(CoreWriteOrder, KeyCodesThreeAndSevenSelectNoChannel) {
+TEST(CoreWriteOrder, WritesThatSelectNothingAreIgnored) {
   Core core;
   core.write(0x29, 0x9F);
   for (int channel = 0; channel < 6; ++channel) writeSineVoice(core.writer(), channel, 1024, 4);
-  core.write(0x28, 0xF3);
+  core.write(0x28, 0xF3);   // key codes 3 and 7 name no channel
   core.write(0x28, 0xF7);
+  ym2608Write(core.chip.get(), 0x228, 0xF0);  // beyond the second bank
   EXPECT_EQ(peak(core.left(1000)), 0);
 }
 
