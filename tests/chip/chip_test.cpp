@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -61,6 +62,8 @@ TEST(SoundChip, SineCasePlaysTheFactsPitchWithinACent) {
   // F-number 1024, block 4, MUL 1: 1024 * 2^3 * (3993600 / 72) / 2^20 Hz.
   const double expected = 1024.0 * 8 * (3993600.0 / 72) / (1 << 20);
   double measured = zeroCrossingFrequency(left, 4410, 35280, 44100);  // 0.1 s to 0.8 s: the note held
+  std::printf("sine case at 44100 Hz: %.4f Hz, expected %.4f Hz (%+.4f cent)\n", measured, expected,
+              1200 * std::log2(measured / expected));
   EXPECT_LT(std::fabs(1200 * std::log2(measured / expected)), 1.0) << measured << " Hz";
 }
 
