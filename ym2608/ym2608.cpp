@@ -7,7 +7,7 @@
 
 namespace {
 
-// SSG ticks per four FM samples and clock dividers of the three prescaler modes.
+// SSG counter ticks per four FM samples: 2.25 a sample in the 1/6 and 1/3 modes, 3 in 1/2 mode.
 constexpr uint32_t kSsgTicksThirdOrSixth = 9;
 constexpr uint32_t kSsgTicksHalf = 12;
 
@@ -79,22 +79,15 @@ void ym2608SetFmVolume(Ym2608* chip, int32_t amount) {
 }
 
 void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count) {
-  const int kRun = static_cast<int>(sizeof chip->scratch / sizeof chip->scratch[0] / 2);
-  for (int done = 0; done < count;) {
-    int run = count - done < kRun ? count - done : kRun;
-    int32_t* out = digital + 2 * done;
-    std::memset(chip->scratch, 0, sizeof(int32_t) * 2 * run);
-    fmGenerate(&chip->fm, chip->scratch, run);
-    if (chip->fmScale == kUnityFmScale) {
-      std::memcpy(out, chip->scratch, sizeof(int32_t) * 2 * run);
-    } else {
-      for (int i = 0; i < 2 * run; ++i)
-        out[i] = static_cast<int32_t>((static_cast<int64_t>(chip->scratch[i]) * chip->fmScale) >> 14);
-    }
-    adpcmbMix(&chip->adpcmb, out, run);
-    rhythmMix(&chip->rhythm, out, run);
-    for (int i = 0; i < 2 * run; ++i) out[i] = saturate16(out[i]);
-    done += run;
+  if (count <= 0) return;
+  std::memset(digital, 0, sizeof(int32_t) * 2 * static_cast<size_t>(count));
+  fmGenerate(&chip->fm, digital, count);
+  if (chip->fmScale != kUnityFmScale) {
+    for (int i = 0; i < 2 * count; ++i)
+      digital[i] = static_cast<int32_t>((static_cast<int64_t>(digital[i]) * chip->fmScale) >> 14);
   }
+  adpcmbMix(&chip->adpcmb, digital, count);
+  rhythmMix(&chip->rhythm, digital, count);
+  for (int i = 0; i < 2 * count; ++i) digital[i] = saturate16(digital[i]);
   ssgGenerate(&chip->ssg, ssg, count);
 }

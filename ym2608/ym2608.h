@@ -16,7 +16,6 @@ struct Ym2608 {
   uint32_t clock;         // the OPN-equivalent clock (3993600 Hz on PC-98 boards)
   uint32_t divider;       // clocks per FM sample: 72, 36 or 24 by the prescaler
   int32_t fmScale;        // FM volume, 16384 = unity
-  int32_t scratch[2 * 256];  // FM output of one run, before the sum
 };
 
 constexpr uint32_t kDefaultDivider = 72;
