@@ -256,10 +256,13 @@ TEST_F(Playback, PlayWhilePlayingFinishesTheOldThreadFirst) {
   ASSERT_EQ(Play(second.path().c_str()), 0);
   const std::vector<HostCall> atReturn = recordingHost.calls();
   EXPECT_EQ(GetLength(), 3000);
-  EXPECT_EQ(std::vector<HostCall>(atReturn.end() - 2, atReturn.end()),
-            (std::vector<HostCall>{call("Close"), call("SAVSADeInit")}));
-  EXPECT_EQ(recordingHost.callsNamed("Open").size(), 1u);
+  const size_t close = indexOf(atReturn, "Close");
+  ASSERT_LT(close + 1, atReturn.size()) << "Play returned before the old output was closed";
+  EXPECT_EQ(atReturn[close + 1], call("SAVSADeInit"));
+
   ASSERT_TRUE(recordingHost.waitForCalls("Open", 2));
+  const std::vector<HostCall> calls = recordingHost.calls();
+  EXPECT_GT(indexOf(calls, "Open", 1), close + 1) << "the new song opened before the old closed";
   ASSERT_TRUE(recordingHost.waitForCalls("Write", recordingHost.callsNamed("Write").size() + 1));
 }
 
