@@ -260,12 +260,13 @@ void hostThread(void* argument) {
   while (!hostsMayBegin) sleepMs(1);
   while (operationsLeft.fetch_sub(1) > 0) {
     uint64_t pick = nextRandom() % 100;
-    if (pick < 25) play(slot);
-    else if (pick < 38) stop(slot);
-    else if (pick < 55) seek(slot);
-    else if (pick < 65) pauseOrResume(slot);
-    else if (pick < 85) fileInfo(slot);
-    else passThroughCall(slot);
+    if (pick < 22) play(slot);
+    else if (pick < 33) stop(slot);
+    else if (pick < 50) seek(slot);
+    else if (pick < 60) pauseOrResume(slot);
+    else if (pick < 80) fileInfo(slot);
+    else if (pick < 92) passThroughCall(slot);
+    else sleepMs(20 + int(nextRandom() % 40));  // a listener lets the song play a while
     sleepMs(int(nextRandom() % 10));
   }
 }
