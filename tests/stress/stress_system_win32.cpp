@@ -112,22 +112,33 @@ size_t heapBytesInUse() {
   return used;
 }
 
+// Named after the process and a counter: a process id may come again while a folder left by an
+// earlier run that was stopped short still stands.
 std::string makeScratchFolder() {
   char temp[MAX_PATH];
   DWORD length = GetTempPathA(MAX_PATH, temp);
   if (length == 0 || length >= MAX_PATH) return std::string();
-  std::string folder = std::string(temp) + "ombrix-stress-" + std::to_string(GetCurrentProcessId());
-  if (!CreateDirectoryA(folder.c_str(), nullptr)) return std::string();
-  return folder + "\\";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string folder = std::string(temp) + "ombrix-stress-" + std::to_string(GetCurrentProcessId()) +
+                         "-" + std::to_string(attempt);
+    if (CreateDirectoryA(folder.c_str(), nullptr)) return folder + "\\";
+  }
+  return std::string();
 }
 
+// Files are removed through the wide \\?\ form of their full path, which has no length limit:
+// the stress program writes one name longer than MAX_PATH where the system lets it.
 void removeScratchFolder(const std::string& folder) {
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileA((folder + found.cFileName).c_str());
+        const std::string path = "\\\\?\\" + folder + found.cFileName;
+        std::wstring wide(path.size() + 1, L'\0');
+        if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], int(wide.size())) > 0) {
+          DeleteFileW(wide.c_str());
+        }
       }
     } while (FindNextFileA(search, &found));
     FindClose(search);
