@@ -8,6 +8,7 @@
 // answers for the file named just before.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
