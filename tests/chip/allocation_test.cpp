@@ -1,68 +1,28 @@
 // chipMix, chipWrite and chipReset allocate nothing, on their own and under the sequencer's
-// render: every malloc, calloc and realloc of the code in this binary (wrapped at link time) and
-// every operator new is counted.
+// render, as counted by the allocation hooks.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "allocation_hooks.h"
 #include "chip/sound_chip.h"
 #include "song/song.h"
 #include "support/s98_writer.h"
 #include "ym2608/sine_voice.h"
 
-namespace {
-std::atomic<long> allocationCount{0};
-}  // namespace
-
-extern "C" {
-void* __real_malloc(size_t size);
-void* __real_calloc(size_t count, size_t size);
-void* __real_realloc(void* block, size_t size);
-void* __wrap_malloc(size_t size) {
-  ++allocationCount;
-  return __real_malloc(size);
-}
-void* __wrap_calloc(size_t count, size_t size) {
-  ++allocationCount;
-  return __real_calloc(count, size);
-}
-void* __wrap_realloc(void* block, size_t size) {
-  ++allocationCount;
-  return __real_realloc(block, size);
-}
-}
-
-// The replacements take their blocks from malloc and return them with free, a pairing the
-// compiler cannot see.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpragmas"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  ++allocationCount;
-  if (void* block = std::malloc(size != 0 ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
-#pragma GCC diagnostic pop
 
 namespace {
 
 void writeChip(uint32_t address, uint32_t data) { chipWrite(address, data); }
 
 TEST(ChipAllocation, MixWriteAndResetAllocateNothing) {
-  const long beforeInit = allocationCount;
+  const long beforeInit = allocationCount();
   chipInit(3993600, 44100, true, "");
-  ASSERT_GT(allocationCount - beforeInit, 0) << "the counting hooks are not in place";
+  ASSERT_GT(allocationCount() - beforeInit, 0) << "the counting hooks are not in place";
   std::vector<int32_t> buffer(2 * 44100);
 
-  const long before = allocationCount;
+  const long before = allocationCount();
   for (int round = 0; round < 3; ++round) {
     chipWrite(0x29, 0x9F);
     chipWrite(0x22, 0x0D);
@@ -76,7 +36,7 @@ TEST(ChipAllocation, MixWriteAndResetAllocateNothing) {
     chipMix(buffer.data(), 44100);
     chipReset();
   }
-  EXPECT_EQ(allocationCount - before, 0);
+  EXPECT_EQ(allocationCount() - before, 0);
 }
 
 TEST(ChipAllocation, SequencerRenderWithTheRealChipAllocatesNothing) {
@@ -92,9 +52,9 @@ TEST(ChipAllocation, SequencerRenderWithTheRealChipAllocatesNothing) {
   song->player.start(song);
   int16_t block[2 * 1323];
 
-  const long before = allocationCount;
+  const long before = allocationCount();
   for (int i = 0; i < 300; ++i) song->player.render(song, block, 1323);
-  EXPECT_EQ(allocationCount - before, 0);
+  EXPECT_EQ(allocationCount() - before, 0);
   song->player.destroy(song);
 }
 

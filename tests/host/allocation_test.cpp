@@ -1,40 +1,16 @@
-// Allocations made by the module's code, counted (and made to fail on request) through link-time
-// wrappers of malloc, calloc and realloc: the block loop allocates nothing, a PCM buffer that
-// cannot be had ends the thread before the output is opened, and a Play that cannot hand the
-// thread its file name reports it and returns 1.
+// Allocations made by the module's code, counted and made to fail by the allocation hooks: the
+// block loop allocates nothing, a PCM buffer that cannot be had ends the thread before the output
+// is opened, and a Play that cannot hand the thread its file name reports it and returns 1.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <string>
 
+#include "allocation_hooks.h"
 #include "host/in_module.h"
 #include "host/playback.h"
 #include "recording_host.h"
 #include "support/s98_writer.h"
-
-namespace {
-std::atomic<long> allocations{0};
-std::atomic<size_t> failingSize{0};  // allocations of exactly this many bytes fail; 0: none
-
-bool granted(size_t size) {
-  ++allocations;
-  return size != failingSize.load();
-}
-}  // namespace
-
-extern "C" {
-void* __real_malloc(size_t size);
-void* __real_calloc(size_t count, size_t size);
-void* __real_realloc(void* block, size_t size);
-void* __wrap_malloc(size_t size) { return granted(size) ? __real_malloc(size) : nullptr; }
-void* __wrap_calloc(size_t count, size_t size) {
-  return granted(count * size) ? __real_calloc(count, size) : nullptr;
-}
-void* __wrap_realloc(void* block, size_t size) {
-  return granted(size) ? __real_realloc(block, size) : nullptr;
-}
-}
 
 namespace {
 
@@ -51,7 +27,7 @@ class Allocation : public testing::Test {
  protected:
   void SetUp() override { recordingHost.attach(inModule, 1 << 30); }
   void TearDown() override {
-    failingSize = 0;
+    failAllocationsOfSize(0);
     Stop();
   }
 };
@@ -60,16 +36,16 @@ TEST_F(Allocation, BlockLoopAllocatesNothing) {
   TempFile song = busySong();
   ASSERT_EQ(Play(song.path().c_str()), 0);
   ASSERT_TRUE(recordingHost.waitForCalls("Write", 2));
-  const long before = allocations.load();
+  const long before = allocationCount();
   ASSERT_TRUE(recordingHost.waitForCalls("Write", 200));  // past the loop point, more than once
   SetOutputTime(500);
   ASSERT_TRUE(recordingHost.waitForCalls("Write", 260));
-  EXPECT_EQ(allocations.load(), before);
+  EXPECT_EQ(allocationCount(), before);
 }
 
 TEST_F(Allocation, NoPcmBufferEndsTheThreadBeforeTheOutputOpens) {
   TempFile song = busySong();
-  failingSize = kPcmBufferBytes;
+  failAllocationsOfSize(kPcmBufferBytes);
   ASSERT_EQ(Play(song.path().c_str()), 0);
   waitForPlayThreadEnd();
   EXPECT_TRUE(recordingHost.calls().empty());
@@ -79,7 +55,7 @@ TEST_F(Allocation, NoPcmBufferEndsTheThreadBeforeTheOutputOpens) {
 TEST_F(Allocation, PlayReportsAThreadItCouldNotStart) {
   TempFile song = busySong();
   const std::string name = song.path();
-  failingSize = name.size() + 1;  // the thread's own copy of the name
+  failAllocationsOfSize(name.size() + 1);  // the thread's own copy of the name
   testing::internal::CaptureStderr();
   EXPECT_EQ(Play(name.c_str()), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error Creating PlayThread\n");
