@@ -72,6 +72,12 @@ uint32_t channelLevel(const Ssg* ssg, int channel) {
   return level ? 2 * level + 1 : 0;
 }
 
+// The 17-bit noise shifter: the new bit 16 is bit 0 XOR bit 3.
+void shiftNoise(Ssg* ssg) {
+  uint32_t feedback = (ssg->noiseShifter ^ ssg->noiseShifter >> 3) & 1;
+  ssg->noiseShifter = ssg->noiseShifter >> 1 | feedback << 16;
+}
+
 // One SSG tick: advance every counter, then read the mixed output.
 int64_t tick(Ssg* ssg) {
   for (int channel = 0; channel < kSsgChannels; ++channel) {
@@ -83,8 +89,7 @@ int64_t tick(Ssg* ssg) {
   // The noise shifter moves once every two noise periods.
   if (++ssg->noiseCount >= 2 * noisePeriod(ssg)) {
     ssg->noiseCount = 0;
-    uint32_t feedback = (ssg->noiseShifter ^ ssg->noiseShifter >> 3) & 1;
-    ssg->noiseShifter = ssg->noiseShifter >> 1 | feedback << 16;
+    shiftNoise(ssg);
   }
   if (++ssg->envelopeCount >= envelopePeriod(ssg)) {
     ssg->envelopeCount = 0;
@@ -98,6 +103,53 @@ int64_t tick(Ssg* ssg) {
     if (high) sum += ssg->levels[channelLevel(ssg, channel)];
   }
   return 2 * sum / 3;
+}
+
+// Moves a counter that restarts once it reaches `period` on by `ticks` ticks, exactly as ticking
+// it one by one would; gives the number of restarts.
+uint32_t advanceCounter(uint32_t count, uint32_t period, uint32_t ticks, uint32_t* advanced) {
+  const uint32_t untilFirst = count + 1 >= period ? 1 : period - count;
+  if (ticks < untilFirst) {
+    *advanced = count + ticks;
+    return 0;
+  }
+  const uint32_t afterFirst = ticks - untilFirst;
+  *advanced = afterFirst % period;
+  return 1 + afterFirst / period;
+}
+
+// True while no channel can put out anything but 0, whatever the counters do.
+bool allChannelsSilent(const Ssg* ssg) {
+  for (int channel = 0; channel < kSsgChannels; ++channel) {
+    if (usesEnvelope(ssg, channel) || ssg->levels[channelLevel(ssg, channel)] != 0) return false;
+  }
+  return true;
+}
+
+// A silent chunk: the counters are moved on by all its ticks at once (the output is 0 anyway),
+// so that a channel that becomes audible later continues from the same phase.
+void advanceSilently(Ssg* ssg, int32_t* out, int count) {
+  const int32_t owed = ssg->tickBalance + static_cast<int32_t>(ssg->ticksPerFourSamples) * count;
+  const uint32_t ticks = static_cast<uint32_t>(owed + 3) / 4;
+  ssg->tickBalance = owed - static_cast<int32_t>(4 * ticks);
+  uint32_t advanced;
+  for (int channel = 0; channel < kSsgChannels; ++channel) {
+    const uint32_t restarts =
+        advanceCounter(ssg->toneCount[channel], tonePeriod(ssg, channel), ticks, &advanced);
+    ssg->toneCount[channel] = static_cast<uint16_t>(advanced);
+    ssg->toneHigh[channel] ^= restarts & 1;
+  }
+  for (uint32_t shifts = advanceCounter(ssg->noiseCount, 2 * noisePeriod(ssg), ticks, &advanced);
+       shifts > 0; --shifts) {
+    shiftNoise(ssg);
+  }
+  ssg->noiseCount = static_cast<uint16_t>(advanced);
+  for (uint32_t steps = advanceCounter(ssg->envelopeCount, envelopePeriod(ssg), ticks, &advanced);
+       steps > 0 && !ssg->envelopeHeld; --steps) {
+    stepEnvelope(ssg);
+  }
+  ssg->envelopeCount = advanced;
+  std::memset(out, 0, sizeof(int32_t) * count);
 }
 
 void buildLevels(Ssg* ssg) {
@@ -135,6 +187,11 @@ void ssgSetVolume(Ssg* ssg, int32_t amount) {
 }
 
 void ssgGenerate(Ssg* ssg, int32_t* out, int count) {
+  if (count <= 0) return;
+  if (allChannelsSilent(ssg)) {
+    advanceSilently(ssg, out, count);
+    return;
+  }
   // Sample n holds the ticks j with 4j < (n + 1) * ticksPerFourSamples: the balance counts, in
   // quarter samples, how far the end of the current sample lies past the next tick.
   for (int n = 0; n < count; ++n) {

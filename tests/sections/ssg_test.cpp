@@ -165,6 +165,48 @@ TEST(Ssg, TickPhaseContinuesAcrossChunks) {
   EXPECT_EQ(got, expected);
 }
 
+// While every channel is silent the counters are moved on in bulk; a twin whose channel C holds a
+// steady level (tone and noise off, so it changes nothing else) ticks one by one meanwhile. Once
+// both are audible again, channels A and B must continue from the same tone, noise and envelope
+// phase, however long the silence and whatever the periods.
+TEST(Ssg, SilentStretchesKeepEveryCounterInStep) {
+  struct Stretch {
+    uint16_t periodA, periodB;
+    uint8_t noisePeriod;
+    uint16_t envelopePeriod;
+    int silentSamples;
+  };
+  const Stretch stretches[] = {{1, 1, 0, 0, 1}, {7, 300, 1, 3, 2},      {312, 5, 31, 600, 555},
+                               {4095, 2, 8, 1, 1663}, {0, 9, 17, 65535, 5000}, {13, 13, 2, 7, 9}};
+  for (const Stretch& stretch : stretches) {
+    SsgRig bulk, ticked;
+    for (SsgRig* rig : {&bulk, &ticked}) {
+      rig->write(0x00, stretch.periodA & 0xFF);
+      rig->write(0x01, stretch.periodA >> 8);
+      rig->write(0x02, stretch.periodB & 0xFF);
+      rig->write(0x03, stretch.periodB >> 8);
+      rig->write(0x06, stretch.noisePeriod);
+      rig->write(0x07, 0x24);  // A: tone and noise, B: tone, C: neither (a steady level)
+      rig->write(0x0B, stretch.envelopePeriod & 0xFF);
+      rig->write(0x0C, stretch.envelopePeriod >> 8);
+      rig->write(0x0D, 0x0E);  // rise/fall triangle: the envelope never holds
+      rig->render(37);         // some phase before the silence
+    }
+    ticked.write(0x0A, 15);
+    bulk.render(stretch.silentSamples);
+    ticked.render(stretch.silentSamples);
+    EXPECT_EQ(bulk.ssg.toneCount[0], ticked.ssg.toneCount[0]);
+    EXPECT_EQ(bulk.ssg.noiseShifter, ticked.ssg.noiseShifter);
+    EXPECT_EQ(bulk.ssg.envelopeCount, ticked.ssg.envelopeCount);
+    ticked.write(0x0A, 0);
+    for (SsgRig* rig : {&bulk, &ticked}) {
+      rig->write(0x08, 15);
+      rig->write(0x09, 0x10);
+    }
+    EXPECT_EQ(bulk.render(3000), ticked.render(3000)) << "silent for " << stretch.silentSamples;
+  }
+}
+
 TEST(Ssg, TwelveTicksPerFourSamplesRaisesThePitchByAThird) {
   SsgRig rig;
   ssgSetTicksPerFourSamples(&rig.ssg, 12);
