@@ -29,6 +29,12 @@ PluckSample synthesisePluck(const SampleDef& definition) {
   for (int32_t& value : line) value = static_cast<int32_t>(nextNoise(&seed)) - 32768;
   for (int pass = 0; pass < 8 - definition.bright; ++pass)
     for (int i = 0; i <= period; ++i) line[i] = (line[i] + line[(i + 1) % (period + 1)]) / 2;
+  // The string keeps whatever mean its excitation has, so a noise burst with a bias would put a
+  // steady offset under every note: take the burst's mean out first.
+  int64_t total = 0;
+  for (int32_t value : line) total += value;
+  const int32_t mean = static_cast<int32_t>(total / static_cast<int64_t>(line.size()));
+  for (int32_t& value : line) value -= mean;
   int32_t loudest = 1;
   for (int32_t value : line) loudest = std::max(loudest, std::abs(value));
 
