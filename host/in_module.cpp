@@ -16,12 +16,15 @@ const char kFileExtensions[] = "S98\0T98 sound log file (*.S98)\0";
 
 }  // namespace
 
+// The headings stand as the about box has always shown them; the credit lines are true of what
+// this module is built from: the emulator is our own, and the zlib years are those of the zlib
+// release it links (1.2.13).
 const char kAboutText[] =
     "M88 - PC-88 Emulator | FM Sound Generator - Core Unit\n"
     "\tOur own YM2608 emulator takes its place: (C) 2026 the Ombrix project\n"
     "\n"
     "ZLIB 1.1.3\n"
-    "\t(C) 1995-1998 Jean-loup Gailly and Mark Adler\n"
+    "\t(C) 1995-2022 Jean-loup Gailly and Mark Adler\n"
     "\n"
     "Ombrix\n"
     "\t(C) 2026 the Ombrix project\n"

@@ -52,7 +52,7 @@ TEST(InModule, AboutShowsThreeParagraphsOfCredits) {
             "\tOur own YM2608 emulator takes its place: (C) 2026 the Ombrix project\n"
             "\n"
             "ZLIB 1.1.3\n"
-            "\t(C) 1995-1998 Jean-loup Gailly and Mark Adler\n"
+            "\t(C) 1995-2022 Jean-loup Gailly and Mark Adler\n"
             "\n"
             "Ombrix\n"
             "\t(C) 2026 the Ombrix project\n"
