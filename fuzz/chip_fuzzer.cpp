@@ -5,13 +5,11 @@
 //
 // Each mix goes into a block of exactly its size, so that writing past it is caught.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "chip/sound_chip.h"
 #include "chip_ops.h"
-#include "scratch_file.h"
-#include "wav_bytes.h"
+#include "chip_with_kit.h"
 
 namespace {
 // Audio per input is bounded so that every input stays quick.
@@ -40,9 +38,7 @@ void resetToStart() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::string& folder = scratchFolder();
-  if (!writeRhythmKit(folder)) std::abort();
-  chipInit(3993600, 44100, true, folder.c_str());
+  initialiseChipWithRhythmKit();
   return 0;
 }
 

@@ -10,9 +10,9 @@
 
 #include "chip/sound_chip.h"
 #include "replay_ops.h"
+#include "chip_with_kit.h"
 #include "scratch_file.h"
 #include "song/song.h"
-#include "wav_bytes.h"
 
 namespace {
 // Audio per input is bounded so that every input stays quick; renders beyond it are cut short.
@@ -31,9 +31,7 @@ void render(Song* song, int32_t count, int32_t* framesLeft) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::string& folder = scratchFolder();
-  if (!writeRhythmKit(folder)) std::abort();
-  chipInit(3993600, 44100, true, folder.c_str());
+  initialiseChipWithRhythmKit();
   return 0;
 }
 
