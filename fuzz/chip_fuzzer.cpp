@@ -4,6 +4,7 @@
 // initialised once as the module does, with a rhythm kit loaded so the rhythm section plays.
 //
 // Each mix goes into a block of exactly its size, so that writing past it is caught.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
