@@ -8,7 +8,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 builds=${OMBRIX_TEST_BUILD_DIR:-$root/build-tests}
-jobs=$(nproc)
+jobs=${OMBRIX_JOBS:-$(nproc)}
 fuzz_seconds=${OMBRIX_FUZZ_SECONDS:-30}
 
 step() { printf '\n==== %s\n' "$*"; }
