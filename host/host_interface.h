@@ -69,11 +69,13 @@ struct In_Module {
   void(OMBRIX_CDECL* VSAAddPCMData)(void* pcm, int channels, int bitsPerSample, int timestamp);
   int(OMBRIX_CDECL* VSAGetMode)(int* spectrumChannels, int* waveChannels);
   int(OMBRIX_CDECL* VSAAdd)(void* data, int timestamp);
-  void(OMBRIX_CDECL* VSASetInfo)(int channels, int sampleRate);
+  // The rate first, then the channel count, as hosts read them.
+  void(OMBRIX_CDECL* VSASetInfo)(int sampleRate, int channels);
   int(OMBRIX_CDECL* dsp_isactive)();
   // Works on the samples in place; returns the frames the buffer now holds.
   int(OMBRIX_CDECL* dsp_dosamples)(short* samples, int frames, int bitsPerSample, int channels,
                                    int sampleRate);
+  // The module's entry: the host passes its equaliser settings; a module may ignore them.
   void(OMBRIX_CDECL* EQSet)(int on, char data[10], int preamp);
   void(OMBRIX_CDECL* SetInfo)(int bitrate, int sampleRateKhz, int stereo, int synched);
   Out_Module* outMod;

@@ -1,6 +1,6 @@
 // The input-module record: the module's description, the file type it serves, its flags and
 // entry points; and the entries of its own that need no playback: Config, About, Init, Quit,
-// InfoBox and IsOurFile.
+// InfoBox, IsOurFile and EQSet.
 #include "host/in_module.h"
 
 #include "chip/configure_chip.h"
@@ -48,6 +48,9 @@ int InfoBox(const char*, HWND) { return 0; }
 
 int IsOurFile(const char*) { return 0; }
 
+// The module has no equaliser of its own; the host's settings are taken and ignored.
+void EQSet(int, char*, int) {}
+
 In_Module inModule = {
     0x100,            kDescription, nullptr,  nullptr, kFileExtensions,
     1,                1,            Config,   About,   Init,
@@ -56,5 +59,5 @@ In_Module inModule = {
     GetOutputTime,    SetOutputTime, SetVolume, SetPan, nullptr,
     nullptr,          nullptr,      nullptr,  nullptr, nullptr,
     nullptr,          nullptr,      nullptr,  nullptr, nullptr,
-    nullptr,          nullptr,      nullptr,
+    EQSet,            nullptr,      nullptr,
 };

@@ -14,3 +14,4 @@ void Init();
 void Quit();
 int InfoBox(const char* fileName, HWND parent);
 int IsOurFile(const char* fileName);
+void EQSet(int on, char* data, int preamp);

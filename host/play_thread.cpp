@@ -92,7 +92,7 @@ DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
     if (maxLatencyMs >= 0) {
       host.SetInfo(0, rate / 1000, kChannels, 0);
       host.SAVSAInit(maxLatencyMs, rate);
-      host.VSASetInfo(kChannels, rate);
+      host.VSASetInfo(rate, kChannels);
       SetThreadPriority(GetCurrentThread(), priorityFor(song->player.priorityIndex(song)));
       song->player.start(song);
       playBlocks(song, pcm, blockFrames, rate, event);

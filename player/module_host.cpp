@@ -25,7 +25,6 @@ int OMBRIX_CDECL vsaAdd(void*, int) { return 0; }
 void OMBRIX_CDECL vsaSetInfo(int, int) {}
 int OMBRIX_CDECL dspIsActive() { return 0; }
 int OMBRIX_CDECL dspDoSamples(short*, int frames, int, int, int) { return frames; }
-void OMBRIX_CDECL eqSet(int, char*, int) {}
 
 }  // namespace
 
@@ -54,7 +53,6 @@ void ModuleHost::initialise(Out_Module* output) {
   record.VSASetInfo = vsaSetInfo;
   record.dsp_isactive = dspIsActive;
   record.dsp_dosamples = dspDoSamples;
-  record.EQSet = eqSet;
   record.outMod = output;
   record.Init();
   initialised_ = true;

@@ -32,9 +32,19 @@ TEST(InModule, EveryModuleEntryIsFilledIn) {
       reinterpret_cast<const void*>(r.IsPaused),      reinterpret_cast<const void*>(r.Stop),
       reinterpret_cast<const void*>(r.GetLength),     reinterpret_cast<const void*>(r.GetOutputTime),
       reinterpret_cast<const void*>(r.SetOutputTime), reinterpret_cast<const void*>(r.SetVolume),
-      reinterpret_cast<const void*>(r.SetPan),
+      reinterpret_cast<const void*>(r.SetPan),        reinterpret_cast<const void*>(r.EQSet),
   };
   for (const void* entry : entries) EXPECT_NE(entry, nullptr);
+}
+
+// A host passes its equaliser on whenever it changes; the module takes it and plays on as before.
+TEST(InModule, EQSetTakesTheHostsEqualiserAndChangesNothing) {
+  In_Module& r = *winampGetInModule2();
+  const In_Module before = r;
+  char bands[10] = {0, 63, 31, 31, 31, 31, 31, 31, 31, 31};
+  r.EQSet(1, bands, 0);
+  r.EQSet(0, bands, 63);
+  EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
 }
 
 TEST(InModule, InfoBoxAndIsOurFileAnswerZero) {

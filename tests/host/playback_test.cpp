@@ -29,8 +29,7 @@ TempFile songFile(uint32_t seconds) {
 }
 
 const std::vector<std::string> kNeverCalled = {"SAGetMode", "SAAdd",     "VSAGetMode",
-                                               "VSAAdd",    "EQSet",     "IsPlaying",
-                                               "GetWrittenTime"};
+                                               "VSAAdd",    "IsPlaying", "GetWrittenTime"};
 
 class Playback : public testing::Test {
  protected:
@@ -80,7 +79,7 @@ TEST_F(Playback, SetUpBlockLoopAndTeardownInOrder) {
       call("Open", {44100, 2, 16, 0, 0}),
       call("SetInfo", {0, 44, 2, 0}),
       call("SAVSAInit", {100, 44100}),
-      call("VSASetInfo", {2, 44100}),
+      call("VSASetInfo", {44100, 2}),
       call("SAAddPCMData", {2, 16, 0, THREAD_PRIORITY_NORMAL}),
       call("VSAAddPCMData", {2, 16, 0}),
       call("dsp_isactive"),

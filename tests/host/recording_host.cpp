@@ -51,7 +51,7 @@ int vsaAdd(void*, int) {
   recordingHost.record("VSAAdd", {});
   return 0;
 }
-void vsaSetInfo(int channels, int rate) { recordingHost.record("VSASetInfo", {channels, rate}); }
+void vsaSetInfo(int rate, int channels) { recordingHost.record("VSASetInfo", {rate, channels}); }
 int dspIsActive() {
   recordingHost.record("dsp_isactive", {});
   return recordingHost.dspActive();
@@ -60,7 +60,6 @@ int dspDoSamples(short*, int frames, int bits, int channels, int rate) {
   recordingHost.record("dsp_dosamples", {frames, bits, channels, rate});
   return recordingHost.dspFrames();
 }
-void eqSet(int, char*, int) { recordingHost.record("EQSet", {}); }
 
 void outConfig(HWND) { recordingHost.record("out.Config", {}); }
 void outAbout(HWND) { recordingHost.record("out.About", {}); }
@@ -122,7 +121,6 @@ void RecordingHost::attach(In_Module& module, int room) {
   module.VSASetInfo = vsaSetInfo;
   module.dsp_isactive = dspIsActive;
   module.dsp_dosamples = dspDoSamples;
-  module.EQSet = eqSet;
   module.SetInfo = setInfo;
   module.outMod = &outputModule;
   std::lock_guard<std::mutex> lock(mutex_);

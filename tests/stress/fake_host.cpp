@@ -168,7 +168,7 @@ void hookVisualisationDeInit() {
   releaseLock(bookLock);
 }
 
-void hookVisualisationSetInfo(int channels, int sampleRate) {
+void hookVisualisationSetInfo(int sampleRate, int channels) {
   takeLock(bookLock);
   checkPlayThreadCall("VSASetInfo");
   requireOpen("VSASetInfo");
@@ -241,7 +241,6 @@ int hookNeverCalledVsaAdd(void*, int) {
   reportViolation("VSAAdd is never to be called");
   return 0;
 }
-void hookNeverCalledEq(int, char*, int) { reportViolation("EQSet is never to be called"); }
 
 }  // namespace
 
@@ -267,7 +266,6 @@ void installFakeHost(In_Module* module, uint64_t seed) {
   module->VSASetInfo = hookVisualisationSetInfo;
   module->dsp_isactive = hookDspActive;
   module->dsp_dosamples = hookDspSamples;
-  module->EQSet = hookNeverCalledEq;
   module->SetInfo = hookSetInfo;
   module->outMod = &fakeOutput;
 }

@@ -225,7 +225,7 @@ void fileInfo(int slot) {
 
 void passThroughCall(int slot) {
   takeLock(playbackLock);
-  switch (nextRandom() % 5) {
+  switch (nextRandom() % 6) {
     case 0: {
       CallTimer timer(slot, "GetOutputTime");
       module->GetOutputTime();
@@ -244,6 +244,14 @@ void passThroughCall(int slot) {
     case 3: {
       CallTimer timer(slot, "GetLength");
       module->GetLength();
+      break;
+    }
+    case 4: {
+      // The host's equaliser, as it passes it on whenever the user moves a slider.
+      char bands[10];
+      for (char& band : bands) band = char(nextRandom() % 64);
+      CallTimer timer(slot, "EQSet");
+      module->EQSet(int(nextRandom() % 2), bands, int(nextRandom() % 64));
       break;
     }
     default: {
