@@ -1,5 +1,6 @@
-// configureChip: finds the module's folder and plugin.ini in it, reads the rhythm sample folder
-// and the section volumes (section OMBRIX), writes all five back, and hands them to the chip.
+// configureChip: finds the module's folder and plugin.ini in it, reads the rhythm sample folder,
+// the section volumes and how songs end (section OMBRIX), writes them all back, hands the
+// volumes to the chip and sets the song-ending setting.
 #include "chip/configure_chip.h"
 
 #include <climits>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "chip/sound_chip.h"
+#include "song/song_ending.h"
 
 namespace {
 
@@ -98,6 +100,17 @@ void configureChipFromFolder(const char* moduleFolder) {
     chipSetRhythmVolume(instrument, kRhythmInstrumentAmount);
   }
   chipSetAdpcmVolume(chipAmount(volumes[3]));
+
+  SongEnding ending = kDefaultSongEnding;
+  if (haveIni) {
+    ending.loopCount = int32_t(
+        GetPrivateProfileIntA(kSettingsSection, "LoopCount", kDefaultSongEnding.loopCount, iniPath));
+    ending.fadeSeconds = int32_t(GetPrivateProfileIntA(kSettingsSection, "FadeSeconds",
+                                                       kDefaultSongEnding.fadeSeconds, iniPath));
+    writeIniNumber(kSettingsSection, "LoopCount", ending.loopCount, iniPath);
+    writeIniNumber(kSettingsSection, "FadeSeconds", ending.fadeSeconds, iniPath);
+  }
+  songEnding = boundedSongEnding(ending);
 }
 
 void configureChip(HINSTANCE instance) {

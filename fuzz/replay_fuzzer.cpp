@@ -3,7 +3,8 @@
 // initialised once as the module does.
 //
 // Checked: every render block is exactly as long as asked (it lives in a block of exactly that
-// size), songs never report a negative time, and the rate and priority never change.
+// size), songs never report a negative time, and the rate and priority never change. Endless
+// songs and songs that end after a few passes, with and without a fade, are both driven.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!writeScratchFile(path, data + script, size - script)) std::abort();
   Song* song = loadSong(path.c_str());
   if (song == nullptr) return 0;
+  song->ending = {(data[0] / kReplayMaxOperations) % 4, data[0] / 128};
 
   int32_t framesLeft = kFramesPerInput;
   song->player.start(song);

@@ -1,6 +1,7 @@
 // The replay fuzz target's input, shared with the seed generator:
 //
-//   n                    operations to run after start: n % 32
+//   n                    operations to run after start: n % 32; the song's ending from the
+//                        rest: loop count (n / 32) % 4 (0: endless), fade (n / 128) s
 //   n records of 5 bytes op, then a 32-bit little-endian argument a:
 //     op % 6 == 0          render a % 176401 frames (the largest block the sequencer takes)
 //     op % 6 == 1          render a % 2000 frames

@@ -7,6 +7,12 @@
 //   an end byte (see command_stream.h); the cursor is kept at most one past the image's end.
 // - A loop stretch that reaches an end byte again without a wait would let no song time pass,
 //   so render ends the song there instead of following the loop a second time.
+//
+// Songs that end (ending.loopCount > 0, song_ending.h) count the end bytes they read. At the
+// last one the loop is taken once more while the output level falls linearly, frame by frame,
+// to silence over the fade; then the song ends. Without a fade it ends at that end byte. Seeking
+// then follows the loop point with the same count, so it lands in the right pass and, inside the
+// fade, at the right level.
 // - Waits are clamped to kMaxWaitTicks, and song time stops at INT32_MAX ms (24.8 days of
 //   looping) rather than overflowing.
 // - render fills a block of any length in pieces of at most the accumulator's size.
@@ -49,10 +55,32 @@ void writeSilence(int16_t* block, int32_t frames) {
   std::memset(block, 0, size_t(frames) * 2 * sizeof(int16_t));
 }
 
+int32_t fadeFramesOf(const Song& song) { return song.ending.fadeSeconds * kSongSampleRate; }
+
+// Whether replay goes on at the loop point from an end byte. It does not without a loop point,
+// when the loop stretch let no time pass since the loop was last taken, and, for a song that
+// ends, at its last end byte when there is no fade to play; at that end byte the fade begins.
+bool takeLoop(Song& song, bool loopTakenWithoutWait) {
+  if (song.header.loopOffset == 0 || loopTakenWithoutWait) return false;
+  if (song.ending.loopCount > 0 && song.fadeFramesLeft < 0 &&
+      ++song.endsReached >= song.ending.loopCount) {
+    if (fadeFramesOf(song) == 0) return false;
+    song.fadeFramesLeft = fadeFramesOf(song);
+  }
+  return true;
+}
+
+// Moves the fade, when one plays, on by `frames` frames played or skipped. True when it is over.
+bool advanceFade(Song& song, int32_t frames) {
+  if (song.fadeFramesLeft < 0) return false;
+  song.fadeFramesLeft = frames < song.fadeFramesLeft ? song.fadeFramesLeft - frames : 0;
+  return song.fadeFramesLeft == 0;
+}
+
 // Reads commands from `offset` until a wait, sending the writes to the chip and following the
 // loop point at an end byte. Gives the wait's frames, or kSongEnded with `offset` left on the
 // end byte.
-int32_t readUntilWait(const Song& song, uint32_t& offset, int32_t& timeMs) {
+int32_t readUntilWait(Song& song, uint32_t& offset, int32_t& timeMs) {
   bool loopTaken = false;
   for (;;) {
     const StreamCommand command = readStreamCommand(song.songImage, song.imageLength, offset);
@@ -66,7 +94,7 @@ int32_t readUntilWait(const Song& song, uint32_t& offset, int32_t& timeMs) {
         offset = command.next;
         return command.ticks * kFramesPerTick;
       case StreamCommandKind::end:
-        if (song.header.loopOffset == 0 || loopTaken) {
+        if (!takeLoop(song, loopTaken)) {
           offset = offsetInImage(song, command.next);
           return kSongEnded;
         }
@@ -74,6 +102,16 @@ int32_t readUntilWait(const Song& song, uint32_t& offset, int32_t& timeMs) {
         offset = offsetInImage(song, song.header.loopOffset);
         break;
     }
+  }
+}
+
+// Scales `frames` frames of the block by the fade's level: the first by framesLeft / fadeFrames,
+// each following one a step lower, so that the frame after the fade's last would be silent.
+void fadeOut(int16_t* block, int32_t frames, int32_t framesLeft, int32_t fadeFrames) {
+  for (int32_t i = 0; i < frames; ++i) {
+    const int64_t level = framesLeft - i;
+    block[2 * i] = int16_t(block[2 * i] * level / fadeFrames);
+    block[2 * i + 1] = int16_t(block[2 * i + 1] * level / fadeFrames);
   }
 }
 
@@ -88,6 +126,8 @@ void startSong(Song* handle) {
   Song& song = *handle->player.self;
   song.timeMs = 0;
   song.framesOwed = 0;
+  song.endsReached = 0;
+  song.fadeFramesLeft = -1;
   placeCursor(song, song.header.dataOffset);
   chipReset();
   chipWrite(kFmChannelsRegister, kFmChannelsAllOn);
@@ -97,6 +137,8 @@ void stopSong(Song* handle) {
   Song& song = *handle->player.self;
   song.timeMs = 0;
   song.framesOwed = 0;
+  song.endsReached = 0;
+  song.fadeFramesLeft = -1;
   song.cursor = nullptr;
 }
 
@@ -118,10 +160,14 @@ void renderSong(Song* handle, int16_t* block, int32_t count) {
     }
     int32_t frames = framesOwed < count ? framesOwed : count;
     if (frames > kMixAccumulatorFrames) frames = kMixAccumulatorFrames;
+    const bool fading = song.fadeFramesLeft >= 0;
+    if (fading && frames > song.fadeFramesLeft) frames = song.fadeFramesLeft;
     mixInto(block, frames);
+    if (fading) fadeOut(block, frames, song.fadeFramesLeft, fadeFramesOf(song));
     block += frames * 2;
     framesOwed -= frames;
     count -= frames;
+    if (advanceFade(song, frames)) framesOwed = kSongEnded;
   }
   song.timeMs = timeMs;
   placeCursor(song, offset);
@@ -129,28 +175,46 @@ void renderSong(Song* handle, int16_t* block, int32_t count) {
 }
 
 // Lands on the first wait boundary at or after the target, sending the writes on the way to the
-// chip without mixing. An end byte ends the song whatever the loop point holds.
+// chip without mixing. An endless song ends at an end byte whatever the loop point holds; a song
+// that ends follows its loop as render does, and from its end replays from the start.
 void seekSong(Song* handle, int32_t targetMs) {
   Song& song = *handle->player.self;
   if (song.cursor == nullptr) return;
-  if (song.timeMs > targetMs) startSong(handle);
+  const bool followsLoop = song.ending.loopCount > 0;
+  if (song.timeMs > targetMs || (followsLoop && song.framesOwed == kSongEnded)) startSong(handle);
+  // What is left of the wait being played is skipped, and the fade moves on by it.
+  if (song.framesOwed > 0 && advanceFade(song, song.framesOwed)) {
+    song.framesOwed = kSongEnded;
+    return;
+  }
   if (song.timeMs >= targetMs) {
     song.framesOwed = 0;
     return;
   }
   uint32_t offset = cursorOffset(song);
+  bool loopTaken = false;
   for (;;) {
     const StreamCommand command = readStreamCommand(song.songImage, song.imageLength, offset);
     if (command.kind == StreamCommandKind::end) {
-      song.framesOwed = kSongEnded;
-      break;
+      if (!followsLoop || !takeLoop(song, loopTaken)) {
+        song.framesOwed = kSongEnded;
+        break;
+      }
+      loopTaken = true;
+      offset = offsetInImage(song, song.header.loopOffset);
+      continue;
     }
     offset = command.next;
     if (command.kind == StreamCommandKind::write) {
       chipWrite(command.address, command.data);
       continue;
     }
+    loopTaken = false;
     song.timeMs = timeAfterWait(song.timeMs, command.ticks);
+    if (advanceFade(song, command.ticks * kFramesPerTick)) {
+      song.framesOwed = kSongEnded;
+      break;
+    }
     if (song.timeMs >= targetMs) {
       song.framesOwed = 0;
       break;
@@ -164,6 +228,11 @@ int32_t songPosition(Song* handle) { return handle->player.self->timeMs; }
 int32_t songSampleRate(Song*) { return kSongSampleRate; }
 
 int32_t songPriorityIndex(Song*) { return kPriorityNormal; }
+
+int32_t songHasEnded(Song* handle) {
+  const Song& song = *handle->player.self;
+  return song.cursor != nullptr && song.framesOwed == kSongEnded ? 1 : 0;
+}
 }  // namespace
 
 void setSequencerEntries(SongPlayer* player) {
@@ -174,4 +243,5 @@ void setSequencerEntries(SongPlayer* player) {
   player->position = songPosition;
   player->sampleRate = songSampleRate;
   player->priorityIndex = songPriorityIndex;
+  player->hasEnded = songHasEnded;
 }

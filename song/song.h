@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "song/s98_header.h"
+#include "song/song_ending.h"
 
 struct Song;
 
@@ -17,6 +18,8 @@ struct SongPlayer {
   int32_t (*position)(Song* song);
   int32_t (*sampleRate)(Song* song);
   int32_t (*priorityIndex)(Song* song);
+  // 1 once a started song has ended and renders only silence, else 0.
+  int32_t (*hasEnded)(Song* song);
   Song* self;
 };
 
@@ -28,6 +31,9 @@ struct Song {
   const uint8_t* cursor;   // next command; null while detached
   int32_t timeMs;          // song time at the cursor
   int32_t framesOwed;      // frames of the current wait still to render; -1: ended
+  SongEnding ending;       // how the song ends: songEnding as it stood when the song was loaded
+  int32_t endsReached;     // end bytes read since start, while the song ends (ending.loopCount > 0)
+  int32_t fadeFramesLeft;  // frames of the closing fade still to play; -1 while not fading
 };
 
 // Reads a file whole (plain, gzip, gzip-compressed tar, or with a zlib-compressed image) into a

@@ -67,18 +67,36 @@ void writeTitle(const Song& song, const char* fileName, char* title, size_t capa
 }
 }  // namespace
 
-int32_t measureSongLength(const Song* handle) {
-  const Song& song = *handle->player.self;
+namespace {
+// Ticks of all waits from `offset` to the first end byte.
+int64_t ticksToEnd(const Song& song, uint32_t offset) {
   int64_t ticks = 0;
-  uint32_t offset = song.header.dataOffset;
   for (;;) {
     const StreamCommand command = readStreamCommand(song.songImage, song.imageLength, offset);
-    if (command.kind == StreamCommandKind::end) break;
+    if (command.kind == StreamCommandKind::end) return ticks;
     if (command.kind == StreamCommandKind::wait) ticks += command.ticks;
     offset = command.next;
   }
-  const int64_t lengthMs = ticks * kMsPerTick;
-  return lengthMs > INT32_MAX ? INT32_MAX : int32_t(lengthMs);
+}
+
+int32_t boundedMs(int64_t ms) { return ms > INT32_MAX ? INT32_MAX : int32_t(ms); }
+}  // namespace
+
+int32_t measureSongLength(const Song* handle) {
+  const Song& song = *handle->player.self;
+  return boundedMs(ticksToEnd(song, song.header.dataOffset) * kMsPerTick);
+}
+
+SongLengths measureSongLengths(const Song* handle) {
+  const Song& song = *handle->player.self;
+  const int64_t firstPassMs = ticksToEnd(song, song.header.dataOffset) * kMsPerTick;
+  const int64_t loopMs =
+      song.header.loopOffset != 0 ? ticksToEnd(song, song.header.loopOffset) * kMsPerTick : 0;
+  int64_t fullMs = firstPassMs;
+  if (songsEnd(song.ending) && loopMs > 0) {
+    fullMs += (song.ending.loopCount - 1) * loopMs + int64_t(song.ending.fadeSeconds) * 1000;
+  }
+  return {boundedMs(firstPassMs), loopMs > 0 ? boundedMs(loopMs) : -1, boundedMs(fullMs)};
 }
 
 int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, int32_t* lengthMs) {
@@ -86,7 +104,7 @@ int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, in
   if (loaded == nullptr) return 0;
   const Song& song = *loaded->player.self;
   if (title != nullptr && titleCapacity > 0) writeTitle(song, fileName, title, size_t(titleCapacity));
-  if (lengthMs != nullptr) *lengthMs = measureSongLength(&song);
+  if (lengthMs != nullptr) *lengthMs = measureSongLengths(&song).fullMs;
   loaded->player.destroy(loaded);
   return 1;
 }

@@ -148,6 +148,9 @@ Song* loadSong(const char* fileName) {
   song->cursor = nullptr;
   song->timeMs = 0;
   song->framesOwed = 0;
+  song->ending = songEnding;
+  song->endsReached = 0;
+  song->fadeFramesLeft = -1;
   setSequencerEntries(&song->player);
   song->player.destroy = destroySong;
   return song;

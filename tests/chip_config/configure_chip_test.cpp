@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../platform/scratch_folder.h"
 #include "chip/configure_chip.h"
+#include "song/song_ending.h"
 #include "recording_chip_setup.h"
 
 namespace {
@@ -32,10 +34,15 @@ class ConfigureChip : public testing::Test {
   ScratchFolder folder;
 };
 
-TEST_F(ConfigureChip, FirstStartWritesTheSectionWithFiveKeysInOrder) {
+// The song-ending keys follow the chip's, with their endless defaults.
+const char kEndingKeys[] = "LoopCount=0\nFadeSeconds=8\n";
+
+TEST_F(ConfigureChip, FirstStartWritesTheSectionWithEveryKeyInOrder) {
   configureChipFromFolder(folder.path().c_str());
   EXPECT_EQ(readWholeFile(ini()), "[OMBRIX]\nRhythmWaveFilePath=" + folder.path() +
-                                      "\nVolumeFM=0\nVolumeSSG=0\nVolumeRHYTHM=0\nVolumeADPCM=0\n");
+                                      "\nVolumeFM=0\nVolumeSSG=0\nVolumeRHYTHM=0\nVolumeADPCM=0\n" +
+                                      kEndingKeys);
+  EXPECT_EQ(songEnding.loopCount, 0);
   EXPECT_EQ(chipSetupCalls, expectedCalls(folder.path(), "0", "0", "0", "0"));
 }
 
@@ -68,7 +75,7 @@ TEST_F(ConfigureChip, VolumesAreNegatedForTheChipAndWrittenBackAsNumbers) {
         << "setting " << c.setting;
     EXPECT_EQ(readWholeFile(ini()), "[OMBRIX]\nRhythmWaveFilePath=/kit/\nVolumeFM=" + w +
                                         "\nVolumeSSG=" + w + "\nVolumeRHYTHM=" + w +
-                                        "\nVolumeADPCM=" + w + "\n")
+                                        "\nVolumeADPCM=" + w + "\n" + kEndingKeys)
         << "setting " << c.setting;
   }
 }
@@ -79,7 +86,35 @@ TEST_F(ConfigureChip, KeepsOtherLinesAndAddsOnlyWhatIsMissing) {
   EXPECT_EQ(chipSetupCalls, expectedCalls(folder.path(), "0", "40", "0", "0"));
   EXPECT_EQ(readWholeFile(ini()),
             "; my settings\n[Other]\nx=1\n\n[ombrix]\nvolumessg=-40\nRhythmWaveFilePath=" +
-                folder.path() + "\nVolumeFM=0\nVolumeRHYTHM=0\nVolumeADPCM=0\n\n[Last]\ny=2\n");
+                folder.path() + "\nVolumeFM=0\nVolumeRHYTHM=0\nVolumeADPCM=0\n" + kEndingKeys +
+                "\n[Last]\ny=2\n");
+}
+
+TEST_F(ConfigureChip, SongEndingIsReadBoundedAndWrittenBackAsRead) {
+  struct Case {
+    const char* loopCount;
+    const char* fadeSeconds;
+    SongEnding inEffect;
+  };
+  const Case cases[] = {
+      {"2", "5", {2, 5}},
+      {"1", "0", {1, 0}},
+      {"-3", "-1", {0, 0}},
+      {"5000", "99999", {kMostLoopCount, kMostFadeSeconds}},
+      {"x", "y", {0, 0}},
+  };
+  for (const Case& c : cases) {
+    writeWholeFile(ini(), std::string("[OMBRIX]\nLoopCount=") + c.loopCount +
+                              "\nFadeSeconds=" + c.fadeSeconds + "\n");
+    configureChipFromFolder(folder.path().c_str());
+    EXPECT_EQ(songEnding.loopCount, c.inEffect.loopCount) << c.loopCount;
+    EXPECT_EQ(songEnding.fadeSeconds, c.inEffect.fadeSeconds) << c.fadeSeconds;
+    const std::string file = readWholeFile(ini());
+    EXPECT_NE(file.find("LoopCount=" + std::to_string(std::atoi(c.loopCount)) + "\n"),
+              std::string::npos)
+        << file;
+  }
+  songEnding = kDefaultSongEnding;
 }
 
 TEST_F(ConfigureChip, RhythmFolderIsUsedAsRead) {
