@@ -1,9 +1,11 @@
 // The calls through which the module reaches its one emulated YM2608, the SoundChip.
 // The chip is a static object of chip/sound_chip.cpp: constructed when the module is loaded
-// (silent, no sample memory) and destroyed when it is unloaded. Tests of the sequencer link a
-// recording stand-in for these calls instead of the real chip.
+// (silent, no sample memory) and destroyed when it is unloaded. The play thread hands it to
+// each song it plays (soundChipPort).
 #pragma once
 #include <cstdint>
+
+#include "song/song_chip.h"
 
 // Set-up, done once by configureChip.
 // clock: the OPN-equivalent clock (3993600 Hz on PC-98 boards); outputRate: frames a second;
@@ -30,3 +32,6 @@ void chipWrite(uint32_t address, uint32_t data);
 // Adds `frames` stereo frames (left, right pairs of 32-bit samples) at the output rate to
 // `buffer` and moves the chip's time on by exactly that much. Never clears the buffer.
 void chipMix(int32_t* buffer, int32_t frames);
+
+// The SoundChip as the song sees it: chipReset, chipWrite and chipMix.
+SongChip soundChipPort();

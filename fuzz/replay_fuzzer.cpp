@@ -13,6 +13,7 @@
 #include "replay_ops.h"
 #include "chip_with_kit.h"
 #include "scratch_file.h"
+#include "song/sequencer.h"
 #include "song/song.h"
 
 namespace {
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   song->ending = {(data[0] / kReplayMaxOperations) % 4, data[0] / 128};
 
   int32_t framesLeft = kFramesPerInput;
+  const SongChip chip = soundChipPort();
+  setSongChip(song, &chip);
   song->player.start(song);
   for (size_t i = 0; i < operations; ++i) {
     const uint8_t* record = data + 1 + i * kReplayRecordBytes;

@@ -3,8 +3,10 @@
 // carrying out seeks on the way; then tears down what its set-up reached.
 #include <cstdlib>
 
+#include "chip/sound_chip.h"
 #include "host/in_module.h"
 #include "host/playback.h"
+#include "song/sequencer.h"
 #include "song/song.h"
 
 const int threadPriorityTable[7] = {
@@ -94,6 +96,8 @@ DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
       host.SAVSAInit(maxLatencyMs, rate);
       host.VSASetInfo(rate, kChannels);
       SetThreadPriority(GetCurrentThread(), priorityFor(song->player.priorityIndex(song)));
+      const SongChip chip = soundChipPort();
+      setSongChip(song, &chip);
       song->player.start(song);
       playBlocks(song, pcm, blockFrames, rate, event);
     }

@@ -1,5 +1,5 @@
-// The sequencer: replays a song's command stream into the SoundChip at the times its waits give,
-// and turns the chip's output into 16-bit stereo blocks through the mix accumulator.
+// The sequencer: replays a song's command stream into the chip it was handed, at the times its
+// waits give, and turns the chip's output into 16-bit stereo blocks through the mix accumulator.
 //
 // Bounds kept here, beyond what the stream itself says:
 // - Every walk stays inside the image. An offset outside it (dataOffset, loopOffset), a stream
@@ -20,7 +20,6 @@
 
 #include <cstring>
 
-#include "chip/sound_chip.h"
 #include "song/command_stream.h"
 #include "song/mix_accumulator.h"
 
@@ -29,6 +28,11 @@ constexpr uint32_t kFmChannelsRegister = 0x29;
 constexpr uint32_t kFmChannelsAllOn = 0x9F;  // bit 7: channels 4 to 6 on; low bits as after reset
 constexpr int32_t kSongEnded = -1;
 constexpr int32_t kPriorityNormal = 3;
+
+void ignoreReset(void*) {}
+void ignoreWrite(void*, uint32_t, uint32_t) {}
+void ignoreMix(void*, int32_t*, int32_t) {}
+const SongChip kSilentChip = {ignoreReset, ignoreWrite, ignoreMix, nullptr};
 
 uint32_t offsetInImage(const Song& song, uint32_t offset) {
   return offset < song.imageLength ? offset : song.imageLength;
@@ -86,7 +90,7 @@ int32_t readUntilWait(Song& song, uint32_t& offset, int32_t& timeMs) {
     const StreamCommand command = readStreamCommand(song.songImage, song.imageLength, offset);
     switch (command.kind) {
       case StreamCommandKind::write:
-        chipWrite(command.address, command.data);
+        song.chip.write(song.chip.context, command.address, command.data);
         offset = command.next;
         break;
       case StreamCommandKind::wait:
@@ -116,9 +120,9 @@ void fadeOut(int16_t* block, int32_t frames, int32_t framesLeft, int32_t fadeFra
 }
 
 // Mixes `frames` frames (at most the accumulator's size) and stores them clamped to 16 bits.
-void mixInto(int16_t* block, int32_t frames) {
+void mixInto(const SongChip& chip, int16_t* block, int32_t frames) {
   std::memset(mixAccumulator, 0, size_t(frames) * 2 * sizeof(int32_t));
-  chipMix(mixAccumulator, frames);
+  chip.mix(chip.context, mixAccumulator, frames);
   for (int32_t i = 0; i < frames * 2; ++i) block[i] = clampSample(mixAccumulator[i]);
 }
 
@@ -129,8 +133,8 @@ void startSong(Song* handle) {
   song.endsReached = 0;
   song.fadeFramesLeft = -1;
   placeCursor(song, song.header.dataOffset);
-  chipReset();
-  chipWrite(kFmChannelsRegister, kFmChannelsAllOn);
+  song.chip.reset(song.chip.context);
+  song.chip.write(song.chip.context, kFmChannelsRegister, kFmChannelsAllOn);
 }
 
 void stopSong(Song* handle) {
@@ -162,7 +166,7 @@ void renderSong(Song* handle, int16_t* block, int32_t count) {
     if (frames > kMixAccumulatorFrames) frames = kMixAccumulatorFrames;
     const bool fading = song.fadeFramesLeft >= 0;
     if (fading && frames > song.fadeFramesLeft) frames = song.fadeFramesLeft;
-    mixInto(block, frames);
+    mixInto(song.chip, block, frames);
     if (fading) fadeOut(block, frames, song.fadeFramesLeft, fadeFramesOf(song));
     block += frames * 2;
     framesOwed -= frames;
@@ -206,7 +210,7 @@ void seekSong(Song* handle, int32_t targetMs) {
     }
     offset = command.next;
     if (command.kind == StreamCommandKind::write) {
-      chipWrite(command.address, command.data);
+      song.chip.write(song.chip.context, command.address, command.data);
       continue;
     }
     loopTaken = false;
@@ -234,6 +238,8 @@ int32_t songHasEnded(Song* handle) {
   return song.cursor != nullptr && song.framesOwed == kSongEnded ? 1 : 0;
 }
 }  // namespace
+
+void setSongChip(Song* song, const SongChip* chip) { song->chip = chip ? *chip : kSilentChip; }
 
 void setSequencerEntries(SongPlayer* player) {
   player->start = startSong;

@@ -4,3 +4,8 @@
 
 // Fills the entries start, stop, render, seek, position, sampleRate and priorityIndex.
 void setSequencerEntries(SongPlayer* player);
+
+// Hands the song the chip it replays into from its next start on; null: a chip that stays
+// silent and ignores every write. The song keeps a copy of the record, not the pointer; the
+// chip behind its context must outlive the song's use of it.
+void setSongChip(Song* song, const SongChip* chip);

@@ -1,9 +1,10 @@
-// The Song record: one heap block holding its operation table (SongPlayer), the replay state and
-// the S98 image it owns, and the loader that makes it.
+// The Song record: one heap block holding its operation table (SongPlayer), the replay state,
+// the S98 image it owns and the chip it replays into, and the loader that makes it.
 #pragma once
 #include <cstdint>
 
 #include "song/s98_header.h"
+#include "song/song_chip.h"
 #include "song/song_ending.h"
 
 struct Song;
@@ -34,6 +35,7 @@ struct Song {
   SongEnding ending;       // how the song ends: songEnding as it stood when the song was loaded
   int32_t endsReached;     // end bytes read since start, while the song ends (ending.loopCount > 0)
   int32_t fadeFramesLeft;  // frames of the closing fade still to play; -1 while not fading
+  SongChip chip;           // what the song replays into; a silent chip until one is handed in
 };
 
 // Reads a file whole (plain, gzip, gzip-compressed tar, or with a zlib-compressed image) into a

@@ -152,6 +152,7 @@ Song* loadSong(const char* fileName) {
   song->endsReached = 0;
   song->fadeFramesLeft = -1;
   setSequencerEntries(&song->player);
+  setSongChip(song, nullptr);
   song->player.destroy = destroySong;
   return song;
 }

@@ -1,4 +1,5 @@
-// The six rhythm instruments' sample files (2608_BD.WAV ... 2608_RIM.WAV) and their reader.
+// The six rhythm instruments' samples, the kit that holds them, and the reader that decodes one
+// from the bytes of a RIFF WAVE file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,15 +19,22 @@ struct RhythmKit {
   bool loaded;      // all six present; otherwise no sample is held
 };
 
-// Parses one RIFF WAVE file image into a newly allocated sample (free it with
+// The bytes of one WAVE file, read at any offset below `size` through `readAt`; read fails for
+// anything outside. The caller decides where the bytes come from (memory, a file).
+struct WavBytes {
+  size_t size;
+  bool (*readAt)(void* context, size_t offset, uint8_t* out, size_t count);
+  void* context;
+  bool read(size_t offset, uint8_t* out, size_t count) const;
+};
+
+// Parses one RIFF WAVE file into a newly allocated sample (free it with
 // rhythmSampleFree). False when refused: not RIFF WAVE, the format chunk not first, a format tag
 // other than 1, more than one channel, no "data" chunk, or a data chunk of kRhythmDataLimitBytes
 // or more. Samples are read as signed 16-bit little-endian whatever the bits-per-sample field
 // says; a data chunk cut short by the end of the file yields the samples that are present.
+bool parseRhythmWav(const WavBytes& source, RhythmSample* out);
+// The same for a file image in memory.
 bool parseRhythmWav(const uint8_t* bytes, size_t size, RhythmSample* out);
 void rhythmSampleFree(RhythmSample* sample);
-// Loads all six files from `folder` (a prefix glued to "2608_BD.WAV" etc.; 2608_RYM.WAV stands
-// in for 2608_RIM.WAV when that cannot be opened): all or nothing. The kit's previous contents
-// are not released: start from a zeroed or freed kit.
-bool rhythmKitLoad(RhythmKit* kit, const char* folder);
 void rhythmKitFree(RhythmKit* kit);

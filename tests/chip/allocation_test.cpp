@@ -7,6 +7,7 @@
 
 #include "allocation_hooks.h"
 #include "chip/sound_chip.h"
+#include "song/sequencer.h"
 #include "song/song.h"
 #include "support/s98_writer.h"
 #include "ym2608/sine_voice.h"
@@ -49,6 +50,8 @@ TEST(ChipAllocation, SequencerRenderWithTheRealChipAllocatesNothing) {
   TempFile file = writeS98(writer.end().image());
   Song* song = loadSong(file.path().c_str());
   ASSERT_NE(song, nullptr);
+  const SongChip chip = soundChipPort();
+  setSongChip(song, &chip);
   song->player.start(song);
   int16_t block[2 * 1323];
 

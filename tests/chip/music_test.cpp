@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
+#include "song/sequencer.h"
 #include "song/song.h"
 #include "support/shared_data.h"
 
@@ -26,6 +27,8 @@ TEST_P(Music, PlaysAudiblyWithoutPinningTheOutput) {
   chipInit(3993600, 44100, true, "");
   Song* song = loadSong(sharedPath(std::string("music/") + GetParam().file).c_str());
   ASSERT_NE(song, nullptr);
+  const SongChip chip = soundChipPort();
+  setSongChip(song, &chip);
   song->player.start(song);
   constexpr int32_t kBlock = 1323;
   std::vector<int16_t> block(kBlock * 2);

@@ -14,7 +14,7 @@
 #include "section_render.h"
 #include "support/shared_data.h"
 #include "wav_builder.h"
-#include "ym2608/rhythm_samples.h"
+#include "chip/rhythm_files.h"
 
 namespace {
 

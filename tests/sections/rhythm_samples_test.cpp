@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "wav_builder.h"
-#include "ym2608/rhythm_samples.h"
+#include "chip/rhythm_files.h"
 
 namespace {
 

@@ -1,9 +1,5 @@
-// The recording chip: definitions of chipReset, chipWrite and chipMix for sequencer tests.
+// The recording chip: its log, and the chip operations that fill it.
 #include "recording_chip.h"
-
-#include "chip/sound_chip.h"
-
-RecordingChip recordingChip;
 
 std::ostream& operator<<(std::ostream& out, const ChipEvent& event) {
   switch (event.kind) {
@@ -26,22 +22,26 @@ std::vector<ChipEvent> eventsOf(const std::vector<ChipEvent>& events, ChipEvent:
   }
   return chosen;
 }
+
+
+void recordReset(void* context) { static_cast<RecordingChip*>(context)->events.push_back(resetEvent()); }
+
+void recordWrite(void* context, uint32_t address, uint32_t data) {
+  static_cast<RecordingChip*>(context)->events.push_back(writeEvent(address, data));
+}
+
+void recordMix(void* context, int32_t* buffer, int32_t frames) {
+  RecordingChip& chip = *static_cast<RecordingChip*>(context);
+  chip.events.push_back(mixEvent(frames));
+  const std::vector<int32_t>& output = chip.output;
+  if (!output.empty()) {
+    for (int64_t i = 0; i < int64_t(frames) * 2; ++i) buffer[i] += output[size_t(i) % output.size()];
+  }
+  chip.framesMixed += frames;
+}
 }  // namespace
 
 std::vector<ChipEvent> RecordingChip::mixes() const { return eventsOf(events, ChipEvent::mix); }
 std::vector<ChipEvent> RecordingChip::writes() const { return eventsOf(events, ChipEvent::write); }
 
-void chipReset() { recordingChip.events.push_back(resetEvent()); }
-
-void chipWrite(uint32_t address, uint32_t data) {
-  recordingChip.events.push_back(writeEvent(address, data));
-}
-
-void chipMix(int32_t* buffer, int32_t frames) {
-  recordingChip.events.push_back(mixEvent(frames));
-  const std::vector<int32_t>& output = recordingChip.output;
-  if (!output.empty()) {
-    for (int64_t i = 0; i < int64_t(frames) * 2; ++i) buffer[i] += output[size_t(i) % output.size()];
-  }
-  recordingChip.framesMixed += frames;
-}
+SongChip RecordingChip::port() { return {recordReset, recordWrite, recordMix, this}; }

@@ -1,9 +1,11 @@
-// A recording stand-in for the SoundChip calls: logs every reset, write and mix in order, and
-// adds chosen sample values at every mix, so tests can see what the sequencer asked of the chip.
+// A recording chip to hand to a song: logs every reset, write and mix in order, and adds chosen
+// sample values at every mix, so tests can see what the sequencer asked of the chip.
 #pragma once
 #include <cstdint>
 #include <ostream>
 #include <vector>
+
+#include "song/song_chip.h"
 
 struct ChipEvent {
   enum Kind { reset, write, mix } kind;
@@ -36,7 +38,6 @@ struct RecordingChip {
   }
   std::vector<ChipEvent> mixes() const;
   std::vector<ChipEvent> writes() const;
+  // This chip as a song's chip; it must outlive the songs it is handed to.
+  SongChip port();
 };
-
-// The one recording chip of a test binary, reached by the chip calls.
-extern RecordingChip recordingChip;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "recording_chip.h"
+#include "song/sequencer.h"
 #include "song/song.h"
 #include "song/song_info.h"
 #include "support/s98_writer.h"
@@ -62,9 +63,11 @@ TEST(ReferenceCases, LoadInEveryFormWithTitleLengthAndReplay) {
       song->player.destroy(song);
     }
 
-    recordingChip.clear();
+    RecordingChip recordingChip;
     Song* song = loadSong(path.c_str());
     ASSERT_NE(song, nullptr);
+    const SongChip chip = recordingChip.port();
+    setSongChip(song, &chip);
     song->player.start(song);
     int16_t block[1323 * 2];
     while (song->framesOwed != -1) song->player.render(song, block, 1323);

@@ -6,6 +6,7 @@
 
 #include "allocation_hooks.h"
 #include "recording_chip.h"
+#include "song/sequencer.h"
 #include "song/song.h"
 #include "song_folder.h"
 #include "support/s98_writer.h"
@@ -23,7 +24,10 @@ TEST(RenderAllocation, BusySongRendersAndSeeksWithoutAllocating) {
   Song* song = loadSong(file.path().c_str());
   ASSERT_NE(song, nullptr);
   ASSERT_GT(allocationCount() - beforeLoad, 0) << "the counting hooks are not in place";
+  RecordingChip recordingChip;
   recordingChip.events.reserve(1 << 20);
+  const SongChip chip = recordingChip.port();
+  setSongChip(song, &chip);
   song->player.start(song);
   int16_t block[1323 * 2];
 

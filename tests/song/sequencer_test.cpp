@@ -7,6 +7,7 @@
 #include "recording_chip.h"
 #include "song/command_stream.h"
 #include "song/mix_accumulator.h"
+#include "song/sequencer.h"
 #include "song/song.h"
 #include "support/s98_writer.h"
 
@@ -17,7 +18,8 @@ constexpr int32_t kBlock = 1323;
 
 class Sequencer : public testing::Test {
  protected:
-  void SetUp() override { recordingChip.clear(); }
+  RecordingChip recordingChip;  // handed to every song the test loads
+
   void TearDown() override {
     for (Song* song : songs_) song->player.destroy(song);
   }
@@ -25,7 +27,10 @@ class Sequencer : public testing::Test {
   Song* load(const Bytes& image) {
     TempFile file = writeS98(image);
     Song* song = loadSong(file.path().c_str());
-    if (song != nullptr) songs_.push_back(song);
+    if (song == nullptr) return nullptr;
+    songs_.push_back(song);
+    const SongChip chip = recordingChip.port();
+    setSongChip(song, &chip);
     return song;
   }
   // Loads and starts a song, then forgets the chip's log of the start.

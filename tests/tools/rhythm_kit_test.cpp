@@ -8,7 +8,7 @@
 
 #include "drum_synth.h"
 #include "wav_file.h"
-#include "ym2608/rhythm_samples.h"
+#include "chip/rhythm_files.h"
 
 namespace {
 

@@ -1,0 +1,72 @@
+// The complete chip: owns the core, the output stage, the ADPCM memory and the rhythm kit, and
+// routes each call to the block that carries it out.
+#include "ym2608/ym2608_chip.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t kAdpcmMemoryBytes = 256 * 1024;
+// The clock a chip idles at until init names one.
+constexpr uint32_t kPc98Clock = 3993600;
+
+}  // namespace
+
+Ym2608Chip::Ym2608Chip() { ym2608PowerOn(&core_, kPc98Clock); }
+
+Ym2608Chip::~Ym2608Chip() {
+  outputStageFree(&output_);
+  rhythmKitFree(&kit_);
+  std::free(adpcmMemory_);
+}
+
+bool Ym2608Chip::init(uint32_t clock, uint32_t outputRate, bool interpolate, RhythmKit* kit) {
+  ready_ = false;
+  rhythmKitFree(&kit_);
+  if (kit) {
+    kit_ = *kit;
+    *kit = RhythmKit{};
+  }
+  if (clock == 0 || outputRate == 0) return false;  // nothing to keep time by: stays silent
+  if (!adpcmMemory_) adpcmMemory_ = static_cast<uint8_t*>(std::calloc(kAdpcmMemoryBytes, 1));
+  ym2608PowerOn(&core_, clock);
+  adpcmbAttachMemory(&core_.adpcmb, adpcmMemory_, adpcmMemory_ ? kAdpcmMemoryBytes : 0);
+  rhythmAttachKit(&core_.rhythm, &kit_);
+  ssgAmount_ = 0;
+  // Without memory for a filter the stage still keeps time and takes the latest native sample.
+  outputStageInit(&output_, clock, outputRate, interpolate);
+  outputStageReset(&output_, core_);
+  ready_ = true;
+  return adpcmMemory_ != nullptr;
+}
+
+void Ym2608Chip::reset() {
+  ym2608Reset(&core_);
+  // Before init the stage has no timing to reset; init resets it.
+  if (ready_) outputStageReset(&output_, core_);
+}
+
+void Ym2608Chip::write(uint32_t address, uint32_t data) {
+  ym2608Write(&core_, address, static_cast<uint8_t>(data));
+}
+
+void Ym2608Chip::mix(int32_t* buffer, int32_t frames) {
+  if (ready_) outputStageMix(&output_, &core_, buffer, frames);
+}
+
+void Ym2608Chip::setFmVolume(int32_t amount) { ym2608SetFmVolume(&core_, amount); }
+
+void Ym2608Chip::setSsgVolume(int32_t amount) {
+  outputStageScaleSsgCharge(&output_, static_cast<int64_t>(amount) - ssgAmount_);
+  ssgAmount_ = amount;
+  ssgSetVolume(&core_.ssg, amount);
+}
+
+void Ym2608Chip::setRhythmTotalVolume(int32_t amount) { rhythmSetTotalVolume(&core_.rhythm, amount); }
+
+void Ym2608Chip::setRhythmVolume(int32_t instrument, int32_t amount) {
+  if (instrument >= 0 && instrument < kRhythmInstruments)
+    rhythmSetInstrumentVolume(&core_.rhythm, instrument, amount);
+}
+
+void Ym2608Chip::setAdpcmVolume(int32_t amount) { adpcmbSetVolume(&core_.adpcmb, amount); }

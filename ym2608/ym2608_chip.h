@@ -1,0 +1,52 @@
+// A complete YM2608 as its users see it: the core, the output stage that turns its native
+// samples into frames at the output rate, its ADPCM sample memory and its rhythm kit. Any number
+// of chips can exist at once, each with its own clock, output rate and kit; a chip holds no
+// global state, opens no file and calls no platform function. The kit reaches it already
+// decoded (see rhythm_samples.h for reading one from WAV bytes).
+#pragma once
+#include <cstdint>
+
+#include "ym2608/mixer.h"
+#include "ym2608/rhythm_samples.h"
+#include "ym2608/ym2608.h"
+
+class Ym2608Chip {
+ public:
+  // Silent, with no sample memory and no kit, until init.
+  Ym2608Chip();
+  ~Ym2608Chip();
+  Ym2608Chip(const Ym2608Chip&) = delete;
+  Ym2608Chip& operator=(const Ym2608Chip&) = delete;
+
+  // clock: the OPN-equivalent clock (3993600 Hz on PC-98 boards); outputRate: frames a second;
+  // interpolate: band-limited resampling to the output rate. The chip takes over the samples of
+  // `kit` (null or an incomplete kit: the rhythm section stays silent) and leaves `kit` empty.
+  // Acquires the 256 KiB ADPCM memory, resets the chip and sets every volume to 0. A clock or
+  // rate of 0 leaves the chip silent. True when the chip plays and its ADPCM memory could be had.
+  bool init(uint32_t clock, uint32_t outputRate, bool interpolate, RhythmKit* kit);
+
+  // Back to the reset state: no voice sounds, register 0x29 = 0x1F. Output rate, volumes and
+  // kit are kept.
+  void reset();
+  // Register write, effective before the next mix. 0x000-0x0FF: first bank; 0x100 + r: register
+  // r of the second bank.
+  void write(uint32_t address, uint32_t data);
+  // Adds `frames` stereo frames (left, right pairs) at the output rate to `buffer` and moves the
+  // chip's time on by exactly that much. Never clears the buffer.
+  void mix(int32_t* buffer, int32_t frames);
+
+  // Section volumes, in half-decibel steps, louder when positive.
+  void setFmVolume(int32_t amount);
+  void setSsgVolume(int32_t amount);
+  void setRhythmTotalVolume(int32_t amount);
+  void setRhythmVolume(int32_t instrument, int32_t amount);
+  void setAdpcmVolume(int32_t amount);
+
+ private:
+  Ym2608 core_{};
+  OutputStage output_{};
+  RhythmKit kit_{};
+  uint8_t* adpcmMemory_ = nullptr;
+  int32_t ssgAmount_ = 0;
+  bool ready_ = false;
+};
