@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "recording_chip.h"
+#include "song/sequencer.h"
 #include "song/song.h"
 #include "song/song_info.h"
 #include "support/s98_writer.h"
@@ -17,7 +18,8 @@ constexpr int16_t kLevel = 16000;
 
 class SongEnding : public testing::Test {
  protected:
-  void SetUp() override { recordingChip.clear(); }
+  RecordingChip recordingChip;  // handed to every song the test loads
+
   void TearDown() override {
     for (Song* song : songs_) song->player.destroy(song);
   }
@@ -27,6 +29,8 @@ class SongEnding : public testing::Test {
     if (song == nullptr) return nullptr;
     songs_.push_back(song);
     song->ending = ending;
+    const SongChip chip = recordingChip.port();
+    setSongChip(song, &chip);
     return song;
   }
   Song* play(const Bytes& image, ::SongEnding ending) {
@@ -41,7 +45,7 @@ class SongEnding : public testing::Test {
     return block;
   }
   // Renders block after block until the song has ended; the frames the chip mixed on the way.
-  static int64_t framesUntilEnd(Song* song) {
+  int64_t framesUntilEnd(Song* song) {
     const int64_t before = recordingChip.framesMixed;
     for (int i = 0; i < 10000 && song->player.hasEnded(song) == 0; ++i) render(song, kBlock);
     return recordingChip.framesMixed - before;
