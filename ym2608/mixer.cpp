@@ -8,7 +8,8 @@
 namespace {
 
 constexpr uint32_t kDividers[3] = {72, 36, 24};
-constexpr int32_t kHistoryKeep = kResamplerMaxTaps - 1;
+// A full filter's reach, and one more for the one-sample lag above the native rate.
+constexpr int32_t kHistoryKeep = kResamplerMaxTaps;
 // The coupling capacitor: a one-pole high-pass with its corner near 2 Hz at the native rate.
 constexpr int kDcShift = 12;
 // The board mixes the SSG at 0.2 of its raw scale (13107 / 65536).
@@ -33,6 +34,11 @@ void setTiming(OutputStage* stage, uint32_t divider) {
   stage->stepRemainder = filter.stepNumerator % filter.stepDenominator;
   stage->stepDenominator = filter.stepDenominator;
   stage->fraction = oldDenominator ? stage->fraction * stage->stepDenominator / oldDenominator : 0;
+  // Above the native rate a frame can lie before the native sample that the writes after it
+  // reach; frames then look one native sample further back, so that none needs that sample.
+  int32_t lag = stage->stepWhole == 0 ? 1 : 0;
+  stage->nextInput += stage->lag - lag;
+  stage->lag = lag;
 }
 
 void advanceFrame(OutputStage* stage) {
@@ -44,14 +50,16 @@ void advanceFrame(OutputStage* stage) {
   }
 }
 
-// Native sample index of the latest sample of the frame `ahead` frames after the next one.
-int64_t inputAhead(const OutputStage& stage, int64_t ahead) {
+// Native samples before the one in which the output frame `ahead` frames after the next one
+// falls (the latest native sample at or before its instant): the writes made just before that
+// frame reach that native sample first.
+int64_t nativeBefore(const OutputStage& stage, int64_t ahead) {
   uint64_t fractions = stage.fraction + static_cast<uint64_t>(ahead) * stage.stepRemainder;
-  return stage.nextInput + ahead * static_cast<int64_t>(stage.stepWhole) +
+  return stage.nextInput + stage.lag + ahead * static_cast<int64_t>(stage.stepWhole) +
          static_cast<int64_t>(fractions / stage.stepDenominator);
 }
 
-// Makes `count` native samples and appends digital + board-mixed SSG to the history.
+// Makes `count` native samples (at most a chunk) and appends their board mix to the history.
 void generate(OutputStage* stage, Ym2608* chip, int count) {
   if (stage->historyCount + count > kHistoryKeep + kNativeChunk) {
     int32_t drop = stage->historyCount - kHistoryKeep;
@@ -60,23 +68,35 @@ void generate(OutputStage* stage, Ym2608* chip, int count) {
     stage->historyCount = kHistoryKeep;
   }
   ym2608Generate(chip, stage->digital, stage->ssg, count);
-  int16_t* left = stage->historyLeft + stage->historyCount;
-  int16_t* right = stage->historyRight + stage->historyCount;
-  int64_t dc = stage->ssgDc;
-  for (int i = 0; i < count; ++i) {
-    int64_t raw = static_cast<int64_t>(stage->ssg[i]) << 16;
-    dc += (raw - dc + (1 << (kDcShift - 1))) >> kDcShift;
-    int32_t coupled = static_cast<int32_t>((raw - dc + 32768) >> 16);
-    int32_t mixed = static_cast<int32_t>((static_cast<int64_t>(coupled) * kSsgMixQ16 + 32768) >> 16);
-    left[i] = saturate16(stage->digital[2 * i] + mixed);
-    right[i] = saturate16(stage->digital[2 * i + 1] + mixed);
-  }
-  stage->ssgDc = dc;
+  boardMix(&stage->ssgDc, stage->digital, stage->ssg, count, stage->historyLeft + stage->historyCount,
+           stage->historyRight + stage->historyCount);
   stage->historyCount += count;
   stage->generated += count;
 }
 
+// Brings the native stream up to `target` samples, a chunk at a time.
+void generateUpTo(OutputStage* stage, Ym2608* chip, int64_t target) {
+  while (stage->generated < target) {
+    int64_t count = target - stage->generated;
+    generate(stage, chip, static_cast<int>(count < kNativeChunk ? count : kNativeChunk));
+  }
+}
+
 }  // namespace
+
+void boardMix(int64_t* ssgCharge, const int32_t* digital, const int32_t* ssg, int count, int16_t* left,
+              int16_t* right) {
+  int64_t dc = *ssgCharge;
+  for (int i = 0; i < count; ++i) {
+    int64_t raw = static_cast<int64_t>(ssg[i]) << 16;
+    dc += (raw - dc + (1 << (kDcShift - 1))) >> kDcShift;
+    int32_t coupled = static_cast<int32_t>((raw - dc + 32768) >> 16);
+    int32_t mixed = static_cast<int32_t>((static_cast<int64_t>(coupled) * kSsgMixQ16 + 32768) >> 16);
+    left[i] = saturate16(digital[2 * i] + mixed);
+    right[i] = saturate16(digital[2 * i + 1] + mixed);
+  }
+  *ssgCharge = dc;
+}
 
 bool outputStageInit(OutputStage* stage, uint32_t clock, uint32_t outputRate, bool interpolate) {
   outputStageFree(stage);
@@ -95,8 +115,9 @@ void outputStageFree(OutputStage* stage) {
 void outputStageReset(OutputStage* stage, const Ym2608& chip) {
   stage->stepDenominator = 0;
   stage->fraction = 0;
-  setTiming(stage, ym2608Divider(chip));
   stage->nextInput = 0;
+  stage->lag = 0;
+  setTiming(stage, ym2608Divider(chip));
   stage->generated = 0;
   stage->ssgDc = 0;
   std::memset(stage->historyLeft, 0, sizeof stage->historyLeft);
@@ -119,13 +140,13 @@ void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t f
   if (!buffer || frames <= 0 || stage->stepDenominator == 0) return;
   if (ym2608Divider(*chip) != stage->divider) setTiming(stage, ym2608Divider(*chip));
   const ResamplerFilter* filter = activeFilter(*stage);
+  // The writes after this call reach the native sample in which the frame after it falls, so
+  // exactly the samples before that one are made, and no more.
+  const int64_t boundary = nativeBefore(*stage, frames);
   while (frames > 0) {
     if (stage->nextInput >= stage->generated) {
-      // Only as many native samples as this call's frames use, so that the next writes still
-      // land before the samples after them; at most a chunk, and at least the next frame's.
-      int64_t ahead = frames - 1 < kNativeChunk ? frames - 1 : kNativeChunk;
-      int64_t needed = inputAhead(*stage, ahead) + 1 - stage->generated;
-      generate(stage, chip, static_cast<int>(needed < kNativeChunk ? needed : kNativeChunk));
+      int64_t target = stage->generated + kNativeChunk;
+      generateUpTo(stage, chip, target < boundary ? target : boundary);
     }
     int64_t historyStart = stage->generated - stage->historyCount;
     while (frames > 0 && stage->nextInput < stage->generated) {
@@ -147,4 +168,5 @@ void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t f
       advanceFrame(stage);
     }
   }
+  generateUpTo(stage, chip, boundary);
 }

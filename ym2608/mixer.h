@@ -14,13 +14,14 @@ struct OutputStage {
   uint32_t divider;            // the divider the timing below counts in
   uint64_t stepWhole, stepRemainder, stepDenominator;  // native samples per output frame
   int64_t nextInput;           // native sample index of the next frame's latest sample
+  int32_t lag;                 // native samples the frames look back: 1 above the native rate
   uint64_t fraction;           // and its fractional position, in 1/stepDenominator
   int64_t generated;           // native samples made since the reset
   int64_t ssgDc;               // the coupling capacitor's charge, SSG units << 16
   int32_t historyCount;        // native samples held in each side's history
   // The mixed native signal, saturated to 16 bits as the output will be.
-  int16_t historyLeft[kResamplerMaxTaps - 1 + kNativeChunk];
-  int16_t historyRight[kResamplerMaxTaps - 1 + kNativeChunk];
+  int16_t historyLeft[kResamplerMaxTaps + kNativeChunk];
+  int16_t historyRight[kResamplerMaxTaps + kNativeChunk];
   int32_t digital[2 * kNativeChunk];
   int32_t ssg[kNativeChunk];
 };
@@ -34,5 +35,12 @@ void outputStageReset(OutputStage* stage, const Ym2608& chip);
 // An SSG volume change of `change` half-decibel steps: the capacitor's charge follows the new
 // level, so that the DC that the SSG carries does not step.
 void outputStageScaleSsgCharge(OutputStage* stage, int64_t change);
-// Runs the chip for `frames` output frames and adds them to `buffer` (left, right pairs).
+// The board's mix of one stretch of native samples: the SSG through the coupling capacitor
+// (`ssgCharge` carries its charge from stretch to stretch) at the board's level, added to the
+// digital sum and saturated to 16 bits.
+void boardMix(int64_t* ssgCharge, const int32_t* digital, const int32_t* ssg, int count, int16_t* left,
+              int16_t* right);
+// Runs the chip for `frames` output frames and adds them to `buffer` (left, right pairs). On
+// return the chip has made exactly the native samples before the one in which the frame after the
+// last falls, so that the next writes reach that native sample, as the song's timing puts them.
 void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t frames);

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "chip/rhythm_files.h"
 #include "song/command_stream.h"
 #include "song/song.h"
+#include "ym2608/mixer.h"
 #include "ym2608/ym2608.h"
 
 namespace {
@@ -15,15 +17,24 @@ constexpr uint32_t kPc98Clock = 3993600;
 constexpr int64_t kSamplesPerThreeTicks = 1664;
 constexpr uint32_t kWavRateField = 55466;
 constexpr uint32_t kAdpcmMemoryBytes = 256 * 1024;
+// What a song start writes before the stream: FM channels 4 to 6 on.
+constexpr uint32_t kFmChannelsRegister = 0x29;
+constexpr uint8_t kFmChannelsAllOn = 0x9F;
 
-void appendSamples(Ym2608* chip, int count, NativeRender* out) {
+void appendSamples(Ym2608* chip, int count, int64_t* ssgCharge, NativeRender* out) {
   constexpr int kChunk = 1024;
   int32_t digital[2 * kChunk], ssg[kChunk];
+  int16_t left[kChunk], right[kChunk];
   while (count > 0) {
     int run = count < kChunk ? count : kChunk;
     ym2608Generate(chip, digital, ssg, run);
+    boardMix(ssgCharge, digital, ssg, run, left, right);
     for (int i = 0; i < 2 * run; ++i) out->fm.push_back(static_cast<int16_t>(digital[i]));
-    for (int i = 0; i < run; ++i) out->ssg.push_back(static_cast<int16_t>(ssg[i] > 32767 ? 32767 : ssg[i]));
+    for (int i = 0; i < run; ++i) {
+      out->ssg.push_back(static_cast<int16_t>(ssg[i] > 32767 ? 32767 : ssg[i]));
+      out->mix.push_back(left[i]);
+      out->mix.push_back(right[i]);
+    }
     count -= run;
   }
 }
@@ -34,16 +45,25 @@ void putLe(std::FILE* file, uint32_t value, int bytes) {
 
 }  // namespace
 
-bool renderS98FileNative(const std::string& path, NativeRender* out) {
+bool renderS98FileNative(const std::string& path, NativeRender* out, const char* rhythmFolder,
+                         int32_t rhythmInstrumentAmount) {
   Song* song = loadSong(path.c_str());
   if (!song) return false;
   auto chip = std::make_unique<Ym2608>();
   std::vector<uint8_t> adpcmMemory(kAdpcmMemoryBytes, 0);
+  RhythmKit kit{};
+  if (rhythmFolder) rhythmKitLoad(&kit, rhythmFolder);
   ym2608PowerOn(chip.get(), kPc98Clock);
   adpcmbAttachMemory(&chip->adpcmb, adpcmMemory.data(), kAdpcmMemoryBytes);
+  rhythmAttachKit(&chip->rhythm, &kit);
+  for (int instrument = 0; instrument < kRhythmInstruments; ++instrument)
+    rhythmSetInstrumentVolume(&chip->rhythm, instrument, rhythmInstrumentAmount);
+  ym2608Reset(chip.get());
+  ym2608Write(chip.get(), kFmChannelsRegister, kFmChannelsAllOn);
   out->fm.clear();
   out->ssg.clear();
-  int64_t ticks = 0, produced = 0;
+  out->mix.clear();
+  int64_t ticks = 0, produced = 0, ssgCharge = 0;
   uint32_t offset = song->header.dataOffset;
   for (;;) {
     StreamCommand command = readStreamCommand(song->songImage, song->imageLength, offset);
@@ -53,12 +73,13 @@ bool renderS98FileNative(const std::string& path, NativeRender* out) {
     } else {
       ticks += command.ticks;
       int64_t target = kSamplesPerThreeTicks * ticks / 3;
-      appendSamples(chip.get(), static_cast<int>(target - produced), out);
+      appendSamples(chip.get(), static_cast<int>(target - produced), &ssgCharge, out);
       produced = target;
     }
     offset = command.next;
   }
   song->player.destroy(song);
+  rhythmKitFree(&kit);
   return true;
 }
 
