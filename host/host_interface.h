@@ -5,12 +5,6 @@
 #pragma once
 #include "platform/win32.h"
 
-#if defined(_WIN32) && !defined(_WIN64)
-#define OMBRIX_CDECL __cdecl
-#else
-#define OMBRIX_CDECL
-#endif
-
 struct Out_Module {
   int version;
   char* description;

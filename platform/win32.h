@@ -72,3 +72,10 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
 #endif
+
+// The C calling convention of the host's entry points, on the 32-bit DLL target.
+#if defined(_WIN32) && !defined(_WIN64)
+#define OMBRIX_CDECL __cdecl
+#else
+#define OMBRIX_CDECL
+#endif

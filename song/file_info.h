@@ -1,7 +1,6 @@
 // The host's file-information entry: title and length of a named file, or of the file named
 // last, one call at a time.
 #pragma once
-#include "host/host_interface.h"
 #include "platform/win32.h"
 
 // Room for a file name with its zero byte, and the room assumed for every title buffer handed

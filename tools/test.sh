@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, then builds and runs every test of the module —
-# the native suite, the same suite under AddressSanitizer + UndefinedBehaviorSanitizer, the
-# threading tests under ThreadSanitizer, the Windows DLL cross-built and checked under Wine (its
-# exports, renders byte-identical to the native build, and the play-control stress test),
-# and a short run of every fuzz target. Any failure stops it with a non-zero status.
+# The test command: installs what is missing, checks that every folder includes only from the
+# folders before it, then builds and runs every test of the module — the native suite, the same
+# suite under AddressSanitizer + UndefinedBehaviorSanitizer, the threading tests under
+# ThreadSanitizer, the Windows DLL cross-built and checked under Wine (its exports, renders
+# byte-identical to the native build, and the play-control stress test), and a short run of
+# every fuzz target. Any failure stops it with a non-zero status.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,6 +16,9 @@ step() { printf '\n==== %s\n' "$*"; }
 
 step "dependencies"
 bash "$root/tools/install-deps.sh"
+
+step "include order: each folder includes only from itself and the folders before it"
+bash "$root/tools/check-includes.sh" "$root"
 
 configure_and_build() {
   local dir=$1; shift
