@@ -1,6 +1,11 @@
 // The PlayThread: loads the song, opens the output and the host's visualisation, then renders
 // 30 ms blocks and hands each to the hooks and the output module until a stop request comes,
 // carrying out seeks on the way; then tears down what its set-up reached.
+//
+// When songs end (LoopCount of 1 or more), the end is reported to the host's window with the
+// end-of-file message: once the song has ended and the output has played all it was given, or at
+// once for a file that cannot be loaded. The thread then renders nothing more and waits for the
+// stop, or for a seek that brings the song back; with endless songs nothing is posted.
 #include <cstdlib>
 
 #include "chip/sound_chip.h"
@@ -8,6 +13,7 @@
 #include "host/playback.h"
 #include "song/sequencer.h"
 #include "song/song.h"
+#include "song/song_ending.h"
 
 const int threadPriorityTable[7] = {
     THREAD_PRIORITY_IDLE,   THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
@@ -22,6 +28,8 @@ constexpr int kBitsPerSample = 16;
 constexpr int kBytesPerFrame = 4;
 constexpr int32_t kBlockMs = 30;
 constexpr DWORD kRoomWaitMs = 10;
+// The message that tells the media player's window that the playing file has ended.
+constexpr UINT kEndOfFileMessage = WM_USER + 2;
 
 int priorityFor(int32_t priorityIndex) {
   return priorityIndex >= 0 && priorityIndex < 7 ? threadPriorityTable[priorityIndex]
@@ -37,13 +45,53 @@ void waitForRoom(Out_Module* out, HANDLE event, int bytes) {
   }
 }
 
+void reportEndOfFile() {
+  if (inModule.hMainWindow != nullptr) PostMessageA(inModule.hMainWindow, kEndOfFileMessage, 0, 0);
+}
+
+// Carries out a pending seek: the output restarts at the target and the song replays up to it.
+void carryOutSeek(Song* song, Out_Module* out) {
+  requestFlags.fetch_and(~kSeekRequest, std::memory_order_acq_rel);
+  const int32_t target = seekTarget.load(std::memory_order_relaxed);
+  out->Flush(target);
+  song->player.seek(song, target);
+}
+
+// After the song's end: reports it once the output has played out, then waits 10 ms at a time
+// for a request. False once a stop has been seen and the song stopped; true after a seek.
+bool waitAtEnd(Song* song, Out_Module* out, HANDLE event, bool& endReported) {
+  for (;;) {
+    const uint32_t requests = requestFlags.load(std::memory_order_acquire);
+    if (requests & kStopRequest) {
+      song->player.stop(song);
+      return false;
+    }
+    if (requests & kSeekRequest) {
+      carryOutSeek(song, out);
+      if (song->player.hasEnded(song) == 0) endReported = false;
+      return true;
+    }
+    if (!endReported && out->IsPlaying() == 0) {
+      reportEndOfFile();
+      endReported = true;
+    }
+    WaitForSingleObject(event, kRoomWaitMs);
+  }
+}
+
 // The block loop; returns once a stop request has been seen and the song stopped.
 void playBlocks(Song* song, int16_t* pcm, int32_t blockFrames, int32_t rate, HANDLE event) {
   const In_Module& host = inModule;
   Out_Module* out = host.outMod;
   // The DSP hook may hand back up to twice the frames it was given: the buffer's whole room.
   const int maxFrames = blockFrames * 2;
+  const bool songEnds = songsEnd(song->ending);
+  bool endReported = false;
   for (;;) {
+    if (songEnds && song->player.hasEnded(song) != 0) {
+      if (!waitAtEnd(song, out, event, endReported)) return;
+      continue;
+    }
     const int32_t timestamp = song->player.position(song);
     song->player.render(song, pcm, blockFrames);
     host.SAAddPCMData(pcm, kChannels, kBitsPerSample, timestamp);
@@ -64,10 +112,7 @@ void playBlocks(Song* song, int16_t* pcm, int32_t blockFrames, int32_t rate, HAN
       return;
     }
     if (requests & kSeekRequest) {
-      requestFlags.fetch_and(~kSeekRequest, std::memory_order_acq_rel);
-      const int32_t target = seekTarget.load(std::memory_order_relaxed);
-      out->Flush(target);
-      song->player.seek(song, target);
+      carryOutSeek(song, out);
       continue;
     }
     if (out->CanWrite() >= bytes) out->Write(reinterpret_cast<char*>(pcm), bytes);
@@ -80,6 +125,7 @@ DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
   char* fileName = static_cast<char*>(fileNameCopy);
   Song* song = loadSong(fileName);
   std::free(fileName);
+  if (song == nullptr && songsEnd(songEnding)) reportEndOfFile();
 
   if (song != nullptr) {
     const In_Module& host = inModule;

@@ -21,6 +21,8 @@ typedef uint32_t DWORD;
 typedef int BOOL;
 typedef int32_t LONG;
 typedef unsigned int UINT;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
@@ -29,6 +31,7 @@ constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 constexpr DWORD CREATE_SUSPENDED = 0x4;
 constexpr UINT MB_OK = 0;
+constexpr UINT WM_USER = 0x0400;
 constexpr int THREAD_PRIORITY_IDLE = -15;
 constexpr int THREAD_PRIORITY_LOWEST = -2;
 constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
@@ -61,6 +64,14 @@ char* CharNextA(const char* text);
 char* lstrcpyA(char* destination, const char* source);
 void OutputDebugStringA(const char* text);
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+
+// Windows (platform/window_posix.cpp). A window here is a record of whoever owns it: its post
+// entry takes each message posted to it, on the posting thread, and queues it for its owner as a
+// window's message queue would. An HWND is the address of such a record.
+struct NativeWindow {
+  BOOL (*post)(NativeWindow* window, UINT message, WPARAM wParam, LPARAM lParam);
+};
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The module's own file and its settings (platform/module_posix.cpp, platform/profile_posix.cpp).
 DWORD GetModuleFileNameA(HINSTANCE module, char* fileName, DWORD size);

@@ -28,8 +28,11 @@ TempFile songFile(uint32_t seconds) {
   return writeS98(writer.end().image());
 }
 
-const std::vector<std::string> kNeverCalled = {"SAGetMode", "SAAdd",     "VSAGetMode",
-                                               "VSAAdd",    "IsPlaying", "GetWrittenTime"};
+// With endless songs (the default) nothing asks whether the output still plays, and nothing is
+// posted to the host's window.
+const std::vector<std::string> kNeverCalled = {"SAGetMode", "SAAdd",          "VSAGetMode",
+                                               "VSAAdd",    "IsPlaying",      "GetWrittenTime",
+                                               "PostMessage"};
 
 class Playback : public testing::Test {
  protected:

@@ -81,7 +81,7 @@ int outCanWrite() {
 }
 int outIsPlaying() {
   recordingHost.record("IsPlaying", {});
-  return 1;
+  return recordingHost.playing();
 }
 int outPause(int pause) {
   recordingHost.record("out.Pause", {pause});
@@ -106,10 +106,17 @@ Out_Module outputModule = {
     outSetVolume, outSetPan, outFlush,    outGetOutputTime, outGetWrittenTime,
 };
 
+// The host's main window: every message posted to it is logged.
+BOOL postToWindow(NativeWindow*, UINT message, WPARAM wParam, LPARAM lParam) {
+  recordingHost.record("PostMessage", {int(message), int(wParam), int(lParam)});
+  return 1;
+}
+NativeWindow mainWindow = {postToWindow};
+
 }  // namespace
 
 void RecordingHost::attach(In_Module& module, int room) {
-  module.hMainWindow = nullptr;
+  module.hMainWindow = &mainWindow;
   module.SAVSAInit = saVsaInit;
   module.SAVSADeInit = saVsaDeInit;
   module.SAAddPCMData = saAddPcmData;
@@ -130,6 +137,7 @@ void RecordingHost::attach(In_Module& module, int room) {
   dspFrames_ = 0;
   room_ = room;
   outputTime_ = 0;
+  playing_ = 1;
   held_.clear();
   holding_ = false;
 }
@@ -148,6 +156,16 @@ void RecordingHost::setDsp(bool active, int framesOut) {
 void RecordingHost::setOutputTime(int ms) {
   std::lock_guard<std::mutex> lock(mutex_);
   outputTime_ = ms;
+}
+
+void RecordingHost::setPlaying(int playing) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  playing_ = playing;
+}
+
+int RecordingHost::playing() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return playing_;
 }
 
 void RecordingHost::setRoom(int bytes) {

@@ -1,5 +1,5 @@
-// A recording stand-in for the media player: hooks and an output module that log every call
-// with its arguments, a finite output buffer, and gates that hold the play thread inside a
+// A recording stand-in for the media player: hooks, a main window and an output module that log
+// every call (and every message posted to the window) with its arguments, a finite output buffer, and gates that hold the play thread inside a
 // chosen call until the test lets it go. Tests wait on the log through its own condition
 // variable, never by sleeping.
 #pragma once
@@ -34,6 +34,8 @@ class RecordingHost {
   void setOutputTime(int ms);
   // Room the output takes from now on (CanWrite); every Write uses some up.
   void setRoom(int bytes);
+  // What IsPlaying answers: 1 (at first) while the output still plays what it was given.
+  void setPlaying(int playing);
   // Calls named `name` block until release(): the play thread is held there.
   void holdIn(const std::string& name);
   void release();
@@ -53,6 +55,7 @@ class RecordingHost {
   int room() const;
   void useRoom(int bytes);
   int outputTime() const;
+  int playing() const;
 
  private:
   mutable std::mutex mutex_;
@@ -63,6 +66,7 @@ class RecordingHost {
   int dspFrames_ = 0;
   int room_ = 0;
   int outputTime_ = 0;
+  int playing_ = 1;
   std::string held_;
   bool holding_ = false;
 };

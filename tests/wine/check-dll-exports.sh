@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the cross-built module: IN_OMBRIX.dll exports exactly winampGetInModule2 and imports
 # only Windows system DLLs; under Wine it loads, its export gives the record (version 0x100),
-# and Init writes plugin.ini beside it with the five settings.
+# Init writes plugin.ini beside it with every setting, and with LoopCount=1 it posts the
+# end-of-file message to its host's window for a song that has ended and for a missing file.
 # Usage: check-dll-exports.sh WIN_BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check-dll-exports.sh WIN_BUILD_DIR}
@@ -43,8 +44,8 @@ rm -f "$bin/plugin.ini"
 ini=$(tr -d '\r' <"$bin/plugin.ini" 2>/dev/null || true)
 keys=$(printf '%s\n' "$ini" | sed -n 's/=.*//p' | tr '\n' ' ')
 if [ "$(printf '%s\n' "$ini" | head -1)" != "[OMBRIX]" ] ||
-   [ "$keys" != "RhythmWaveFilePath VolumeFM VolumeSSG VolumeRHYTHM VolumeADPCM " ]; then
-  echo "Init did not write plugin.ini with the five settings in order; it holds:" >&2
+   [ "$keys" != "RhythmWaveFilePath VolumeFM VolumeSSG VolumeRHYTHM VolumeADPCM LoopCount FadeSeconds " ]; then
+  echo "Init did not write plugin.ini with every setting in order; it holds:" >&2
   echo "${ini:-(no file)}" >&2
   exit 1
 fi
@@ -56,10 +57,17 @@ printf '[ombrix]\r\nvolumefm=-10\r\nVolumeSSG=abc\r\n' >"$bin/plugin.ini"
 (cd "$bin" && wine in_ombrix_probe.exe) >/dev/null
 settings=$(tr -d '\r' <"$bin/plugin.ini" | tr 'A-Z' 'a-z' | grep '=' | sort | tr '\n' ' ')
 case "$settings" in
-  rhythmwavefilepath=*'\ volumeadpcm=0 volumefm=-10 volumerhythm=0 volumessg=0 ') ;;
+  'fadeseconds=8 loopcount=0 rhythmwavefilepath='*'\ volumeadpcm=0 volumefm=-10 volumerhythm=0 volumessg=0 ') ;;
   *) echo "Init did not keep and complete existing settings; plugin.ini holds:" >&2
      tr -d '\r' <"$bin/plugin.ini" >&2
      exit 1 ;;
 esac
-rm -f "$bin/plugin.ini"
-echo "IN_OMBRIX.dll loads under Wine and writes plugin.ini"
+
+# Songs that end: a 100 ms song without a loop (header, ten one-tick waits, an end byte).
+song=$bin/probe-end.s98
+{ printf 'S980'; printf '\0%.0s' $(seq 16); printf '\x1c\0\0\0\0\0\0\0'
+  printf '\xff%.0s' $(seq 10); printf '\xfd'; } >"$song"
+printf '[OMBRIX]\r\nLoopCount=1\r\n' >"$bin/plugin.ini"
+(cd "$bin" && wine in_ombrix_probe.exe probe-end.s98 no-such-song.s98) | tr -d '\r'
+rm -f "$bin/plugin.ini" "$song"
+echo "IN_OMBRIX.dll loads under Wine, writes plugin.ini and reports the end of songs"
