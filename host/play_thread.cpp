@@ -156,13 +156,6 @@ DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
     closeWakeEvent();
     std::free(pcm);
   }
-
-  // The handle is closed before the word is cleared: once the host's thread sees the word null
-  // it may unload the module, so nothing but the return may follow.
-  HANDLE self = playThreadHandle.load(std::memory_order_acquire);
-  if (self != nullptr) {
-    CloseHandle(self);
-    playThreadHandle.store(nullptr, std::memory_order_release);
-  }
+  // The host's thread learns of the end by waiting on this thread's handle, and closes it.
   return 0;
 }

@@ -43,7 +43,11 @@ void closeWakeEvent() {
 }
 
 void waitForPlayThreadEnd() {
-  while (playThreadHandle.load(std::memory_order_acquire) != nullptr) Sleep(1);
+  HANDLE thread = playThreadHandle.load(std::memory_order_acquire);
+  if (thread == nullptr) return;
+  WaitForSingleObject(thread, INFINITE);
+  playThreadHandle.store(nullptr, std::memory_order_release);
+  CloseHandle(thread);
 }
 
 int Play(const char* fileName) {
@@ -58,15 +62,13 @@ int Play(const char* fileName) {
   GetFileInfo(fileName, title, &lengthMs);
   songLengthMs.store(lengthMs, std::memory_order_relaxed);
 
-  // The thread is created suspended so that its handle is in place before it can run, and so
-  // before it can clear the handle at the end of a failed set-up.
   size_t nameBytes = std::strlen(fileName) + 1;
   char* nameCopy = static_cast<char*>(std::malloc(nameBytes));
   DWORD threadId = 0;
   HANDLE thread = nullptr;
   if (nameCopy != nullptr) {
     std::memcpy(nameCopy, fileName, nameBytes);
-    thread = CreateThread(nullptr, 0, PlayThread, nameCopy, CREATE_SUSPENDED, &threadId);
+    thread = CreateThread(nullptr, 0, PlayThread, nameCopy, 0, &threadId);
   }
   if (thread == nullptr) {
     std::free(nameCopy);
@@ -74,7 +76,6 @@ int Play(const char* fileName) {
     return 1;
   }
   playThreadHandle.store(thread, std::memory_order_release);
-  ResumeThread(thread);
   return 0;
 }
 

@@ -11,7 +11,8 @@ constexpr uint32_t kSeekRequestBit = 1;
 constexpr uint32_t kStopRequest = 1u << kStopRequestBit;
 constexpr uint32_t kSeekRequest = 1u << kSeekRequestBit;
 
-// Non-null exactly while a PlayThread exists; the thread clears it as its last step.
+// The handle of the last PlayThread started, from its creation until the host's thread has
+// waited for it to end and closed it; null when there is none.
 extern std::atomic<HANDLE> playThreadHandle;
 // The running thread's manual-reset event, pulsed to cut its 10 ms waits short.
 extern std::atomic<HANDLE> wakeEvent;
@@ -25,7 +26,8 @@ extern const int threadPriorityTable[7];
 
 // Sets request bit `bit` and wakes the thread if it is waiting.
 void postRequest(uint32_t bit);
-// Returns once no PlayThread exists; yields the processor while it waits.
+// Returns once no PlayThread exists: waits on the thread's handle until the system thread has
+// ended, so that none of the module's code still runs on it, then closes the handle.
 void waitForPlayThreadEnd();
 // Closes the thread's wake event. A request being posted at this moment still pulses a live
 // event: the handle is withdrawn first, and closed only when no postRequest holds it any more.

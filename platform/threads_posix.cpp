@@ -6,6 +6,11 @@
 // running thread holds one on its own object, so a thread may close its own handle, and a handle
 // closed while another thread still waits on it stays valid until that wait is over. Waiters are
 // woken while the object's lock is held, so no call touches an object after letting it go.
+//
+// A wait on a thread returns only once the system thread has gone: the first waiter to see it
+// finish joins it, so that when the wait returns no instruction of this library runs on that
+// thread any more and the library may be unloaded. A thread nobody waits for is detached when
+// its object goes.
 #include <pthread.h>
 #include <sched.h>
 
@@ -32,10 +37,16 @@ struct KernelObject {
 struct ThreadObject : KernelObject {
   LPTHREAD_START_ROUTINE start = nullptr;
   LPVOID parameter = nullptr;
-  DWORD suspendCount = 0;  // guarded by mutex
-  bool finished = false;   // guarded by mutex
+  pthread_t system{};
+  DWORD suspendCount = 0;     // guarded by mutex
+  bool finished = false;      // guarded by mutex: the start routine has returned
+  bool joinClaimed = false;   // guarded by mutex: a waiter joins it, or nobody may
+  bool joined = false;        // guarded by mutex: the system thread has gone
   std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
   ThreadObject() : KernelObject(thread) {}
+  ~ThreadObject() override {
+    if (!joinClaimed) pthread_detach(system);
+  }
 };
 
 struct EventObject : KernelObject {
@@ -99,6 +110,25 @@ bool waitUntil(KernelObject* object, DWORD milliseconds, Done done) {
   return object->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), done);
 }
 
+// Called once the start routine has returned: the first caller joins the system thread, which
+// is then only leaving; later callers wait until that join is done.
+void joinEndedThread(ThreadObject* thread) {
+  bool joinHere;
+  {
+    std::lock_guard<std::mutex> lock(thread->mutex);
+    joinHere = !thread->joinClaimed;
+    thread->joinClaimed = true;
+  }
+  if (joinHere) {
+    pthread_join(thread->system, nullptr);
+    std::lock_guard<std::mutex> lock(thread->mutex);
+    thread->joined = true;
+    thread->changed.notify_all();
+    return;
+  }
+  waitUntil(thread, INFINITE, [thread] { return thread->joined; });
+}
+
 }  // namespace
 
 HANDLE CreateThread(LPVOID, size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
@@ -109,13 +139,18 @@ HANDLE CreateThread(LPVOID, size_t, LPTHREAD_START_ROUTINE start, LPVOID paramet
   object->parameter = parameter;
   object->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
   retain(object);  // the running thread's own reference
-  pthread_t thread;
-  if (pthread_create(&thread, nullptr, runThread, object) != 0) {
+  // The new thread takes this lock before it runs, so `system` is in place before it can go.
+  bool created;
+  {
+    std::lock_guard<std::mutex> lock(object->mutex);
+    created = pthread_create(&object->system, nullptr, runThread, object) == 0;
+  }
+  if (!created) {
+    object->joinClaimed = true;  // there is no system thread to join or detach
     release(object);
     release(object);
     return nullptr;
   }
-  pthread_detach(thread);
   static std::atomic<DWORD> nextThreadId{1};
   if (threadId != nullptr) *threadId = nextThreadId.fetch_add(1, std::memory_order_relaxed);
   return object;
@@ -209,6 +244,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   if (thread == nullptr || handle == kCurrentThreadPseudoHandle) return WAIT_FAILED;
   retain(thread);
   bool ended = waitUntil(thread, milliseconds, [thread] { return thread->finished; });
+  if (ended) joinEndedThread(thread);
   release(thread);
   return ended ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }

@@ -1,8 +1,11 @@
-// The thread and event stand-ins: suspended creation, a thread closing its own handle, thread
-// priorities, manual-reset events with PulseEvent's semantics, waits with a time-out.
+// The thread and event stand-ins: suspended creation, a thread closing its own handle, waits that
+// return once the thread has gone, thread priorities, manual-reset events with PulseEvent's semantics, waits with a time-out.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <thread>
 
 #include "platform/win32.h"
 
@@ -55,6 +58,39 @@ TEST(Threads, ThreadCanCloseItsOwnHandleAndKeepsItsPriority) {
   ResumeThread(thread);
   while (shared.ran.load() == 0) Sleep(1);
   EXPECT_EQ(shared.priority.load(), THREAD_PRIORITY_HIGHEST);
+}
+
+// A wait on a thread returns only once the system thread has gone, for every waiter: then the
+// thread's last step (here a thread-specific value's destructor, which the C library runs as the
+// thread leaves) has been taken.
+std::atomic<int> threadsLeft{0};
+void countLeaving(void*) { threadsLeft.fetch_add(1); }
+
+DWORD leaveWithADestructor(LPVOID argument) {
+  pthread_setspecific(*static_cast<pthread_key_t*>(argument), &threadsLeft);
+  return 0;
+}
+
+TEST(Threads, EveryWaitReturnsOnlyOnceTheThreadHasGone) {
+  pthread_key_t key;
+  ASSERT_EQ(pthread_key_create(&key, countLeaving), 0);
+  for (int round = 0; round < 200; ++round) {
+    threadsLeft = 0;
+    HANDLE thread = CreateThread(nullptr, 0, leaveWithADestructor, &key, CREATE_SUSPENDED, nullptr);
+    ASSERT_NE(thread, nullptr);
+    std::atomic<int> seenByOther{-1};
+    std::thread other([&] {
+      WaitForSingleObject(thread, INFINITE);
+      seenByOther = threadsLeft.load();
+    });
+    ResumeThread(thread);
+    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(threadsLeft.load(), 1);
+    other.join();
+    EXPECT_EQ(seenByOther.load(), 1);
+    CloseHandle(thread);
+  }
+  pthread_key_delete(key);
 }
 
 TEST(Events, OnlyManualResetEventsAreMade) {

@@ -41,3 +41,10 @@ void removeScratchFolder(const std::string& folder);
 
 // The numeric identity of the calling thread.
 uint64_t currentThreadId();
+
+// Watches the calling thread: `watchedThreadEnded` is true once that thread has run its last
+// instruction, as a waiter on its handle would see it. A watch ends with `forgetThreadWatch`.
+struct ThreadWatch;
+ThreadWatch* watchCurrentThread();
+bool watchedThreadEnded(ThreadWatch* watch);
+void forgetThreadWatch(ThreadWatch* watch);

@@ -1,5 +1,7 @@
 // The stress program's system services on Linux: pthreads, dlopen, /proc and the heap figures of
-// glibc, or of the sanitizer's allocator when the program runs under one.
+// glibc, or of the sanitizer's allocator when the program runs under one. A thread's end is seen
+// through a thread-specific value, whose destructor the C library runs after the thread's own
+// code has returned, as the thread leaves.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
@@ -8,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "stress_system.h"
@@ -127,3 +130,40 @@ void removeScratchFolder(const std::string& folder) {
 }
 
 uint64_t currentThreadId() { return uint64_t(syscall(SYS_gettid)); }
+
+// Held by the watching thread and by the watched one until it ends.
+struct ThreadWatch {
+  std::atomic<bool> ended{false};
+  std::atomic<int> holders{2};
+};
+
+namespace {
+
+pthread_key_t watchKey;
+pthread_once_t watchKeyOnce = PTHREAD_ONCE_INIT;
+
+void letGo(ThreadWatch* watch) {
+  if (watch->holders.fetch_sub(1) == 1) delete watch;
+}
+
+void threadEnds(void* value) {
+  ThreadWatch* watch = static_cast<ThreadWatch*>(value);
+  watch->ended = true;
+  letGo(watch);
+}
+
+void makeWatchKey() { pthread_key_create(&watchKey, threadEnds); }
+
+}  // namespace
+
+ThreadWatch* watchCurrentThread() {
+  pthread_once(&watchKeyOnce, makeWatchKey);
+  if (pthread_getspecific(watchKey) != nullptr) return nullptr;
+  ThreadWatch* watch = new ThreadWatch;
+  pthread_setspecific(watchKey, watch);
+  return watch;
+}
+
+bool watchedThreadEnded(ThreadWatch* watch) { return watch->ended; }
+
+void forgetThreadWatch(ThreadWatch* watch) { letGo(watch); }

@@ -161,3 +161,25 @@ int mkstemps(char* pattern, int suffixLength) {
   }
   return -1;
 }
+
+struct ThreadWatch {
+  HANDLE thread;
+};
+
+ThreadWatch* watchCurrentThread() {
+  HANDLE thread = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread,
+                       SYNCHRONIZE, FALSE, 0)) {
+    return nullptr;
+  }
+  return new ThreadWatch{thread};
+}
+
+bool watchedThreadEnded(ThreadWatch* watch) {
+  return WaitForSingleObject(watch->thread, 0) == WAIT_OBJECT_0;
+}
+
+void forgetThreadWatch(ThreadWatch* watch) {
+  CloseHandle(watch->thread);
+  delete watch;
+}

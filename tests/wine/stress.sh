@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # stress.sh WIN_BUILD_DIR
 # The play-control stress test against the cross-built IN_OMBRIX.dll under Wine: builds the
-# stress program for Windows (tests/stress, configured on its own with the same toolchain) and
-# runs a shorter version of the native test. Fails when any invariant breaks or a call hangs.
+# stress programs for Windows (tests/stress, configured on its own with the same toolchain), runs
+# a shorter version of the native stress test, then 1,000 load/play/stop/play/quit/unload cycles
+# with the play thread's end checked after Stop and Quit. Fails when any invariant breaks or a
+# call hangs.
 set -euo pipefail
 build=$(cd "${1:?usage: stress.sh WIN_BUILD_DIR}" && pwd)
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -21,5 +23,6 @@ export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # The program runs a copy of the module from its own scratch folder, so bin/ stays untouched.
-wine "$program/play_control_stress.exe" "$(winepath -w "$bin/IN_OMBRIX.dll")" \
-  --operations 1500 --threads 4 --bound-ms 20000 | tr -d '\r'
+dll=$(winepath -w "$bin/IN_OMBRIX.dll")
+wine "$program/play_control_stress.exe" "$dll" --operations 1500 --threads 4 --bound-ms 20000 | tr -d '\r'
+wine "$program/load_cycles.exe" "$dll" --cycles 1000 | tr -d '\r'
