@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/regular_file.h"
+
 namespace {
 
 const char* const kInstrumentFileNames[kRhythmInstruments] = {
@@ -18,14 +20,15 @@ bool readFromFile(void* context, size_t offset, uint8_t* out, size_t count) {
   return std::fread(out, 1, count, file) == count;
 }
 
-// Opens folder + name; the path is built on the heap, so no folder is too long for it.
+// Opens folder + name, a regular file only; the path is built on the heap, so no folder is too
+// long for it.
 FILE* openInFolder(const char* folder, const char* name) {
   size_t folderLength = std::strlen(folder), nameLength = std::strlen(name);
   char* path = static_cast<char*>(std::malloc(folderLength + nameLength + 1));
   if (!path) return nullptr;
   std::memcpy(path, folder, folderLength);
   std::memcpy(path + folderLength, name, nameLength + 1);
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = openRegularFile(path);
   std::free(path);
   return file;
 }

@@ -1,8 +1,13 @@
 // Private-profile stand-ins: reading and writing one key of an INI file the way Windows does for
 // the module's settings. Section and key names match without regard to ASCII case; names and
-// values are taken without the blanks around them; lines starting with ';' are comments. Writing
-// rewrites the file through a temporary file beside it, so every other line stays as it was and
-// a failed write leaves the old file whole.
+// values are taken without the blanks around them; lines starting with ';' are comments.
+//
+// Only a regular file is read or written, and opening it cannot block (a FIFO named like the
+// settings file would otherwise hold the module's Init). Writing edits the file itself, as
+// Windows does: through a symbolic link it reaches the link's target, every other line stays
+// byte for byte, and a file that is read-only (no write permission for anyone, or none for this
+// process) is left alone and the write fails. A write that changes nothing touches nothing.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "platform/win32.h"
 
 namespace {
@@ -27,8 +33,15 @@ struct ProfileLines {
 
 enum class ReadResult { read, absent, failed };
 
+std::string joined(const ProfileLines& profile) {
+  std::string text;
+  for (const std::string& line : profile.lines) text += line;
+  return text;
+}
+
 ReadResult readProfile(const char* fileName, ProfileLines& profile) {
-  FILE* file = std::fopen(fileName, "rb");
+  errno = 0;
+  FILE* file = openRegularFile(fileName);
   if (file == nullptr) return errno == ENOENT ? ReadResult::absent : ReadResult::failed;
   std::string text;
   char chunk[4096];
@@ -137,36 +150,25 @@ bool lookUp(const char* section, const char* key, const char* fileName, std::str
   return true;
 }
 
-bool writeWhole(const char* fileName, const ProfileLines& profile) {
-  std::string text;
-  for (const std::string& line : profile.lines) text += line;
-
-  struct stat existing;
-  mode_t mode;
-  if (stat(fileName, &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  std::string temporary = std::string(fileName) + ".XXXXXX";
-  int descriptor = mkstemp(&temporary[0]);
+// Writes `text` over the file's old contents `before` in place, creating the file when absent.
+bool writeWhole(const char* fileName, const std::string& before, const std::string& text) {
+  const int descriptor =
+      open(fileName, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (descriptor < 0) return false;
-  bool written = fchmod(descriptor, mode) == 0;
-  size_t at = 0;
-  while (written && at < text.size()) {
-    ssize_t done = ::write(descriptor, text.data() + at, text.size() - at);
-    if (done < 0 && errno == EINTR) continue;
-    written = done > 0;
-    if (written) at += size_t(done);
+  struct stat info;
+  bool written = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+                 (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  if (written && text != before) {
+    size_t at = 0;
+    while (written && at < text.size()) {
+      ssize_t done = pwrite(descriptor, text.data() + at, text.size() - at, off_t(at));
+      if (done < 0 && errno == EINTR) continue;
+      written = done > 0;
+      if (written) at += size_t(done);
+    }
+    written = written && ftruncate(descriptor, off_t(text.size())) == 0;
   }
-  written = close(descriptor) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), fileName) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return close(descriptor) == 0 && written;
 }
 
 }  // namespace
@@ -209,6 +211,7 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   if (section == nullptr || key == nullptr || value == nullptr || fileName == nullptr) return 0;
   ProfileLines profile;
   if (readProfile(fileName, profile) == ReadResult::failed) return 0;
+  const std::string before = joined(profile);
   std::vector<std::string>& lines = profile.lines;
   const std::string& ending = profile.lineEnding;
   KeyPlace place = findKey(profile, section, key);
@@ -220,7 +223,7 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     std::string name, old;
     keyLine(line, name, old);
     line = line.substr(0, indent) + name + "=" + value + ending;
-    return writeWhole(fileName, profile) ? 1 : 0;
+    return writeWhole(fileName, before, joined(profile)) ? 1 : 0;
   }
   if (!lines.empty() && lines.back().back() != '\n') lines.back() += ending;
   const std::string entry = std::string(key) + "=" + value + ending;
@@ -231,5 +234,5 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     lines.push_back("[" + std::string(section) + "]" + ending);
     lines.push_back(entry);
   }
-  return writeWhole(fileName, profile) ? 1 : 0;
+  return writeWhole(fileName, before, joined(profile)) ? 1 : 0;
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-enum class FileProblem { none, cannotOpen, notS98, damagedCompressedData };
+enum class FileProblem { none, cannotOpen, notS98, damagedCompressedData, tooLarge };
 
 struct SongFileFacts {
   FileProblem problem = FileProblem::none;
@@ -13,9 +13,10 @@ struct SongFileFacts {
   bool loops = false;  // the header names a loop point
 };
 
-// Reads the file whole and tells its form the way the module's loader does: gzip by its magic,
-// a tar archive by "S98" at offset 512 of the gzip content, a zlib image by a non-zero
-// inflatedSize field; gzip and zlib streams are inflated through to their checks.
+// Reads the file whole through the module's own reader (song/file_content.h), within the same
+// bound on its content, and tells its form as the loader does: gzip by its magic, a tar archive
+// by "S98" at offset 512 of the gzip content, a zlib image by a non-zero inflatedSize field;
+// zlib streams are inflated, piece by piece, through to their checks.
 SongFileFacts inspectSongFile(const std::string& path);
 
 // The problem's words as the player prints them: "cannot open", "not an S98 file", ...

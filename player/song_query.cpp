@@ -14,8 +14,9 @@ bool querySong(ModuleHost& host, const std::string& file, SongFileFacts& facts, 
                int& lengthMs) {
   facts = inspectSongFile(file);
   // A file that cannot be opened is not handed to the module: a directory or a pipe would only
-  // keep its loader busy.
-  if (facts.problem == FileProblem::cannotOpen) {
+  // keep its loader busy. Nor is one whose content is too large: the module's loader refuses it
+  // by the same bound, after decompressing as much again.
+  if (facts.problem == FileProblem::cannotOpen || facts.problem == FileProblem::tooLarge) {
     reportFileError(file, problemText(facts.problem), facts.detail);
     return false;
   }

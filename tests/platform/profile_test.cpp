@@ -1,6 +1,8 @@
 // The private-profile stand-ins: reading a key's text and number, and writing a key, each as a
 // table of settings files before and after.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -143,6 +145,59 @@ TEST(ProfileWrite, FailsInAMissingFolderAndLeavesNothingBehind) {
   const std::string ini = folder.file("missing/plugin.ini");
   EXPECT_EQ(WritePrivateProfileStringA("OMBRIX", "VolumeFM", "0", ini.c_str()), 0);
   EXPECT_FALSE(fileExists(folder.file("missing")));
+}
+
+// The settings file is edited where it lies: through a symbolic link the target changes and the
+// link stays a link.
+TEST(ProfileWrite, WritesThroughASymbolicLinkToItsTarget) {
+  ScratchFolder folder;
+  const std::string target = folder.file("real.ini");
+  const std::string ini = folder.file("plugin.ini");
+  writeWholeFile(target, "; mine\r\n[OMBRIX]\r\nVolumeFM=3\r\n");
+  ASSERT_EQ(symlink(target.c_str(), ini.c_str()), 0);
+  EXPECT_NE(WritePrivateProfileStringA("OMBRIX", "VolumeFM", "0", ini.c_str()), 0);
+  EXPECT_NE(WritePrivateProfileStringA("OMBRIX", "VolumeSSG", "-2", ini.c_str()), 0);
+  struct stat link;
+  ASSERT_EQ(lstat(ini.c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(readWholeFile(target), "; mine\r\n[OMBRIX]\r\nVolumeFM=0\r\nVolumeSSG=-2\r\n");
+}
+
+// A read-only file is left alone, even for a process that could write it anyway, and what it
+// holds still reads.
+TEST(ProfileWrite, LeavesAReadOnlyFileAlone) {
+  ScratchFolder folder;
+  const std::string ini = folder.file("plugin.ini");
+  writeWholeFile(ini, "[OMBRIX]\nVolumeFM=3\n");
+  ASSERT_EQ(chmod(ini.c_str(), 0444), 0);
+  EXPECT_EQ(WritePrivateProfileStringA("OMBRIX", "VolumeFM", "0", ini.c_str()), 0);
+  EXPECT_EQ(WritePrivateProfileStringA("OMBRIX", "VolumeSSG", "0", ini.c_str()), 0);
+  EXPECT_EQ(readWholeFile(ini), "[OMBRIX]\nVolumeFM=3\n");
+  EXPECT_EQ(int(GetPrivateProfileIntA("OMBRIX", "VolumeFM", 0, ini.c_str())), 3);
+  struct stat info;
+  ASSERT_EQ(stat(ini.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
+
+// A FIFO or a folder named like the settings file reads as no file and is never written, and
+// neither blocks the caller.
+TEST(Profile, AFifoOrAFolderIsNoSettingsFile) {
+  ScratchFolder folder;
+  const std::string fifo = folder.file("plugin.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string directory = folder.file("folder.ini");
+  ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+  for (const std::string& ini : {fifo, directory}) {
+    char returned[16];
+    GetPrivateProfileStringA("OMBRIX", "VolumeFM", "default", returned, sizeof returned,
+                             ini.c_str());
+    EXPECT_STREQ(returned, "default") << ini;
+    EXPECT_EQ(int(GetPrivateProfileIntA("OMBRIX", "VolumeFM", 7, ini.c_str())), 7) << ini;
+    EXPECT_EQ(WritePrivateProfileStringA("OMBRIX", "VolumeFM", "0", ini.c_str()), 0) << ini;
+  }
+  struct stat info;
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

@@ -181,6 +181,10 @@ TEST(BadInput, EachFileGetsOneLineAndTheOthersAreStillDone) {
       {"cut.s98.gz", cutOff(inForm(image, S98Form::gzip), 30), "damaged compressed data"},
       {"damaged-image.s98", damagedImage, "damaged compressed data"},
       {"plain.tar", inForm(image, S98Form::tar), "not an S98 file"},
+      {"bomb.s98.gz", gzipBytes(Bytes((64 << 20) + 1, kEndByte)),
+       "too large (its content is larger than 64 MiB)"},
+      {"huge-image.s98", zlibImageFile(image, 0xFFFFFFFFu),
+       "too large (its zlib image is larger than 64 MiB)"},
   };
   std::vector<std::string> args;
   std::vector<std::string> expected;

@@ -1,6 +1,7 @@
 // The rhythm kit's sample files: the RIFF WAVE reader's acceptance rules and hostile sizes, and
 // loading the six files from a folder all or nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -187,6 +188,20 @@ TEST(RhythmKitLoad, ARefusedFileDropsTheWholeKit) {
     RhythmKit kit{};
     EXPECT_FALSE(rhythmKitLoad(&kit, folder.path.c_str())) << kKitNames[refused];
     EXPECT_TRUE(kitIsEmpty(kit)) << kKitNames[refused];
+  }
+}
+
+// A FIFO or a folder in a sample's place is a sample that cannot be read: the kit is dropped at
+// once, without waiting for a writer.
+TEST(RhythmKitLoad, AFifoOrAFolderInPlaceOfASampleDropsTheKit) {
+  for (bool fifo : {true, false}) {
+    KitFolder folder;
+    ASSERT_TRUE(folder.addKit({kKitNames.begin() + 1, kKitNames.end()}));
+    const std::string bassDrum = folder.path + kKitNames[0];
+    ASSERT_EQ(fifo ? mkfifo(bassDrum.c_str(), 0600) : mkdir(bassDrum.c_str(), 0700), 0);
+    RhythmKit kit{};
+    EXPECT_FALSE(rhythmKitLoad(&kit, folder.path.c_str())) << (fifo ? "FIFO" : "folder");
+    EXPECT_TRUE(kitIsEmpty(kit));
   }
 }
 

@@ -1,10 +1,12 @@
 // loadSong: every accepted outer form gives the same image; every refused file gives null and
 // leaves no file open (leaks are caught by the sanitizer build).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
+#include "song/file_content.h"
 #include "song/song.h"
 #include "song_folder.h"
 #include "support/s98_writer.h"
@@ -85,6 +87,30 @@ TEST(Loader, GzipContentLargerThanManyGrowthStepsArrivesWhole) {
   Song* song = loadSong(file.path().c_str());
   ASSERT_NE(song, nullptr);
   EXPECT_EQ(imageOf(song), image);
+  song->player.destroy(song);
+}
+
+// Content of exactly the bound: an S98 image padded with end bytes, which must still load.
+Bytes imageOfLength(size_t length) {
+  Bytes image = S98Writer().wait(1).end().image();
+  image.resize(length, kEndByte);
+  return image;
+}
+
+TEST(Loader, ContentOfTheWholeBoundLoadsInEveryForm) {
+  const Bytes image = imageOfLength(kMaxSongContentBytes);
+  for (S98Form form : {S98Form::plain, S98Form::gzip}) {
+    TempFile file = writeS98(image, form);
+    Song* song = loadSong(file.path().c_str());
+    ASSERT_NE(song, nullptr) << int(form);
+    EXPECT_EQ(song->imageLength, kMaxSongContentBytes);
+    EXPECT_EQ(std::memcmp(song->songImage, image.data(), 64), 0);
+    song->player.destroy(song);
+  }
+  TempFile zlib(zlibImageFile(imageOfLength(1000), kMaxSongContentBytes));
+  Song* song = loadSong(zlib.path().c_str());
+  ASSERT_NE(song, nullptr);
+  EXPECT_EQ(song->imageLength, 1000u);
   song->player.destroy(song);
 }
 
@@ -177,14 +203,38 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"zlibCutOff", cutTo(zlibImageFile(busyImage()),
                                         zlibImageFile(busyImage()).size() - 5)},
         RefusedFile{"zlibDataOffsetPastEnd", s98Header(0, 5000, 0, 100)},
-        RefusedFile{"zlibDamaged", withByte(zlibImageFile(busyImage()), 40, 0x55)}),
+        RefusedFile{"zlibDamaged", withByte(zlibImageFile(busyImage()), 40, 0x55)},
+        RefusedFile{"zlibInflatedSizeOverTheBound",
+                    zlibImageFile(busyImage(), kMaxSongContentBytes + 1)},
+        RefusedFile{"zlibInflatedSize4GiB", zlibImageFile(busyImage(), 0xFFFFFFFFu)}),
     [](const testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
 
-TEST(Loader, MissingFileFolderAndNullNameGiveNull) {
+// One byte beyond the bound on content, plain and in gzip, and a gzip of end bytes that would
+// inflate without end: refused, with nothing left open. (Made here rather than in the table
+// above, so that only this test pays for building them.)
+TEST(Loader, ContentBeyondTheBoundIsRefused) {
+  const Bytes overBound = imageOfLength(kMaxSongContentBytes + 1);
+  const Bytes files[] = {overBound, gzipBytes(overBound),
+                         gzipBytes(Bytes(kMaxSongContentBytes + 1, kEndByte))};
+  for (const Bytes& contents : files) {
+    TempFile file(contents);
+    const int before = openFileCount();
+    EXPECT_EQ(loadSong(file.path().c_str()), nullptr) << contents.size();
+    EXPECT_EQ(openFileCount(), before);
+  }
+}
+
+// A FIFO would block an ordinary open until a writer came, and a device never ends: both are
+// refused at once, as files that cannot be read.
+TEST(Loader, MissingFileFolderFifoDeviceAndNullNameGiveNull) {
   SongFolder folder;
+  const std::string fifo = folder.path() + "/pipe.s98";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int before = openFileCount();
   EXPECT_EQ(loadSong("/nonexistent/folder/song.s98"), nullptr);
   EXPECT_EQ(loadSong(folder.path().c_str()), nullptr);
+  EXPECT_EQ(loadSong(fifo.c_str()), nullptr);
+  EXPECT_EQ(loadSong("/dev/zero"), nullptr);
   EXPECT_EQ(loadSong(nullptr), nullptr);
   EXPECT_EQ(openFileCount(), before);
 }
