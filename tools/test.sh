@@ -3,8 +3,8 @@
 # folders before it, then builds and runs every test of the module — the native suite, the same
 # suite under AddressSanitizer + UndefinedBehaviorSanitizer, the threading tests under
 # ThreadSanitizer, the Windows DLL cross-built and checked under Wine (its exports, renders
-# byte-identical to the native build, and the play-control stress test), and a short run of
-# every fuzz target. Any failure stops it with a non-zero status.
+# byte-identical to the native build and to the listed checksums, and the play-control stress
+# test), and a short run of every fuzz target. Any failure stops it with a non-zero status.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -49,6 +49,7 @@ configure_and_build windows -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
 bash "$root/tests/wine/check-dll-exports.sh" "$builds/windows"
 bash "$root/tests/wine/compare-renders.sh" "$builds/native" "$builds/windows"
+bash "$root/tests/renders/check-render-checksums.sh" --wine "$builds/windows" "$builds/native"
 bash "$root/tests/wine/stress.sh" "$builds/windows"
 
 step "fuzz targets, ${fuzz_seconds} s each"
