@@ -1,6 +1,7 @@
 // The PlayThread: loads the song, opens the output and the host's visualisation, then renders
-// 30 ms blocks and hands each to the hooks and the output module until a stop request comes,
-// carrying out seeks on the way; then tears down what its set-up reached.
+// 30 ms blocks and hands each to the hooks and the output module (in Writes of at most 8,192
+// bytes, the most an output module takes at once) until a stop request comes, carrying out
+// seeks on the way; then tears down what its set-up reached.
 //
 // When songs end (LoopCount of 1 or more), the end is reported to the host's window with the
 // end-of-file message: once the song has ended and the output has played all it was given, or at
@@ -28,6 +29,8 @@ constexpr int kBitsPerSample = 16;
 constexpr int kBytesPerFrame = 4;
 constexpr int32_t kBlockMs = 30;
 constexpr DWORD kRoomWaitMs = 10;
+// The most an output module takes in one Write.
+constexpr int kLargestWriteBytes = 8192;
 // The message that tells the media player's window that the playing file has ended.
 constexpr UINT kEndOfFileMessage = WM_USER + 2;
 
@@ -47,6 +50,24 @@ void waitForRoom(Out_Module* out, HANDLE event, int bytes) {
 
 void reportEndOfFile() {
   if (inModule.hMainWindow != nullptr) PostMessageA(inModule.hMainWindow, kEndOfFileMessage, 0, 0);
+}
+
+// Hands a block to the output in pieces of at most kLargestWriteBytes, each once the output has
+// room for it. Returns the requests found pending before a piece, which leave the rest of the
+// block unwritten, or 0. A wait that ends without room and without a request drops the rest.
+uint32_t writeBlock(Out_Module* out, HANDLE event, int16_t* pcm, int bytes) {
+  char* data = reinterpret_cast<char*>(pcm);
+  int offset = 0;
+  do {
+    const int piece = bytes - offset < kLargestWriteBytes ? bytes - offset : kLargestWriteBytes;
+    waitForRoom(out, event, piece);
+    const uint32_t requests = requestFlags.load(std::memory_order_acquire);
+    if (requests != 0) return requests;
+    if (out->CanWrite() < piece) return 0;
+    out->Write(data + offset, piece);
+    offset += piece;
+  } while (offset < bytes);
+  return 0;
 }
 
 // Carries out a pending seek: the output restarts at the target and the song replays up to it.
@@ -102,20 +123,12 @@ void playBlocks(Song* song, int16_t* pcm, int32_t blockFrames, int32_t rate, HAN
       if (frames < 0) frames = 0;
       if (frames > maxFrames) frames = maxFrames;
     }
-    const int bytes = frames * kBytesPerFrame;
-
-    waitForRoom(out, event, bytes);
-
-    const uint32_t requests = requestFlags.load(std::memory_order_acquire);
+    const uint32_t requests = writeBlock(out, event, pcm, frames * kBytesPerFrame);
     if (requests & kStopRequest) {
       song->player.stop(song);
       return;
     }
-    if (requests & kSeekRequest) {
-      carryOutSeek(song, out);
-      continue;
-    }
-    if (out->CanWrite() >= bytes) out->Write(reinterpret_cast<char*>(pcm), bytes);
+    if (requests & kSeekRequest) carryOutSeek(song, out);
   }
 }
 

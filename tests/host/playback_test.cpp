@@ -123,25 +123,58 @@ TEST_F(Playback, SongPastItsEndKeepsWritingWithTheEndAsTimestamp) {
   }
 }
 
-TEST_F(Playback, DspHookDecidesTheBytesOfEachWrite) {
+TEST_F(Playback, DspHookDecidesTheBytesOfEachBlockInWritesOfAtMost8192) {
   struct Case {
     int framesOut;
-    int bytesWritten;
+    std::vector<int> writesOfABlock;
   };
-  // Beyond twice the block the buffer has no more room: the block is held to what it holds.
-  const Case cases[] = {{2646, 10584}, {1323, kBlockBytes}, {100, 400}, {5000, 10584}, {-3, 0}};
+  // Beyond twice the block the buffer has no more room: the block is held to what it holds. A
+  // block over 8,192 bytes, the most an output module takes at once, goes in two Writes.
+  const Case cases[] = {{2646, {8192, 2392}}, {1323, {kBlockBytes}}, {2048, {8192}},
+                        {100, {400}},         {5000, {8192, 2392}},  {-3, {0}}};
   TempFile song = songFile(2);
   for (const Case& c : cases) {
     recordingHost.attach(inModule, kPlentyOfRoom);
     recordingHost.setDsp(true, c.framesOut);
     ASSERT_EQ(Play(song.path().c_str()), 0);
-    ASSERT_TRUE(recordingHost.waitForCalls("Write", 3));
+    ASSERT_TRUE(recordingHost.waitForCalls("dsp_dosamples", 4));
     Stop();
     const std::vector<HostCall> dsp = recordingHost.callsNamed("dsp_dosamples");
-    ASSERT_FALSE(dsp.empty());
     EXPECT_EQ(dsp[0], call("dsp_dosamples", {1323, 16, 2, 44100}));
-    for (const HostCall& write : recordingHost.callsNamed("Write")) {
-      EXPECT_EQ(write, call("Write", {c.bytesWritten})) << "DSP frames " << c.framesOut;
+    // Whole blocks, one after another, in the same pieces each time.
+    const std::vector<HostCall> writes = recordingHost.callsNamed("Write");
+    ASSERT_GE(writes.size(), 3 * c.writesOfABlock.size()) << "DSP frames " << c.framesOut;
+    for (size_t i = 0; i < writes.size(); ++i) {
+      EXPECT_EQ(writes[i], call("Write", {c.writesOfABlock[i % c.writesOfABlock.size()]}))
+          << "DSP frames " << c.framesOut << ", Write " << i;
+    }
+  }
+}
+
+// Between the pieces of one block the thread waits for room as for a block, and a stop or a
+// seek that comes meanwhile leaves the rest of the block unwritten.
+TEST_F(Playback, StopAndSeekAreHonouredBetweenThePiecesOfABlock) {
+  TempFile song = songFile(10);
+  for (bool seek : {false, true}) {
+    recordingHost.attach(inModule, 8192);  // room for the first piece only
+    recordingHost.setDsp(true, 2646);
+    ASSERT_EQ(Play(song.path().c_str()), 0);
+    ASSERT_TRUE(recordingHost.waitForCalls("Write", 1));
+    ASSERT_TRUE(recordingHost.waitForCalls("CanWrite", 4));  // waiting for room for the rest
+    if (seek) {
+      SetOutputTime(500);
+      ASSERT_TRUE(recordingHost.waitForCalls("Flush", 1));
+    }
+    Stop();
+    const std::vector<HostCall> calls = recordingHost.calls();
+    EXPECT_EQ(recordingHost.callsNamed("Write"), (std::vector<HostCall>{call("Write", {8192})}));
+    if (seek) {
+      const size_t flush = indexOf(calls, "Flush");
+      ASSERT_LT(flush, calls.size());
+      EXPECT_EQ(calls[flush], call("Flush", {500}));
+      EXPECT_GT(flush, indexOf(calls, "Write"));
+    } else {
+      EXPECT_TRUE(recordingHost.callsNamed("Flush").empty());
     }
   }
 }

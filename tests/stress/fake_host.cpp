@@ -78,8 +78,8 @@ int outWrite(char* buffer, int length) {
   checkPlayThreadCall("Write");
   if (session == Session::AwaitingDeInit) reportViolation("Write after Close");
   else requireOpen("Write");
-  if (length > kLargestBlockBytes) {
-    reportViolation("Write of " + std::to_string(length) + " bytes, more than a doubled block");
+  if (length > kLargestWriteBytes) {
+    reportViolation("Write of " + std::to_string(length) + " bytes, more than an output module takes at once");
   }
   if (length < 0 || length % 4 != 0) {
     reportViolation("Write of " + std::to_string(length) + " bytes, not whole frames");
@@ -94,7 +94,7 @@ int outWrite(char* buffer, int length) {
     if (length > totals.largestWrite) totals.largestWrite = length;
   }
   releaseLock(bookLock);
-  if (length > 0 && length <= kLargestBlockBytes) {
+  if (length > 0 && length <= kLargestWriteBytes) {
     touchFrames(reinterpret_cast<short*>(buffer), length / 4);
     outputTimeMs.fetch_add(length / 4 * 1000 / 44100);
   }
@@ -200,15 +200,18 @@ int hookDspActive() {
   return int(nextRandom() % 2);
 }
 
-// Hands back the block unchanged, doubled (every frame twice, filling the whole buffer) or
-// halved, as real DSP plug-ins that stretch or shrink time do.
+// Hands back the block unchanged, doubled (every frame twice, filling the whole buffer), halved,
+// as real DSP plug-ins that stretch or shrink time do, or claims more frames than the buffer
+// holds, which the module holds to the buffer's room.
 int hookDspSamples(short* samples, int frames, int bitsPerSample, int channels, int sampleRate) {
   checkBlockHook("dsp_dosamples", samples, channels, bitsPerSample);
   if (frames != kBlockFrames || sampleRate != 44100) reportViolation("dsp_dosamples with a bad block");
   if (frames <= 0 || frames > kBlockFrames) return frames;
-  switch (nextRandom() % 3) {
+  switch (nextRandom() % 4) {
     case 0:
       return frames;
+    case 3:
+      return 1 << 20;
     case 1:
       for (int frame = frames - 1; frame >= 0; --frame) {
         for (int copy = 0; copy < 2; ++copy) {

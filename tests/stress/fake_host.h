@@ -7,9 +7,9 @@
 
 #include "host/host_interface.h"
 
-// The largest block the module may hand over: two 30 ms blocks of 16-bit stereo, which is what
-// a DSP hook that doubles the frames leaves in the buffer.
-constexpr int kLargestBlockBytes = 10584;
+// The most an output module takes in one Write; a block doubled by the DSP hook (10,584 bytes)
+// comes in two.
+constexpr int kLargestWriteBytes = 8192;
 constexpr int kBlockFrames = 1323;
 
 struct FakeHostTotals {
