@@ -1,6 +1,11 @@
 // configureChip: finds the module's folder and plugin.ini in it, reads the rhythm sample folder,
-// the section volumes and how songs end (section OMBRIX), writes them all back, hands the
-// volumes to the chip and sets the song-ending setting.
+// the section volumes, how songs end and which S98 versions to read (section OMBRIX), writes
+// them all back, hands the volumes to the chip and sets the song-ending and later-versions
+// settings.
+//
+// ReadLaterVersions may be overridden for one run of a host by the environment variable
+// OMBRIX_READ_LATER_VERSIONS ("0" or "1"): the command-line player gives its module the setting
+// that way without touching the user's plugin.ini, and the file keeps its own value.
 #include "chip/configure_chip.h"
 
 #include <climits>
@@ -9,6 +14,7 @@
 
 #include "chip/sound_chip.h"
 #include "song/song_ending.h"
+#include "song/later_versions.h"
 
 namespace {
 
@@ -19,6 +25,8 @@ constexpr bool kInterpolate = true;
 constexpr int32_t kRhythmInstrumentCount = 6;
 constexpr int32_t kRhythmInstrumentAmount = 20;
 const char kIniFileName[] = "plugin.ini";
+const char kLaterVersionsKey[] = "ReadLaterVersions";
+const char kLaterVersionsVariable[] = "OMBRIX_READ_LATER_VERSIONS";
 
 bool isPathSeparator(char c) {
 #ifdef _WIN32
@@ -31,6 +39,14 @@ bool isPathSeparator(char c) {
 // Settings count attenuation, the chip's amounts count gain. The most negative setting has no
 // positive counterpart in 32 bits, so it is held at the largest gain.
 int32_t chipAmount(int32_t setting) { return setting == INT32_MIN ? INT32_MAX : -setting; }
+
+// The setting as the file has it, unless the environment variable says "0" or "1".
+bool laterVersionsWanted(int32_t setting) {
+  char value[4];
+  const DWORD length = GetEnvironmentVariableA(kLaterVersionsVariable, value, sizeof value);
+  if (length == 1 && (value[0] == '0' || value[0] == '1')) return value[0] == '1';
+  return setting != 0;
+}
 
 }  // namespace
 
@@ -111,6 +127,13 @@ void configureChipFromFolder(const char* moduleFolder) {
     writeIniNumber(kSettingsSection, "FadeSeconds", ending.fadeSeconds, iniPath);
   }
   songEnding = boundedSongEnding(ending);
+
+  int32_t laterVersions = 0;
+  if (haveIni) {
+    laterVersions = int32_t(GetPrivateProfileIntA(kSettingsSection, kLaterVersionsKey, 0, iniPath));
+    writeIniNumber(kSettingsSection, kLaterVersionsKey, laterVersions, iniPath);
+  }
+  setLaterVersionsRead(laterVersionsWanted(laterVersions));
 }
 
 void configureChip(HINSTANCE instance) {

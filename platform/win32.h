@@ -23,6 +23,7 @@ typedef int32_t LONG;
 typedef unsigned int UINT;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
+typedef char16_t WCHAR;  // a UTF-16 code unit, as on Windows
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
@@ -32,6 +33,9 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 constexpr DWORD CREATE_SUSPENDED = 0x4;
 constexpr UINT MB_OK = 0;
 constexpr UINT WM_USER = 0x0400;
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_UTF8 = 65001;
+constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
 constexpr int THREAD_PRIORITY_IDLE = -15;
 constexpr int THREAD_PRIORITY_LOWEST = -2;
 constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
@@ -64,6 +68,14 @@ char* CharNextA(const char* text);
 char* lstrcpyA(char* destination, const char* source);
 void OutputDebugStringA(const char* text);
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+// Code-page conversion as far as the module uses it: UTF-8 (CP_UTF8) to UTF-16, where a byte
+// that starts no valid sequence gives U+FFFD; and UTF-16 to the ANSI code page (CP_ACP,
+// Shift-JIS here), where a character it cannot show gives `defaultChar`. `length` -1: up to and
+// including the zero; a destination length of 0 asks for the size. Other code pages give 0.
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, WCHAR* wide,
+                        int wideLength);
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideLength, char* text,
+                        int length, const char* defaultChar, BOOL* usedDefault);
 
 // Windows (platform/window_posix.cpp). A window here is a record of whoever owns it: its post
 // entry takes each message posted to it, on the posting thread, and queues it for its owner as a
@@ -82,6 +94,9 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
                            const char* fileName);
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
+// The value of an environment variable into `buffer`: its length, 0 when it is not set, or the
+// size needed (zero byte included) when it does not fit.
+DWORD GetEnvironmentVariableA(const char* name, char* buffer, DWORD size);
 #endif
 
 // The C calling convention of the host's entry points, on the 32-bit DLL target.

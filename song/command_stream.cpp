@@ -6,17 +6,19 @@
 namespace {
 constexpr uint32_t kWriteLength = 3;  // command byte, register, data
 
-StreamCommand endAt(uint32_t offset) { return {StreamCommandKind::end, 0, 0, 0, offset}; }
+constexpr uint8_t kFirstNonWrite = 0x80;
 
-StreamCommand waitOf(uint64_t ticks, uint32_t next) {
-  if (ticks > uint64_t(kMaxWaitTicks)) ticks = kMaxWaitTicks;
-  return {StreamCommandKind::wait, 0, 0, int32_t(ticks), next};
+StreamCommand endAt(uint32_t offset) { return {StreamCommandKind::end, 0, 0, 0, offset, 0}; }
+
+StreamCommand waitOf(uint64_t ticks, uint32_t next, int32_t maxWaitTicks) {
+  if (ticks > uint64_t(maxWaitTicks)) ticks = uint64_t(maxWaitTicks);
+  return {StreamCommandKind::wait, 0, 0, int32_t(ticks), next, 0};
 }
 
 // The count of a multi-tick wait: 7-bit groups, least significant first, bit 7 set on every
 // byte but the last. `at` is the first count byte.
 StreamCommand readLongWait(const uint8_t* image, uint32_t length, uint32_t commandOffset,
-                           uint32_t at) {
+                           uint32_t at, int32_t maxWaitTicks) {
   uint64_t count = 0;
   bool saturated = false;
   uint32_t shift = 0;
@@ -30,27 +32,21 @@ StreamCommand readLongWait(const uint8_t* image, uint32_t length, uint32_t comma
     } else if (group != 0) {
       saturated = true;
     }
-    if ((byte & 0x80) == 0) return waitOf(saturated ? UINT64_MAX : count + 2, at);
+    if ((byte & 0x80) == 0) return waitOf(saturated ? UINT64_MAX : count + 2, at, maxWaitTicks);
   }
   return endAt(commandOffset);
 }
 }  // namespace
 
-StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t offset) {
+StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t offset,
+                                uint32_t deviceCount, int32_t maxWaitTicks) {
   if (offset >= length) return endAt(offset);
   const uint8_t command = image[offset];
-  switch (command) {
-    case kS98WriteBank0:
-    case kS98WriteBank1:
-      if (length - offset < kWriteLength) return endAt(offset);
-      return {StreamCommandKind::write,
-              (command == kS98WriteBank1 ? 0x100u : 0u) + image[offset + 1], image[offset + 2], 0,
-              offset + kWriteLength};
-    case kS98WaitOneTick:
-      return waitOf(1, offset + 1);
-    case kS98WaitTicks:
-      return readLongWait(image, length, offset, offset + 1);
-    default:
-      return endAt(offset);
-  }
+  if (command == kS98WaitOneTick) return waitOf(1, offset + 1, maxWaitTicks);
+  if (command == kS98WaitTicks) return readLongWait(image, length, offset, offset + 1, maxWaitTicks);
+  const uint32_t device = command >> 1;
+  if (command >= kFirstNonWrite || device >= deviceCount) return endAt(offset);
+  if (length - offset < kWriteLength) return endAt(offset);
+  return {StreamCommandKind::write, ((command & kS98WriteBank1) != 0 ? 0x100u : 0u) + image[offset + 1],
+          image[offset + 2], 0, offset + kWriteLength, device};
 }

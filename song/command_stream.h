@@ -13,13 +13,19 @@ struct StreamCommand {
   StreamCommandKind kind;
   uint32_t address;  // write: 0x000-0x0FF first bank, 0x100 + r second bank
   uint32_t data;     // write: the data byte
-  int32_t ticks;     // wait: 1 to kMaxWaitTicks
+  int32_t ticks;     // wait: 1 to the longest wait allowed
   uint32_t next;     // offset of the following command; for an end, the end's own offset
+  uint32_t device;   // write: the device written, 0 for the first
 };
 
 // Decodes the command at `offset` of an image of `length` bytes, reading nothing at or past
 // `length`. Any point where the stream would leave the image reads as an end byte that stays
 // where it is: an offset at or beyond the end, and a write or a wait count cut off by the end.
 // Count bits beyond bit 31 cannot change the outcome, since such a count is clamped anyway: a
-// count with any of them set saturates to kMaxWaitTicks, and every count byte is stepped over.
-StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t offset);
+// count with any of them set saturates to `maxWaitTicks`, and every count byte is stepped over.
+//
+// Writes: command 2n writes the first bank of device n, 2n + 1 its second bank. A write to a
+// device at or beyond `deviceCount`, and every byte from 0x80 to 0xFD, reads as an end byte; so
+// with one device (every version 0 file) exactly 0x00 and 0x01 write and 0x02 to 0xFD end.
+StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t offset,
+                                uint32_t deviceCount = 1, int32_t maxWaitTicks = kMaxWaitTicks);

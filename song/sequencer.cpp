@@ -13,8 +13,11 @@
 // to silence over the fade; then the song ends. Without a fade it ends at that end byte. Seeking
 // then follows the loop point with the same count, so it lands in the right pass and, inside the
 // fade, at the right level.
-// - Waits are clamped to kMaxWaitTicks, and song time stops at INT32_MAX ms (24.8 days of
-//   looping) rather than overflowing.
+// - Waits are clamped to the song's longest wait (the frames of one wait fit 32 bits), and song
+//   time stops at INT32_MAX ms (24.8 days of looping) rather than overflowing.
+// - A wait's frames and milliseconds are the differences of the positions of its two ends,
+//   counted in ticks since start (tick_clock.h), so ticks that are not a whole number of frames
+//   or milliseconds never drift. A wait shorter than a frame mixes nothing and is read past.
 // - render fills a block of any length in pieces of at most the accumulator's size.
 #include "song/sequencer.h"
 
@@ -44,9 +47,26 @@ void placeCursor(Song& song, uint32_t offset) {
 
 uint32_t cursorOffset(const Song& song) { return uint32_t(song.cursor - song.songImage); }
 
-int32_t timeAfterWait(int32_t timeMs, int32_t ticks) {
-  const int64_t later = int64_t(timeMs) + int64_t(ticks) * kMsPerTick;
-  return later > INT32_MAX ? INT32_MAX : int32_t(later);
+StreamCommand commandAt(const Song& song, uint32_t offset) {
+  return readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
+                           int32_t(song.tickClock.maxWaitTicks));
+}
+
+// Moves song time on by a wait of `waitTicks`; gives the frames the wait spans. Both are the
+// differences of the positions of the wait's two ends, so their sums never drift.
+int32_t passWait(const Song& song, uint64_t& ticks, int32_t& timeMs, int32_t waitTicks) {
+  const uint64_t after = ticks + uint64_t(waitTicks);
+  const int64_t ms = ticksToUnits(song.tickClock, after, 1000) -
+                     ticksToUnits(song.tickClock, ticks, 1000);
+  const int64_t frames = framesAtTick(song.tickClock, after) - framesAtTick(song.tickClock, ticks);
+  ticks = after;
+  const int64_t later = int64_t(timeMs) + ms;
+  timeMs = later > INT32_MAX ? INT32_MAX : int32_t(later);
+  return int32_t(frames);
+}
+
+void writeToDevice(Song& song, const StreamCommand& command) {
+  if (command.device == 0) song.chip.write(song.chip.context, command.address, command.data);
 }
 
 int16_t clampSample(int32_t value) {
@@ -81,22 +101,24 @@ bool advanceFade(Song& song, int32_t frames) {
   return song.fadeFramesLeft == 0;
 }
 
-// Reads commands from `offset` until a wait, sending the writes to the chip and following the
-// loop point at an end byte. Gives the wait's frames, or kSongEnded with `offset` left on the
-// end byte.
-int32_t readUntilWait(Song& song, uint32_t& offset, int32_t& timeMs) {
+// Reads commands from `offset` until a wait that spans frames, sending the writes to the chip
+// and following the loop point at an end byte. Gives the wait's frames, or kSongEnded with
+// `offset` left on the end byte.
+int32_t readUntilWait(Song& song, uint32_t& offset, uint64_t& ticks, int32_t& timeMs) {
   bool loopTaken = false;
   for (;;) {
-    const StreamCommand command = readStreamCommand(song.songImage, song.imageLength, offset);
+    const StreamCommand command = commandAt(song, offset);
     switch (command.kind) {
       case StreamCommandKind::write:
-        song.chip.write(song.chip.context, command.address, command.data);
+        writeToDevice(song, command);
         offset = command.next;
         break;
-      case StreamCommandKind::wait:
-        timeMs = timeAfterWait(timeMs, command.ticks);
+      case StreamCommandKind::wait: {
         offset = command.next;
-        return command.ticks * kFramesPerTick;
+        const int32_t frames = passWait(song, ticks, timeMs, command.ticks);
+        if (frames > 0) return frames;
+        break;
+      }
       case StreamCommandKind::end:
         if (!takeLoop(song, loopTaken)) {
           offset = offsetInImage(song, command.next);
@@ -130,6 +152,7 @@ void startSong(Song* handle) {
   Song& song = *handle->player.self;
   song.timeMs = 0;
   song.framesOwed = 0;
+  song.ticks = 0;
   song.endsReached = 0;
   song.fadeFramesLeft = -1;
   placeCursor(song, song.header.dataOffset);
@@ -141,6 +164,7 @@ void stopSong(Song* handle) {
   Song& song = *handle->player.self;
   song.timeMs = 0;
   song.framesOwed = 0;
+  song.ticks = 0;
   song.endsReached = 0;
   song.fadeFramesLeft = -1;
   song.cursor = nullptr;
@@ -154,10 +178,11 @@ void renderSong(Song* handle, int16_t* block, int32_t count) {
     return;
   }
   uint32_t offset = cursorOffset(song);
+  uint64_t ticks = song.ticks;
   int32_t timeMs = song.timeMs;
   int32_t framesOwed = song.framesOwed;
   while (count > 0) {
-    if (framesOwed == 0) framesOwed = readUntilWait(song, offset, timeMs);
+    if (framesOwed == 0) framesOwed = readUntilWait(song, offset, ticks, timeMs);
     if (framesOwed == kSongEnded) {
       writeSilence(block, count);
       break;
@@ -173,6 +198,7 @@ void renderSong(Song* handle, int16_t* block, int32_t count) {
     count -= frames;
     if (advanceFade(song, frames)) framesOwed = kSongEnded;
   }
+  song.ticks = ticks;
   song.timeMs = timeMs;
   placeCursor(song, offset);
   song.framesOwed = framesOwed;
@@ -198,7 +224,7 @@ void seekSong(Song* handle, int32_t targetMs) {
   uint32_t offset = cursorOffset(song);
   bool loopTaken = false;
   for (;;) {
-    const StreamCommand command = readStreamCommand(song.songImage, song.imageLength, offset);
+    const StreamCommand command = commandAt(song, offset);
     if (command.kind == StreamCommandKind::end) {
       if (!followsLoop || !takeLoop(song, loopTaken)) {
         song.framesOwed = kSongEnded;
@@ -210,12 +236,12 @@ void seekSong(Song* handle, int32_t targetMs) {
     }
     offset = command.next;
     if (command.kind == StreamCommandKind::write) {
-      song.chip.write(song.chip.context, command.address, command.data);
+      writeToDevice(song, command);
       continue;
     }
-    loopTaken = false;
-    song.timeMs = timeAfterWait(song.timeMs, command.ticks);
-    if (advanceFade(song, command.ticks * kFramesPerTick)) {
+    const int32_t frames = passWait(song, song.ticks, song.timeMs, command.ticks);
+    if (frames > 0) loopTaken = false;
+    if (advanceFade(song, frames)) {
       song.framesOwed = kSongEnded;
       break;
     }

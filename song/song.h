@@ -3,9 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "song/s98_header.h"
+#include "song/s98_layout.h"
 #include "song/song_chip.h"
 #include "song/song_ending.h"
+#include "song/tick_clock.h"
 
 struct Song;
 
@@ -36,13 +37,19 @@ struct Song {
   int32_t endsReached;     // end bytes read since start, while the song ends (ending.loopCount > 0)
   int32_t fadeFramesLeft;  // frames of the closing fade still to play; -1 while not fading
   SongChip chip;           // what the song replays into; a silent chip until one is handed in
+  S98Layout layout;        // version, tick and devices; version 0's own for a version 0 file
+  TickClock tickClock;     // the layout's tick
+  uint64_t ticks;          // ticks of every wait read since start: timeMs and frames follow it
 };
 
 // Reads a file whole (plain, gzip, gzip-compressed tar, or with a zlib-compressed image) into a
-// new detached Song. Null on any failure, with nothing left open or allocated.
+// new detached Song. Null on any failure, with nothing left open or allocated. Versions 1 to 3
+// are read only while laterVersionsRead() is on (song/later_versions.h); otherwise only version 0.
 Song* loadSong(const char* fileName);
+// The same, with the choice of versions given.
+Song* loadSongReading(const char* fileName, bool laterVersions);
 
-// Frames of 44.1 kHz stereo the sequencer renders in one wait tick.
+// Frames of 44.1 kHz stereo the sequencer renders in one wait tick of a version 0 file.
 constexpr int32_t kFramesPerTick = 441;
 constexpr int32_t kMsPerTick = 10;
 constexpr int32_t kSongSampleRate = 44100;

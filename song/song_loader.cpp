@@ -4,19 +4,21 @@
 // Bounds kept here, beyond those of reading the file (file_content.cpp):
 // - An inflatedSize beyond kMaxSongContentBytes is refused before anything is allocated for it,
 //   as a damaged file is.
-// - The loader does not check the offsets of the header against the image: the readers keep
-//   their own bounds (sequencer.cpp, song_info.cpp).
+// - The loader does not check the offsets of a version 0 header against the image: the readers
+//   keep their own bounds (sequencer.cpp, song_info.cpp). A version 1 to 3 header, read only when
+//   the setting asks for it, is checked whole (s98_layout.h) and refused when it breaks a bound.
+// - Only a version 0 image is ever inflated: the later headers hold no inflated size.
 #include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "song/file_content.h"
+#include "song/later_versions.h"
 #include "song/sequencer.h"
 #include "song/song.h"
 
 namespace {
-const uint8_t kS98Magic[4] = {'S', '9', '8', '0'};
 
 void destroySong(Song* handle) {
   Song* song = handle->player.self;
@@ -52,9 +54,23 @@ bool inflateImage(Song* song) {
   song->imageLength = uint32_t(inflatedLength);
   return true;
 }
+
+// The version, tick and devices of the image; false for a version the loader does not read
+// now, or a later header that breaks its bounds.
+bool readLayout(Song* song, bool laterVersionsToo) {
+  const int32_t version = s98Version(song->header);
+  if (version == 0) {
+    song->layout = version0S98Layout();
+    return song->header.inflatedSize == 0 || inflateImage(song);
+  }
+  return laterVersionsToo &&
+         readLaterS98Layout(song->songImage, song->imageLength, song->header, song->layout);
+}
 }  // namespace
 
-Song* loadSong(const char* fileName) {
+Song* loadSong(const char* fileName) { return loadSongReading(fileName, laterVersionsRead()); }
+
+Song* loadSongReading(const char* fileName, bool laterVersionsToo) {
   Song* song = static_cast<Song*>(std::malloc(sizeof(Song)));
   if (song == nullptr) return nullptr;
   std::memset(song, 0, sizeof(Song));
@@ -66,10 +82,8 @@ Song* loadSong(const char* fileName) {
   song->imageLength = content.length;
   if (song->imageLength < kS98HeaderSize) return giveUp(song);
   song->header = decodeS98Header(song->songImage);
-  if (std::memcmp(song->header.magic, kS98Magic, sizeof kS98Magic) != 0) {
-    return giveUp(song);
-  }
-  if (song->header.inflatedSize != 0 && !inflateImage(song)) return giveUp(song);
+  if (!readLayout(song, laterVersionsToo)) return giveUp(song);
+  song->tickClock = makeTickClock(song->layout.tickNumerator, song->layout.tickDenominator);
   song->cursor = nullptr;
   song->timeMs = 0;
   song->framesOwed = 0;

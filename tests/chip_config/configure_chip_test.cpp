@@ -11,6 +11,7 @@
 
 #include "../platform/scratch_folder.h"
 #include "chip/configure_chip.h"
+#include "song/later_versions.h"
 #include "song/song_ending.h"
 #include "recording_chip_setup.h"
 
@@ -34,8 +35,9 @@ class ConfigureChip : public testing::Test {
   ScratchFolder folder;
 };
 
-// The song-ending keys follow the chip's, with their endless defaults.
-const char kEndingKeys[] = "LoopCount=0\nFadeSeconds=8\n";
+// The song-ending keys follow the chip's, with their endless defaults, and then the choice of
+// S98 versions, off.
+const char kEndingKeys[] = "LoopCount=0\nFadeSeconds=8\nReadLaterVersions=0\n";
 
 TEST_F(ConfigureChip, FirstStartWritesTheSectionWithEveryKeyInOrder) {
   configureChipFromFolder(folder.path().c_str());
@@ -115,6 +117,43 @@ TEST_F(ConfigureChip, SongEndingIsReadBoundedAndWrittenBackAsRead) {
         << file;
   }
   songEnding = kDefaultSongEnding;
+}
+
+// ReadLaterVersions: off unless the file turns it on; the environment variable of the
+// command-line player overrides it for the run and leaves the file's value as it was.
+TEST_F(ConfigureChip, ReadLaterVersionsFromTheFileOrTheEnvironment) {
+  struct Case {
+    const char* fileLine;     // nullptr: no such key
+    const char* environment;  // nullptr: not set
+    bool on;
+    const char* writtenBack;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false, "0"}, {"1", nullptr, true, "1"},  {"0", nullptr, false, "0"},
+      {"7", nullptr, true, "7"},      {"x", nullptr, false, "0"}, {"0", "1", true, "0"},
+      {"1", "0", false, "1"},         {nullptr, "1", true, "0"},  {"1", "yes", true, "1"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "[OMBRIX]\n";
+    if (c.fileLine != nullptr) text += std::string("ReadLaterVersions=") + c.fileLine + "\n";
+    writeWholeFile(ini(), text);
+    if (c.environment != nullptr) {
+      setenv("OMBRIX_READ_LATER_VERSIONS", c.environment, 1);
+    } else {
+      unsetenv("OMBRIX_READ_LATER_VERSIONS");
+    }
+    setLaterVersionsRead(!c.on);
+    configureChipFromFolder(folder.path().c_str());
+    const std::string label = std::string(c.fileLine ? c.fileLine : "-") + "/" +
+                              (c.environment ? c.environment : "-");
+    EXPECT_EQ(laterVersionsRead(), c.on) << label;
+    EXPECT_NE(readWholeFile(ini()).find(std::string("\nReadLaterVersions=") + c.writtenBack + "\n"),
+              std::string::npos)
+        << label;
+  }
+  unsetenv("OMBRIX_READ_LATER_VERSIONS");
+  setLaterVersionsRead(false);
+>>>>>>> 4c6d50f (Read S98 versions 1 to 3 behind the ReadLaterVersions setting: checked headers and device lists, exact tick arithmetic, titles from tags)
 }
 
 TEST_F(ConfigureChip, RhythmFolderIsUsedAsRead) {

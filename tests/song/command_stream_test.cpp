@@ -15,12 +15,12 @@ struct StreamCase {
 };
 
 StreamCommand write(uint32_t address, uint32_t data) {
-  return {StreamCommandKind::write, address, data, 0, 3};
+  return {StreamCommandKind::write, address, data, 0, 3, 0};
 }
 StreamCommand wait(int32_t ticks, uint32_t next) {
-  return {StreamCommandKind::wait, 0, 0, ticks, next};
+  return {StreamCommandKind::wait, 0, 0, ticks, next, 0};
 }
-StreamCommand end() { return {StreamCommandKind::end, 0, 0, 0, 0}; }
+StreamCommand end() { return {StreamCommandKind::end, 0, 0, 0, 0, 0}; }
 
 class CommandStream : public testing::TestWithParam<StreamCase> {};
 

@@ -29,6 +29,13 @@ S98Writer& S98Writer::write(uint32_t address, uint8_t data) {
   return *this;
 }
 
+S98Writer& S98Writer::writeTo(uint32_t device, uint32_t address, uint8_t data) {
+  stream_.push_back(uint8_t(2 * device + (address >= 0x100 ? 1 : 0)));
+  stream_.push_back(uint8_t(address & 0xFF));
+  stream_.push_back(data);
+  return *this;
+}
+
 S98Writer& S98Writer::wait(uint32_t ticks) {
   if (ticks == 0) throw std::invalid_argument("a wait lasts at least one tick");
   if (ticks == 1) {

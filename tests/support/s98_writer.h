@@ -21,6 +21,9 @@ class S98Writer {
  public:
   // Address 0x000-0x0FF: first bank (0x00 a d); 0x100 + a: second bank (0x01 a d).
   S98Writer& write(uint32_t address, uint8_t data);
+  // A write to device `device` of a later-version file (s98_later.h): command 2n, or 2n + 1 for
+  // the second bank.
+  S98Writer& writeTo(uint32_t device, uint32_t address, uint8_t data);
   // One tick as 0xFF; more as 0xFE with the count ticks - 2 in 7-bit groups.
   S98Writer& wait(uint32_t ticks);
   S98Writer& end(uint8_t endByte = kEndByte);

@@ -1,0 +1,77 @@
+// Exact tick arithmetic. The product ticks * numerator * rate can pass 64 bits (a long song of
+// ticks lasting seconds), so it is formed in 128 bits from 32-bit halves and divided by long
+// division; the common case, a product that fits 64 bits, divides directly.
+#include "song/tick_clock.h"
+
+#include "song/song.h"
+
+namespace {
+
+struct Wide {
+  uint64_t high, low;
+};
+
+Wide multiply(uint64_t a, uint64_t b) {
+  const uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+  const uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+  const uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+  const uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu);
+  return {aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+          (middle << 32) | (lowLow & 0xFFFFFFFFu)};
+}
+
+// floor(value / divisor), saturated to UINT64_MAX when the quotient does not fit.
+uint64_t divide(Wide value, uint64_t divisor) {
+  if (value.high >= divisor) return UINT64_MAX;
+  uint64_t remainder = value.high, quotient = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    const bool carry = (remainder >> 63) != 0;
+    remainder = (remainder << 1) | ((value.low >> bit) & 1);
+    quotient <<= 1;
+    if (carry || remainder >= divisor) {
+      remainder -= divisor;
+      quotient |= 1;
+    }
+  }
+  return quotient;
+}
+
+uint64_t mulDiv(uint64_t value, uint64_t factor, uint64_t divisor) {
+  if (factor == 0 || value <= UINT64_MAX / factor) return value * factor / divisor;
+  return divide(multiply(value, factor), divisor);
+}
+
+}  // namespace
+
+TickClock makeTickClock(uint32_t numerator, uint32_t denominator) {
+  TickClock clock;
+  clock.numerator = numerator != 0 ? numerator : kDefaultTickNumerator;
+  clock.denominator = denominator != 0 ? denominator : kDefaultTickDenominator;
+  // A wait of n ticks spans at most n * perTick + 1 frames, or exactly n * perTick when a tick
+  // is a whole number of frames (the 441 of the default tick), and must fit INT32_MAX.
+  const uint64_t framesTimesDenominator = uint64_t(clock.numerator) * kSongSampleRate;
+  uint64_t most;
+  if (framesTimesDenominator % clock.denominator == 0) {
+    most = INT32_MAX / (framesTimesDenominator / clock.denominator);
+  } else {
+    most = mulDiv(INT32_MAX - 1, clock.denominator, framesTimesDenominator);
+  }
+  if (most > UINT32_MAX) most = UINT32_MAX;
+  clock.maxWaitTicks = most > 0 ? uint32_t(most) : 1;
+  return clock;
+}
+
+int64_t ticksToUnits(const TickClock& clock, uint64_t ticks, uint32_t unitsPerSecond) {
+  const uint64_t units =
+      mulDiv(ticks, uint64_t(clock.numerator) * unitsPerSecond, clock.denominator);
+  return units > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(units);
+}
+
+int64_t framesAtTick(const TickClock& clock, uint64_t ticks) {
+  return ticksToUnits(clock, ticks, kSongSampleRate);
+}
+
+int32_t msAtTick(const TickClock& clock, uint64_t ticks) {
+  const int64_t ms = ticksToUnits(clock, ticks, 1000);
+  return ms > INT32_MAX ? INT32_MAX : int32_t(ms);
+}

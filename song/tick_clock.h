@@ -1,0 +1,26 @@
+// Song time of an S98 stream in exact integers: a tick lasts numerator/denominator seconds, and
+// the frame (44.1 kHz) and millisecond positions of a tick count are computed from the whole
+// count each time, never summed wait by wait, so that nothing drifts however long a song plays.
+#pragma once
+#include <cstdint>
+
+struct TickClock {
+  uint32_t numerator;    // seconds of one tick: numerator / denominator, both above 0
+  uint32_t denominator;
+  uint32_t maxWaitTicks;  // the longest single wait, so that its frames fit a signed 32-bit count
+};
+
+// The tick of a version 0 file, and of any later file whose header leaves it 0/0: 10 ms, exactly
+// 441 frames.
+constexpr uint32_t kDefaultTickNumerator = 10;
+constexpr uint32_t kDefaultTickDenominator = 1000;
+
+// A clock for the header's tick fields; 0 in either stands for the default's value.
+TickClock makeTickClock(uint32_t numerator, uint32_t denominator);
+
+// floor(ticks * numerator * rate / denominator), at most INT64_MAX.
+int64_t ticksToUnits(const TickClock& clock, uint64_t ticks, uint32_t unitsPerSecond);
+// Frames at 44.1 kHz from time 0 to the end of `ticks` ticks.
+int64_t framesAtTick(const TickClock& clock, uint64_t ticks);
+// Milliseconds from time 0 to the end of `ticks` ticks, at most INT32_MAX.
+int32_t msAtTick(const TickClock& clock, uint64_t ticks);
