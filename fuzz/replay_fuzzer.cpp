@@ -4,7 +4,8 @@
 //
 // Checked: every render block is exactly as long as asked (it lives in a block of exactly that
 // size), songs never report a negative time, and the rate and priority never change. Endless
-// songs and songs that end after a few passes, with and without a fade, are both driven.
+// songs and songs that end after a few passes, with and without a fade, are both driven. Every
+// S98 version is read: the setting changes nothing else for a version 0 file.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "chip_with_kit.h"
 #include "scratch_file.h"
 #include "song/sequencer.h"
+#include "song/later_versions.h"
 #include "song/song.h"
 
 namespace {
@@ -34,6 +36,7 @@ void render(Song* song, int32_t count, int32_t* framesLeft) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   initialiseChipWithRhythmKit();
+  setLaterVersionsRead(true);
   return 0;
 }
 

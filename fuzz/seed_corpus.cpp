@@ -16,6 +16,7 @@
 #include "replay_ops.h"
 #include "song_info_ops.h"
 #include "stress/stress_files.h"
+#include "support/s98_later.h"
 #include "support/s98_writer.h"
 #include "wav_bytes.h"
 
@@ -148,6 +149,40 @@ void songInfoSeeds(const Bytes& titled, const Bytes& untitled) {
   }
 }
 
+// Later-version files made from a plain image: each version, tags in both encodings, an odd
+// tick, and device lists of several types; for the loader, replay and song information, with
+// the setting on.
+void laterVersionSeeds(const Bytes& image) {
+  LaterLayout v1, v2, tagged, sjisTagged, oddTick, devices;
+  v1.version = 1;
+  v2.version = 2;
+  tagged.hasTags = true;
+  tagged.utf8Tags = true;
+  tagged.tags = "title=\xE6\x9B\xB2\nartist=A\ngame=G\n";
+  sjisTagged.hasTags = true;
+  sjisTagged.tags = "TITLE=\x8B\xC8\r\ncomment=x\n";
+  oddTick.tickNumerator = 1;
+  oddTick.tickDenominator = 48000;
+  devices.devices = {{4, 7987200, 0}, {2, 3993600, 0x40}, {15, 1996800, 0x03}, {5, 4000000, 0}};
+  const struct {
+    const char* name;
+    const LaterLayout& layout;
+  } layouts[] = {{"v1", v1},           {"v2", v2},           {"v3-utf8-tags", tagged},
+                 {"v3-sjis-tags", sjisTagged}, {"v3-odd-tick", oddTick}, {"v3-devices", devices}};
+  for (const auto& entry : layouts) {
+    const Bytes file = rewriteAsLater(image, entry.layout);
+    const std::string name = std::string("later-") + entry.name;
+    writeSeed("loader", name, joined({{uint8_t(0x80 | uint8_t(FuzzForm::asIs))}, file}));
+    writeSeed("replay", name,
+              joined({replayScript({{kRenderAny, 1323}, {kSeekNear, 500}, {kRenderAny, 4000}}),
+                      file}));
+    const std::string songName = "song.s98";
+    writeSeed("song_info", name,
+              joined({{uint8_t(kInfoLaterVersions | 3), uint8_t(songName.size()), 0},
+                      Bytes(songName.begin(), songName.end()), file}));
+  }
+}
+
 void rhythmSeeds() {
   struct Shaped {
     const char* name;
@@ -222,6 +257,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(fixture.name, "untitled.s98") == 0) untitled = fixture.contents;
   }
   songInfoSeeds(titled, untitled);
+  laterVersionSeeds(titled);
   rhythmSeeds();
   chipSeeds();
   std::printf("%d seeds written to %s\n", seedsWritten, outputFolder.c_str());

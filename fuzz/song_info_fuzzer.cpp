@@ -16,6 +16,7 @@
 
 #include "scratch_file.h"
 #include "song/file_info.h"
+#include "song/later_versions.h"
 #include "song/song_info.h"
 #include "song_info_ops.h"
 
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* file = at + nameLength + textLength;
   const size_t fileSize = size - (file - data);
 
+  setLaterVersionsRead((flags & kInfoLaterVersions) != 0);
   const std::string path = scratchFolder() + name;
   const bool created = !(flags & kInfoNoFile) && !name.empty() && name != "." && name != ".." &&
                        writeScratchFile(path, file, fileSize);
