@@ -153,7 +153,6 @@ TEST_F(ConfigureChip, ReadLaterVersionsFromTheFileOrTheEnvironment) {
   }
   unsetenv("OMBRIX_READ_LATER_VERSIONS");
   setLaterVersionsRead(false);
->>>>>>> 4c6d50f (Read S98 versions 1 to 3 behind the ReadLaterVersions setting: checked headers and device lists, exact tick arithmetic, titles from tags)
 }
 
 TEST_F(ConfigureChip, RhythmFolderIsUsedAsRead) {
