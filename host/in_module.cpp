@@ -39,10 +39,7 @@ void About(HWND parent) { MessageBoxA(parent, kAboutText, kDescription, MB_OK); 
 void Init() { configureChip(inModule.hDllInstance); }
 
 // The chip stays: it lives until the module is unloaded.
-void Quit() {
-  postRequest(kStopRequestBit);
-  waitForPlayThreadEnd();
-}
+void Quit() { stopPlayback(); }
 
 int InfoBox(const char*, HWND) { return 0; }
 

@@ -56,6 +56,7 @@ int Play(const char* fileName) {
   waitForPlayThreadEnd();
   requestFlags.store(0, std::memory_order_relaxed);
   pausedFlag.store(0, std::memory_order_relaxed);
+  setPlayingFile(fileName);
 
   char title[kTitleCapacity] = "";
   int lengthMs = 0;
@@ -72,6 +73,7 @@ int Play(const char* fileName) {
   }
   if (thread == nullptr) {
     std::free(nameCopy);
+    setPlayingFile(nullptr);
     OutputDebugStringA("Error Creating PlayThread");
     return 1;
   }
@@ -79,10 +81,13 @@ int Play(const char* fileName) {
   return 0;
 }
 
-void Stop() {
+void stopPlayback() {
   postRequest(kStopRequestBit);
   waitForPlayThreadEnd();
+  setPlayingFile(nullptr);
 }
+
+void Stop() { stopPlayback(); }
 
 void Pause() {
   pausedFlag.store(1, std::memory_order_relaxed);

@@ -1,5 +1,7 @@
 // GetFileInfo: serialises the host's file-information calls with infoLock and keeps the name
-// asked about last in currentFile.
+// asked about last in currentFile. A host asks about the file it is playing with no name, while
+// it may have asked about others (its playlist) in the meantime: so while a file plays, a call
+// without a name answers for that file, and only otherwise for the file named last.
 //
 // A name of kCurrentFileCapacity bytes or more does not fit currentFile. Cutting it would name
 // another file, and keeping the old one would answer for the wrong file, so such a name is
@@ -13,6 +15,7 @@
 
 volatile LONG infoLock = 1;
 char currentFile[kCurrentFileCapacity] = "";
+char playingFile[kCurrentFileCapacity] = "";
 
 namespace {
 void takeInfoLock() {
@@ -28,8 +31,9 @@ bool fitsCurrentFile(const char* fileName) {
 
 void OMBRIX_CDECL GetFileInfo(const char* fileName, char* title, int* lengthMs) {
   takeInfoLock();
-  const char* answered = currentFile;
+  const char* answered = playingFile[0] != '\0' ? playingFile : currentFile;
   if (fileName != nullptr && fileName[0] != '\0') {
+    answered = currentFile;
     if (fitsCurrentFile(fileName)) {
       lstrcpyA(currentFile, fileName);
     } else {
@@ -40,6 +44,16 @@ void OMBRIX_CDECL GetFileInfo(const char* fileName, char* title, int* lengthMs) 
   int32_t length = 0;
   if (getSongInfo(answered, title, kHostTitleCapacity, &length) == 1 && lengthMs != nullptr) {
     *lengthMs = length;
+  }
+  releaseInfoLock();
+}
+
+void setPlayingFile(const char* fileName) {
+  takeInfoLock();
+  if (fileName != nullptr && fitsCurrentFile(fileName)) {
+    lstrcpyA(playingFile, fileName);
+  } else {
+    playingFile[0] = '\0';
   }
   releaseInfoLock();
 }

@@ -12,6 +12,7 @@
 #include "host/in_module.h"
 #include "host/playback.h"
 #include "recording_host.h"
+#include "song/file_info.h"
 #include "support/s98_writer.h"
 
 namespace {
@@ -341,6 +342,29 @@ TEST_F(Playback, VolumePanAndTimeGoStraightToTheOutput) {
   EXPECT_EQ(recordingHost.calls(),
             (std::vector<HostCall>{call("out.SetVolume", {200}), call("out.SetPan", {-128}),
                                    call("out.GetOutputTime")}));
+}
+
+// A host asks about the playing file without a name, after it may have scanned other files of its
+// playlist: from Play until Stop the answer is for the file playing, then for the file named last.
+TEST_F(Playback, GetFileInfoWithoutANameAnswersForTheFilePlaying) {
+  TempFile playing = writeS98(S98Writer().title("Playing").wait(100).end().image());
+  TempFile scanned = writeS98(S98Writer().title("Scanned").wait(200).end().image());
+  auto answer = [](const char* name) {
+    char title[256] = "";
+    int length = -1;
+    GetFileInfo(name, title, &length);
+    return std::string(title) + " " + std::to_string(length);
+  };
+  ASSERT_EQ(Play(playing.path().c_str()), 0);
+  EXPECT_EQ(answer(scanned.path().c_str()), "Scanned 2000");
+  EXPECT_EQ(answer(nullptr), "Playing 1000");
+  EXPECT_EQ(answer(""), "Playing 1000");
+  Stop();
+  EXPECT_EQ(answer(nullptr), "Scanned 2000");
+  ASSERT_EQ(Play(playing.path().c_str()), 0);
+  EXPECT_EQ(answer(scanned.path().c_str()), "Scanned 2000");
+  Quit();
+  EXPECT_EQ(answer(""), "Scanned 2000");
 }
 
 // Requests posted while the thread tears down must never pulse an event already closed; the
