@@ -15,12 +15,11 @@
 #include "chip/sound_chip.h"
 #include "song/song_ending.h"
 #include "song/later_versions.h"
+#include "ym2608/rates.h"
 
 namespace {
 
 const char kSettingsSection[] = "OMBRIX";
-constexpr uint32_t kChipClockHz = 3993600;
-constexpr uint32_t kOutputRateHz = 44100;
 constexpr bool kInterpolate = true;
 constexpr int32_t kRhythmInstrumentCount = 6;
 constexpr int32_t kRhythmInstrumentAmount = 20;
@@ -98,7 +97,7 @@ void configureChipFromFolder(const char* moduleFolder) {
     WritePrivateProfileStringA(kSettingsSection, "RhythmWaveFilePath", rhythmFolder, iniPath);
   }
 
-  chipInit(kChipClockHz, kOutputRateHz, kInterpolate, rhythmFolder);
+  chipInit(kPc98ChipClockHz, kOutputRateHz, kInterpolate, rhythmFolder);
 
   static const char* const volumeKeys[] = {"VolumeFM", "VolumeSSG", "VolumeRHYTHM", "VolumeADPCM"};
   int32_t volumes[4] = {0, 0, 0, 0};

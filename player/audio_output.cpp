@@ -13,11 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "ym2608/rates.h"
+
 namespace {
 
-constexpr int kSampleRate = 44100;
 constexpr int kBytesPerFrame = 4;
-constexpr int kBytesPerSecond = kSampleRate * kBytesPerFrame;
+constexpr int kBytesPerSecond = kOutputRateHz * kBytesPerFrame;
 constexpr size_t kBufferBytes = kBytesPerSecond / 2;
 constexpr size_t kPieceBytes = kBytesPerSecond / 100;
 constexpr auto kIdleWait = std::chrono::milliseconds(5);
@@ -94,7 +95,7 @@ void OMBRIX_CDECL initOutput() {}
 void OMBRIX_CDECL quitOutput() {}
 
 int OMBRIX_CDECL openOutput(int sampleRate, int channels, int bitsPerSample, int, int) {
-  if (sampleRate != kSampleRate || channels != 2 || bitsPerSample != 16) return -1;
+  if (sampleRate != kOutputRateHz || channels != 2 || bitsPerSample != 16) return -1;
   std::lock_guard<std::mutex> hold(playback.lock);
   clearBuffer();
   playback.paused = false;
@@ -181,7 +182,7 @@ bool openAudioDevice(const std::string& driverName, std::string& error) {
   std::memset(&format, 0, sizeof format);
   format.bits = 16;
   format.channels = 2;
-  format.rate = kSampleRate;
+  format.rate = kOutputRateHz;
   format.byte_format = AO_FMT_NATIVE;
   device = ao_open_live(driver, &format, nullptr);
   if (device == nullptr) {

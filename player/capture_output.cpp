@@ -10,13 +10,13 @@
 
 #include "player/system.h"
 #include "player/wav_file.h"
+#include "ym2608/rates.h"
 
 namespace {
 
-constexpr int kSampleRate = 44100;
 constexpr int kBytesPerFrame = 4;
-constexpr int kBytesPerSecond = kSampleRate * kBytesPerFrame;
-constexpr int kBlockBytes = kSampleRate * 30 / 1000 * kBytesPerFrame;
+constexpr int kBytesPerSecond = kOutputRateHz * kBytesPerFrame;
+constexpr int kBlockBytes = kOutputRateHz * 30 / 1000 * kBytesPerFrame;
 constexpr int kBufferBytes = 4 * kBlockBytes;
 constexpr int kPlayedPerCall = kBlockBytes / 2 - 10;
 
@@ -63,7 +63,7 @@ void OMBRIX_CDECL quitOutput() {}
 int OMBRIX_CDECL openOutput(int sampleRate, int channels, int bitsPerSample, int, int) {
   CaptureLock lock;
   capture.progress.lastActivityUs = monotonicMicroseconds();
-  if (sampleRate != kSampleRate || channels != 2 || bitsPerSample != 16) {
+  if (sampleRate != kOutputRateHz || channels != 2 || bitsPerSample != 16) {
     capture.progress.failed = true;
     return -1;
   }

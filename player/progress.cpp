@@ -5,10 +5,11 @@
 
 #include "player/system.h"
 #include "player/text.h"
+#include "ym2608/rates.h"
 
 namespace {
 
-constexpr double kFramesPerSecond = 44100.0;
+constexpr double kFramesPerSecond = kOutputRateHz;
 constexpr int kBarWidth = 30;
 constexpr long long kRedrawUs = 100000;
 

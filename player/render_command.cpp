@@ -12,10 +12,11 @@
 #include "player/system.h"
 #include "player/text.h"
 #include "player/wav_file.h"
+#include "ym2608/rates.h"
 
 namespace {
 
-constexpr int64_t kFramesPerSecond = 44100;
+constexpr int64_t kFramesPerSecond = kOutputRateHz;
 // A looping song that reports a length of 0 plays one minute unless told otherwise.
 constexpr int64_t kLoopingSongFrames = 60 * kFramesPerSecond;
 // How long the module may go without opening, flushing or handing over a block that is

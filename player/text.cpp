@@ -3,9 +3,11 @@
 
 #include <cstdio>
 
+#include "ym2608/rates.h"
+
 namespace {
 
-constexpr int64_t kFramesPerSecond = 44100;
+constexpr int64_t kFramesPerSecond = kOutputRateHz;
 // Above this many seconds the digits are not worth reading: no WAV file can hold it anyway.
 constexpr int64_t kMostSeconds = 1000000000;
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "player/system.h"
+#include "ym2608/rates.h"
 
 namespace {
 
-constexpr uint32_t kSampleRate = 44100;
 constexpr uint16_t kChannels = 2;
 constexpr uint16_t kBitsPerSample = 16;
 constexpr size_t kHeaderBytes = 44;
@@ -29,8 +29,8 @@ void makeHeader(unsigned char* header, uint32_t dataBytes) {
   putLe32(header + 16, 16);
   putLe16(header + 20, 1);  // PCM
   putLe16(header + 22, kChannels);
-  putLe32(header + 24, kSampleRate);
-  putLe32(header + 28, kSampleRate * kChannels * kBitsPerSample / 8);
+  putLe32(header + 24, uint32_t(kOutputRateHz));
+  putLe32(header + 28, uint32_t(kOutputRateHz) * kChannels * kBitsPerSample / 8);
   putLe16(header + 32, kChannels * kBitsPerSample / 8);
   putLe16(header + 34, kBitsPerSample);
   std::memcpy(header + 36, "data", 4);

@@ -25,6 +25,8 @@
 
 #include "song/command_stream.h"
 #include "song/mix_accumulator.h"
+#include "ym2608/rates.h"
+#include "ym2608/saturate.h"
 
 namespace {
 constexpr uint32_t kFmChannelsRegister = 0x29;
@@ -69,17 +71,11 @@ void writeToDevice(Song& song, const StreamCommand& command) {
   if (command.device == 0) song.chip.write(song.chip.context, command.address, command.data);
 }
 
-int16_t clampSample(int32_t value) {
-  if (value > INT16_MAX) return INT16_MAX;
-  if (value < INT16_MIN) return INT16_MIN;
-  return int16_t(value);
-}
-
 void writeSilence(int16_t* block, int32_t frames) {
   std::memset(block, 0, size_t(frames) * 2 * sizeof(int16_t));
 }
 
-int32_t fadeFramesOf(const Song& song) { return song.ending.fadeSeconds * kSongSampleRate; }
+int32_t fadeFramesOf(const Song& song) { return song.ending.fadeSeconds * kOutputRateHz; }
 
 // Whether replay goes on at the loop point from an end byte. It does not without a loop point,
 // when the loop stretch let no time pass since the loop was last taken, and, for a song that
@@ -145,7 +141,7 @@ void fadeOut(int16_t* block, int32_t frames, int32_t framesLeft, int32_t fadeFra
 void mixInto(const SongChip& chip, int16_t* block, int32_t frames) {
   std::memset(mixAccumulator, 0, size_t(frames) * 2 * sizeof(int32_t));
   chip.mix(chip.context, mixAccumulator, frames);
-  for (int32_t i = 0; i < frames * 2; ++i) block[i] = clampSample(mixAccumulator[i]);
+  for (int32_t i = 0; i < frames * 2; ++i) block[i] = saturate16(mixAccumulator[i]);
 }
 
 void startSong(Song* handle) {
@@ -255,7 +251,7 @@ void seekSong(Song* handle, int32_t targetMs) {
 
 int32_t songPosition(Song* handle) { return handle->player.self->timeMs; }
 
-int32_t songSampleRate(Song*) { return kSongSampleRate; }
+int32_t songSampleRate(Song*) { return kOutputRateHz; }
 
 int32_t songPriorityIndex(Song*) { return kPriorityNormal; }
 

@@ -7,6 +7,7 @@
 #include "song/song_chip.h"
 #include "song/song_ending.h"
 #include "song/tick_clock.h"
+#include "ym2608/rates.h"
 
 struct Song;
 
@@ -49,7 +50,7 @@ Song* loadSong(const char* fileName);
 // The same, with the choice of versions given.
 Song* loadSongReading(const char* fileName, bool laterVersions);
 
-// Frames of 44.1 kHz stereo the sequencer renders in one wait tick of a version 0 file.
-constexpr int32_t kFramesPerTick = 441;
+// A wait tick of a version 0 file: 10 ms of song time, and the frames at the output rate the
+// sequencer renders in it.
 constexpr int32_t kMsPerTick = 10;
-constexpr int32_t kSongSampleRate = 44100;
+constexpr int32_t kFramesPerTick = kOutputRateHz * kMsPerTick / 1000;

@@ -49,7 +49,7 @@ TickClock makeTickClock(uint32_t numerator, uint32_t denominator) {
   clock.denominator = denominator != 0 ? denominator : kDefaultTickDenominator;
   // A wait of n ticks spans at most n * perTick + 1 frames, or exactly n * perTick when a tick
   // is a whole number of frames (the 441 of the default tick), and must fit INT32_MAX.
-  const uint64_t framesTimesDenominator = uint64_t(clock.numerator) * kSongSampleRate;
+  const uint64_t framesTimesDenominator = uint64_t(clock.numerator) * kOutputRateHz;
   uint64_t most;
   if (framesTimesDenominator % clock.denominator == 0) {
     most = INT32_MAX / (framesTimesDenominator / clock.denominator);
@@ -68,7 +68,7 @@ int64_t ticksToUnits(const TickClock& clock, uint64_t ticks, uint32_t unitsPerSe
 }
 
 int64_t framesAtTick(const TickClock& clock, uint64_t ticks) {
-  return ticksToUnits(clock, ticks, kSongSampleRate);
+  return ticksToUnits(clock, ticks, kOutputRateHz);
 }
 
 int32_t msAtTick(const TickClock& clock, uint64_t ticks) {

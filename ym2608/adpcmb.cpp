@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ym2608/saturate.h"
 #include "ym2608/section_volume.h"
 
 namespace {
@@ -56,7 +57,7 @@ void decode(AdpcmB* a, uint32_t code) {
   uint32_t magnitude = code & 7;
   int32_t difference = static_cast<int32_t>((2 * magnitude + 1) * a->stepSize / 8);
   int32_t value = (code & 8) ? a->decoded - difference : a->decoded + difference;
-  a->decoded = value < -32768 ? -32768 : value > 32767 ? 32767 : value;
+  a->decoded = saturate16(value);
   int32_t step = a->stepSize * kStepFactors[magnitude] / 64;
   a->stepSize = step < kMinStepSize ? kMinStepSize : step > kMaxStepSize ? kMaxStepSize : step;
 }

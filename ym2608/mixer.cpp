@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ym2608/portable_math.h"
+#include "ym2608/saturate.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ constexpr int32_t kHistoryKeep = kResamplerMaxTaps;
 constexpr int kDcShift = 12;
 // The board mixes the SSG at 0.2 of its raw scale (13107 / 65536).
 constexpr int32_t kSsgMixQ16 = 13107;
-
-inline int16_t saturate16(int32_t value) {
-  return static_cast<int16_t>(value > 32767 ? 32767 : (value < -32768 ? -32768 : value));
-}
 
 int dividerIndex(uint32_t divider) { return divider == 36 ? 1 : (divider == 24 ? 2 : 0); }
 

@@ -26,7 +26,6 @@ double portableSinPi(double x) {
   double fraction = x - static_cast<double>(whole);
   if (whole & 1) negative = !negative;
   if (fraction > 0.5) fraction = 1 - fraction;
-  const double kPi = 3.141592653589793238462643;
   double angle = kPi * fraction, square = angle * angle;
   double sum = angle, term = angle;
   for (int n = 1; n < 12; ++n) {

@@ -3,6 +3,8 @@
 // library's own exp and sin may differ in their last bit between platforms.
 #pragma once
 
+constexpr double kPi = 3.14159265358979323846;
+
 // e^x, for the moderate arguments the section tables use (|x| below a few hundred).
 double portableExp(double x);
 // sin(pi * x), exact zeros at whole x.

@@ -6,11 +6,13 @@
 #include <cstdlib>
 
 #include "ym2608/portable_math.h"
+#include "ym2608/rates.h"
+#include "ym2608/windowed_sinc.h"
 
 namespace {
 
 // Passband edge relative to the lower of the two rates (18 kHz at 44.1 kHz).
-constexpr double kPassbandShare = 18000.0 / 44100.0;
+constexpr double kPassbandShare = 18000.0 / kOutputRateHz;
 // Design attenuation; with the coefficients' rounding the result stays above the 70 dB asked.
 constexpr double kStopbandDb = 82.0;
 // Output frames at one fractional position at most; finer ratios round the position.
@@ -23,11 +25,6 @@ uint64_t greatestCommonDivisor(uint64_t a, uint64_t b) {
     b = r;
   }
   return a;
-}
-
-double kaiser(double x, double beta) {
-  double inside = 1 - x * x;
-  return portableBesselI0(beta * std::sqrt(inside > 0 ? inside : 0)) / portableBesselI0(beta);
 }
 
 }  // namespace
@@ -45,7 +42,7 @@ bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, u
   double transition = (1 - 2 * kPassbandShare) * lower / nativeRate;  // cycles per native sample
   double cutoff = 0.5 * lower / nativeRate;
   double beta = 0.1102 * (kStopbandDb - 8.7);
-  int32_t taps = static_cast<int32_t>(std::ceil((kStopbandDb - 8) / (2.285 * 2 * 3.141592653589793 * transition)));
+  int32_t taps = static_cast<int32_t>(std::ceil((kStopbandDb - 8) / (2.285 * 2 * kPi * transition)));
   taps = (taps + 3) & ~3;
   if (taps > kResamplerMaxTaps) taps = kResamplerMaxTaps;
   filter->taps = taps;
@@ -67,9 +64,7 @@ bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, u
       // Distance from the output instant back to native sample n - (taps - 1 - i), against the
       // centre; the row runs from the oldest sample to the newest.
       double offset = fraction + (taps - 1 - i) - centre;
-      double argument = 2 * cutoff * offset;
-      double sinc = offset == 0 ? 1 : portableSinPi(argument) / (3.141592653589793 * argument);
-      double value = 2 * cutoff * sinc * kaiser(offset / halfWidth, beta);
+      double value = kaiserWindowedSinc(offset, 2 * cutoff, halfWidth, beta);
       design[static_cast<size_t>(phase) * taps + i] = value;
       largest = value > largest ? value : largest;
       absSum += value < 0 ? -value : value;

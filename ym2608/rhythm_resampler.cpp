@@ -4,22 +4,19 @@
 
 #include <cmath>
 
-#include "ym2608/portable_math.h"
+#include "ym2608/windowed_sinc.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793238462643;
 constexpr double kKaiserBeta = 7.0;
 // The passband ends a little below the lower Nyquist frequency, leaving room for the transition.
 constexpr double kPassbandShare = 0.9;
 
+// Taps at the window's edges and beyond weigh nothing.
 double kernelAt(double distance, double halfWidth, double cutoff) {
   double edge = distance / halfWidth;
   if (edge <= -1 || edge >= 1) return 0;
-  double window = portableBesselI0(kKaiserBeta * std::sqrt(1 - edge * edge)) / portableBesselI0(kKaiserBeta);
-  double x = cutoff * distance;
-  double sinc = x == 0 ? 1 : portableSinPi(x) / (kPi * x);
-  return cutoff * sinc * window;
+  return kaiserWindowedSinc(distance, cutoff, halfWidth, kKaiserBeta);
 }
 
 inline int32_t dotProduct(const int16_t* coefficients, const int16_t* samples, int count) {

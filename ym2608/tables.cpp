@@ -1,5 +1,6 @@
 // The FM engine's tables (see the header); the two wave tables come from their formulas.
 #include "ym2608/tables.h"
+#include "ym2608/portable_math.h"
 
 #include <cmath>
 
@@ -7,9 +8,8 @@ namespace {
 
 FmWaveTables buildWaveTables() {
   FmWaveTables tables;
-  const double pi = 3.14159265358979323846;
   for (int i = 0; i < 256; ++i) {
-    double logSine = -std::log2(std::sin((i + 0.5) * pi / 512)) * 256;
+    double logSine = -std::log2(std::sin((i + 0.5) * kPi / 512)) * 256;
     tables.logSine[i] = static_cast<uint16_t>(std::floor(logSine + 0.5));
     double exponent = (std::exp2(i / 256.0) - 1) * 1024;
     tables.exponent[i] = static_cast<uint16_t>(std::floor(exponent + 0.5));

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ym2608/saturate.h"
 #include "ym2608/section_volume.h"
 
 namespace {
@@ -23,10 +24,6 @@ void selectPrescaler(Ym2608* chip, uint32_t reg) {
   if (reg == 0x2D) applyDivider(chip, 72);
   if (reg == 0x2E && chip->divider == 72) applyDivider(chip, 36);
   if (reg == 0x2F) applyDivider(chip, 24);
-}
-
-inline int32_t saturate16(int32_t value) {
-  return value > 32767 ? 32767 : (value < -32768 ? -32768 : value);
 }
 
 }  // namespace

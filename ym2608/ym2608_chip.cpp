@@ -4,15 +4,16 @@
 
 #include <cstdlib>
 
+#include "ym2608/rates.h"
+
 namespace {
 
 constexpr uint32_t kAdpcmMemoryBytes = 256 * 1024;
-// The clock a chip idles at until init names one.
-constexpr uint32_t kPc98Clock = 3993600;
 
 }  // namespace
 
-Ym2608Chip::Ym2608Chip() { ym2608PowerOn(&core_, kPc98Clock); }
+// Until init names a clock, the chip idles at the PC-98 one.
+Ym2608Chip::Ym2608Chip() { ym2608PowerOn(&core_, kPc98ChipClockHz); }
 
 Ym2608Chip::~Ym2608Chip() {
   outputStageFree(&output_);

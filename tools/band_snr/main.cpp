@@ -14,10 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "ym2608/portable_math.h"
+
 namespace {
 
 constexpr size_t kBlock = 8192;
-const double kPi = 3.14159265358979323846;
 
 uint32_t readLe(const std::vector<uint8_t>& bytes, size_t at, int count) {
   uint32_t value = 0;

@@ -15,7 +15,7 @@ FmPitch fmPitch(int midiNote) {
 }
 
 int ssgPeriod(int midiNote) {
-  long period = std::lround(kChipClock / 64.0 / noteFrequency(midiNote));
+  long period = std::lround(kPc98ChipClockHz / 64.0 / noteFrequency(midiNote));
   return period >= 1 && period <= 4095 ? static_cast<int>(period) : 0;
 }
 

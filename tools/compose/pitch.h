@@ -3,8 +3,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr double kChipClock = 3993600.0;        // the OPN-equivalent clock
-constexpr double kFmRate = kChipClock / 72.0;   // FM samples a second, 55466.67 Hz
+#include "ym2608/rates.h"
+
+constexpr double kFmRate = kPc98ChipClockHz / 72.0;  // FM samples a second, 55466.67 Hz
 
 double noteFrequency(int midiNote);  // equal temperament, a4 (69) = 440 Hz
 

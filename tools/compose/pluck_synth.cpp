@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "pitch.h"
+#include "ym2608/saturate.h"
 
 namespace {
 constexpr int32_t kPeak = 22000;     // peak of the excitation, leaving room for the decoder
@@ -52,7 +53,7 @@ PluckSample synthesisePluck(const SampleDef& definition) {
   for (size_t i = 0; i < length; ++i) {
     int64_t value = wave[i];
     if (i >= fadeStart) value = value * static_cast<int64_t>(length - i) / fadeLength;
-    sample.pcm[i] = static_cast<int16_t>(std::clamp<int64_t>(value, -32768, 32767));
+    sample.pcm[i] = saturate16(value);
   }
   sample.baseFrequency = definition.rate / (period + 0.5);
   return sample;

@@ -5,12 +5,12 @@
 // Peaks sit well below full scale because the module plays rhythm samples with up to +9.75 dB
 // of gain on top of what a song asks for.
 #include "drum_synth.h"
+#include "ym2608/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 struct Noise {
   uint32_t state = 0x2608;

@@ -8,11 +8,12 @@
 #include "song/command_stream.h"
 #include "song/song.h"
 #include "ym2608/mixer.h"
+#include "ym2608/rates.h"
+#include "ym2608/saturate.h"
 #include "ym2608/ym2608.h"
 
 namespace {
 
-constexpr uint32_t kPc98Clock = 3993600;
 // Native samples in three ticks at the reset prescaler (3993600 / 72 / 100 per tick).
 constexpr int64_t kSamplesPerThreeTicks = 1664;
 constexpr uint32_t kWavRateField = 55466;
@@ -31,7 +32,7 @@ void appendSamples(Ym2608* chip, int count, int64_t* ssgCharge, NativeRender* ou
     boardMix(ssgCharge, digital, ssg, run, left, right);
     for (int i = 0; i < 2 * run; ++i) out->fm.push_back(static_cast<int16_t>(digital[i]));
     for (int i = 0; i < run; ++i) {
-      out->ssg.push_back(static_cast<int16_t>(ssg[i] > 32767 ? 32767 : ssg[i]));
+      out->ssg.push_back(saturate16(ssg[i]));
       out->mix.push_back(left[i]);
       out->mix.push_back(right[i]);
     }
@@ -53,7 +54,7 @@ bool renderS98FileNative(const std::string& path, NativeRender* out, const char*
   std::vector<uint8_t> adpcmMemory(kAdpcmMemoryBytes, 0);
   RhythmKit kit{};
   if (rhythmFolder) rhythmKitLoad(&kit, rhythmFolder);
-  ym2608PowerOn(chip.get(), kPc98Clock);
+  ym2608PowerOn(chip.get(), kPc98ChipClockHz);
   adpcmbAttachMemory(&chip->adpcmb, adpcmMemory.data(), kAdpcmMemoryBytes);
   rhythmAttachKit(&chip->rhythm, &kit);
   for (int instrument = 0; instrument < kRhythmInstruments; ++instrument)

@@ -1,0 +1,9 @@
+// The one filter designer of both resamplers (the output stage's and the rhythm samples'): the
+// impulse response of an ideal low-pass under a Kaiser window, computed with the portable series
+// so that every target builds the same coefficients from it.
+#pragma once
+
+// The response at `distance` samples from the centre of a low-pass passing `bandwidth` times
+// the Nyquist frequency, under a Kaiser window of shape `beta` reaching `halfWidth` samples to
+// either side (at and beyond its edges the window takes its edge value).
+double kaiserWindowedSinc(double distance, double bandwidth, double halfWidth, double beta);
