@@ -5,7 +5,8 @@
 // - No more than kMaxSongContentBytes + 1 bytes are ever held: a plain file beyond the bound is
 //   refused before its buffer is allocated, and gzip content as soon as it passes the bound.
 // - The gzip buffer grows geometrically (by at least kGzipGrowthStep), so a load costs time in
-//   proportion to its content, not to the square of it.
+//   proportion to its content, not to the square of it, and its peak memory stays near the
+//   bound (see grownCapacity).
 // - A tar archive is taken only when its content holds at least 515 bytes, so that the "S98"
 //   looked for at offsets 512 to 514 lies inside what was read.
 // - gzip content that zlib reports damaged or cut off (a bad check sum, a truncated stream) is
@@ -26,6 +27,7 @@ constexpr uint32_t kMinimumGzipContent = 16;
 constexpr uint32_t kTarHeaderBlock = 512;
 // Room for one byte past the bound: content that fills it is known to be too large.
 constexpr uint32_t kMostHeld = kMaxSongContentBytes + 1;
+constexpr uint32_t kDoublingBound = 4u << 20;
 
 bool startsWithS98(const uint8_t* bytes) { return std::memcmp(bytes, "S98", 3) == 0; }
 
@@ -61,11 +63,14 @@ SongFileFault readWholeFile(const char* fileName, SongFileContent* content) {
   return read == size_t(size) ? SongFileFault::none : SongFileFault::cannotRead;
 }
 
-// The next size of the gzip buffer: doubled, by at least the growth step, at most kMostHeld.
+// The next size of the gzip buffer: twice the size (by at least the growth step) while that
+// stays within kDoublingBound, and past it the most that may be held at once. Where realloc
+// copies (the DLL's heap does), growing thus never holds two large blocks together: the peak
+// stays within the bound plus kDoublingBound, and each byte is copied a bounded number of times.
 uint32_t grownCapacity(uint32_t capacity) {
   uint64_t grown = uint64_t(capacity) * 2;
   if (grown < uint64_t(capacity) + kGzipGrowthStep) grown = uint64_t(capacity) + kGzipGrowthStep;
-  return grown > kMostHeld ? kMostHeld : uint32_t(grown);
+  return grown > kDoublingBound ? kMostHeld : uint32_t(grown);
 }
 
 // Decompresses the whole gzip content into content->bytes, which held the raw file and starts
