@@ -50,3 +50,14 @@ StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t 
   return {StreamCommandKind::write, ((command & kS98WriteBank1) != 0 ? 0x100u : 0u) + image[offset + 1],
           image[offset + 2], 0, offset + kWriteLength, device};
 }
+
+StreamCommand boundInstant(const StreamCommand& command, uint32_t offset,
+                           uint32_t& writesInInstant) {
+  if (command.kind == StreamCommandKind::wait) {
+    writesInInstant = 0;
+  } else if (command.kind == StreamCommandKind::write) {
+    if (writesInInstant == kMaxWritesPerInstant) return endAt(offset);
+    ++writesInInstant;
+  }
+  return command;
+}

@@ -7,6 +7,12 @@
 // range, so every wait is clamped to it: about 13.5 hours, far past any logged pause.
 constexpr int32_t kMaxWaitTicks = INT32_MAX / 441;
 
+// The most writes one instant (the commands between two waits) may hold. Every write before a
+// wait is sent within one render call, so a stream of writes without a wait would hold the play
+// thread, and with it Play and Stop, for as long as it runs. Real songs hold at most about 10^5
+// writes in one instant (uploads of sample memory).
+constexpr uint32_t kMaxWritesPerInstant = 4194304;
+
 enum class StreamCommandKind { write, wait, end };
 
 struct StreamCommand {
@@ -29,3 +35,9 @@ struct StreamCommand {
 // with one device (every version 0 file) exactly 0x00 and 0x01 write and 0x02 to 0xFD end.
 StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t offset,
                                 uint32_t deviceCount = 1, int32_t maxWaitTicks = kMaxWaitTicks);
+
+// Counts `command`, read at `offset`, against its instant's bound in `writesInInstant` (the
+// writes read since the last wait): a wait sets the count back to 0, and the write that would pass
+// kMaxWritesPerInstant reads as an end byte that stays where it is, as a stream cut off there does.
+StreamCommand boundInstant(const StreamCommand& command, uint32_t offset,
+                           uint32_t& writesInInstant);

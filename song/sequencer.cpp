@@ -7,6 +7,9 @@
 //   an end byte (see command_stream.h); the cursor is kept at most one past the image's end.
 // - A loop stretch that reaches an end byte again without a wait would let no song time pass,
 //   so render ends the song there instead of following the loop a second time.
+// - An instant holds at most kMaxWritesPerInstant writes; the write past them reads as an end
+//   byte (command_stream.h) in render and seeking alike, so no call runs without bound. The
+//   count is kept with the cursor, so the song stays ended there whatever is called next.
 //
 // Songs that end (ending.loopCount > 0, song_ending.h) count the end bytes they read. At the
 // last one the loop is taken once more while the output level falls linearly, frame by frame,
@@ -49,9 +52,12 @@ void placeCursor(Song& song, uint32_t offset) {
 
 uint32_t cursorOffset(const Song& song) { return uint32_t(song.cursor - song.songImage); }
 
-StreamCommand commandAt(const Song& song, uint32_t offset) {
-  return readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
-                           int32_t(song.tickClock.maxWaitTicks));
+// The command at `offset`, counted against the bound of the instant it belongs to.
+StreamCommand commandAt(Song& song, uint32_t offset) {
+  const StreamCommand command =
+      readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
+                        int32_t(song.tickClock.maxWaitTicks));
+  return boundInstant(command, offset, song.writesInInstant);
 }
 
 // Moves song time on by a wait of `waitTicks`; gives the frames the wait spans. Both are the
@@ -149,6 +155,7 @@ void startSong(Song* handle) {
   song.timeMs = 0;
   song.framesOwed = 0;
   song.ticks = 0;
+  song.writesInInstant = 0;
   song.endsReached = 0;
   song.fadeFramesLeft = -1;
   placeCursor(song, song.header.dataOffset);
@@ -161,6 +168,7 @@ void stopSong(Song* handle) {
   song.timeMs = 0;
   song.framesOwed = 0;
   song.ticks = 0;
+  song.writesInInstant = 0;
   song.endsReached = 0;
   song.fadeFramesLeft = -1;
   song.cursor = nullptr;

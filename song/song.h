@@ -41,6 +41,7 @@ struct Song {
   S98Layout layout;        // version, tick and devices; version 0's own for a version 0 file
   TickClock tickClock;     // the layout's tick
   uint64_t ticks;          // ticks of every wait read since start: timeMs and frames follow it
+  uint32_t writesInInstant;  // writes read since the last wait (see kMaxWritesPerInstant)
 };
 
 // Reads a file whole (plain, gzip, gzip-compressed tar, or with a zlib-compressed image) into a

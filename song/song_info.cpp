@@ -130,13 +130,15 @@ void writeTitle(const Song& song, const char* fileName, char* title, size_t capa
 }  // namespace
 
 namespace {
-// Ticks of all waits from `offset` to the first end byte.
+// Ticks of all waits from `offset` to the first end byte, with the bound on an instant's writes.
 uint64_t ticksToEnd(const Song& song, uint32_t offset) {
   uint64_t ticks = 0;
+  uint32_t writesInInstant = 0;
   for (;;) {
-    const StreamCommand command =
+    const StreamCommand command = boundInstant(
         readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
-                          int32_t(song.tickClock.maxWaitTicks));
+                          int32_t(song.tickClock.maxWaitTicks)),
+        offset, writesInInstant);
     if (command.kind == StreamCommandKind::end) return ticks;
     if (command.kind == StreamCommandKind::wait) ticks += uint64_t(command.ticks);
     offset = command.next;

@@ -1,0 +1,93 @@
+// The bound on the writes of one instant: a stream of more writes than kMaxWritesPerInstant
+// without a wait ends at the write past the bound, in render, seeking and the length measure
+// alike, while an instant of exactly that many writes plays whole. Counted, not recorded: a
+// recording chip would need hundreds of MB for these songs.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "song/command_stream.h"
+#include "song/sequencer.h"
+#include "song/song.h"
+#include "song/song_info.h"
+#include "support/s98_writer.h"
+
+namespace {
+struct CountingChip {
+  int64_t writes = 0;
+  int64_t frames = 0;
+  SongChip port() {
+    return {[](void*) {},
+            [](void* self, uint32_t, uint32_t) { ++static_cast<CountingChip*>(self)->writes; },
+            [](void* self, int32_t*, int32_t count) {
+              static_cast<CountingChip*>(self)->frames += count;
+            },
+            this};
+  }
+};
+
+// `writes` writes without a wait, then a wait of two ticks, a write and a wait of one tick.
+Bytes instantOf(uint32_t writes, bool loops) {
+  S98Writer writer;
+  if (loops) writer.markLoop();
+  for (uint32_t i = 0; i < writes; ++i) writer.write(0x10, uint8_t(i));
+  return writer.wait(2).write(0x11, 0).wait(1).end().image();
+}
+
+struct InstantCase {
+  const char* name;
+  uint32_t writes;
+  bool loops;
+  bool playsWhole;
+  friend void PrintTo(const InstantCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class InstantBound : public testing::TestWithParam<InstantCase> {};
+
+TEST_P(InstantBound, EndsTheStreamAtTheWritePastIt) {
+  const InstantCase& c = GetParam();
+  TempFile file = writeS98(instantOf(c.writes, c.loops));
+  Song* song = loadSong(file.path().c_str());
+  ASSERT_NE(song, nullptr);
+  CountingChip chip;
+  const SongChip port = chip.port();
+  setSongChip(song, &port);
+  EXPECT_EQ(measureSongLength(song), c.playsWhole ? 30 : 0);
+
+  song->player.start(song);
+  std::vector<int16_t> block(1323 * 2);
+  song->player.render(song, block.data(), 1323);
+  const int64_t startWrite = 1;  // register 0x29, written by start
+  if (c.playsWhole) {
+    EXPECT_EQ(chip.writes, startWrite + c.writes + 1);
+    EXPECT_EQ(song->player.position(song), 30);
+    EXPECT_EQ(song->player.hasEnded(song), 0);
+  } else {
+    // The bound's writes reach the chip and no more; a loop point at the start is taken once,
+    // which meets the bound again at once, so the song has ended.
+    EXPECT_EQ(chip.writes, startWrite + kMaxWritesPerInstant);
+    EXPECT_EQ(song->player.position(song), 0);
+    EXPECT_EQ(song->player.hasEnded(song), 1);
+    // The song stays ended at that write: seeking to where it stands and rendering on send
+    // nothing more.
+    song->player.seek(song, 0);
+    song->player.render(song, block.data(), 1323);
+    EXPECT_EQ(chip.writes, startWrite + kMaxWritesPerInstant);
+    EXPECT_EQ(song->player.hasEnded(song), 1);
+  }
+
+  song->player.start(song);
+  chip.writes = 0;
+  song->player.seek(song, 20);
+  EXPECT_EQ(chip.writes, int64_t(kMaxWritesPerInstant));
+  EXPECT_EQ(song->player.hasEnded(song), c.playsWhole ? 0 : 1);
+  song->player.destroy(song);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstantBound,
+    testing::Values(InstantCase{"atTheBound", kMaxWritesPerInstant, false, true},
+                    InstantCase{"pastTheBound", kMaxWritesPerInstant + 1, false, false},
+                    InstantCase{"pastTheBoundLooping", kMaxWritesPerInstant + 1, true, false}),
+    [](const testing::TestParamInfo<InstantCase>& info) { return std::string(info.param.name); });
+}  // namespace
