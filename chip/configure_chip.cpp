@@ -5,7 +5,9 @@
 //
 // ReadLaterVersions may be overridden for one run of a host by the environment variable
 // OMBRIX_READ_LATER_VERSIONS ("0" or "1"): the command-line player gives its module the setting
-// that way without touching the user's plugin.ini, and the file keeps its own value.
+// that way without touching the user's plugin.ini, and the file keeps its own value. A host may
+// also name a settings file of its own in OMBRIX_SETTINGS, which is then read and written in
+// place of plugin.ini.
 #include "chip/configure_chip.h"
 
 #include <climits>
@@ -26,6 +28,7 @@ constexpr int32_t kRhythmInstrumentAmount = 20;
 const char kIniFileName[] = "plugin.ini";
 const char kLaterVersionsKey[] = "ReadLaterVersions";
 const char kLaterVersionsVariable[] = "OMBRIX_READ_LATER_VERSIONS";
+const char kSettingsVariable[] = "OMBRIX_SETTINGS";
 
 bool isPathSeparator(char c) {
 #ifdef _WIN32
@@ -45,6 +48,23 @@ bool laterVersionsWanted(int32_t setting) {
   const DWORD length = GetEnvironmentVariableA(kLaterVersionsVariable, value, sizeof value);
   if (length == 1 && (value[0] == '0' || value[0] == '1')) return value[0] == '1';
   return setting != 0;
+}
+
+// The settings file: the one that OMBRIX_SETTINGS names, when it is set, or else plugin.ini in
+// the module's folder. The variable is how a host gives the module settings of its own (the
+// command-line player does) while leaving the user's plugin.ini alone. False when the file is
+// unknown: no module folder, or a path that does not fit its buffer, since a cut path would
+// name some other file.
+bool findSettingsFile(const char* moduleFolder, char* iniPath) {
+  const DWORD length = GetEnvironmentVariableA(kSettingsVariable, iniPath, kPathCapacity);
+  if (length >= DWORD(kPathCapacity)) return false;
+  if (length > 0) return true;
+  if (moduleFolder[0] == '\0' ||
+      std::strlen(moduleFolder) + sizeof kIniFileName > size_t(kPathCapacity)) {
+    return false;
+  }
+  std::snprintf(iniPath, kPathCapacity, "%s%s", moduleFolder, kIniFileName);
+  return true;
 }
 
 }  // namespace
@@ -79,15 +99,13 @@ void writeIniNumber(const char* section, const char* key, int32_t value, const c
   WritePrivateProfileStringA(section, key, text, iniPath);
 }
 
-// When the module folder is unknown, or plugin.ini's path would not fit its buffer (a cut path
-// would name some other file), the settings are neither read nor written and the defaults apply.
+// When the settings file is unknown (see findSettingsFile), the settings are neither read nor
+// written and the defaults apply.
 void configureChipFromFolder(const char* moduleFolder) {
   char defaultFolder[kPathCapacity];
   std::snprintf(defaultFolder, sizeof defaultFolder, "%s", moduleFolder);
   char iniPath[kPathCapacity];
-  const bool haveIni = defaultFolder[0] != '\0' &&
-                       std::strlen(defaultFolder) + sizeof kIniFileName <= sizeof iniPath;
-  if (haveIni) std::snprintf(iniPath, sizeof iniPath, "%s%s", defaultFolder, kIniFileName);
+  const bool haveIni = findSettingsFile(defaultFolder, iniPath);
 
   char rhythmFolder[kPathCapacity];
   std::snprintf(rhythmFolder, sizeof rhythmFolder, "%s", defaultFolder);

@@ -85,7 +85,9 @@ struct NativeWindow {
 };
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The module's own file and its settings (platform/module_posix.cpp, platform/profile_posix.cpp).
+// The module's own file and its settings (platform/module_posix.cpp, platform/profile_posix.cpp),
+// and the process's environment (platform/environment_posix.cpp).
+DWORD GetEnvironmentVariableA(const char* name, char* buffer, DWORD size);
 DWORD GetModuleFileNameA(HINSTANCE module, char* fileName, DWORD size);
 DWORD GetFullPathNameA(const char* fileName, DWORD size, char* buffer, char** filePart);
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,

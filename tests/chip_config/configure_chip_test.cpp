@@ -155,6 +155,23 @@ TEST_F(ConfigureChip, ReadLaterVersionsFromTheFileOrTheEnvironment) {
   setLaterVersionsRead(false);
 }
 
+TEST_F(ConfigureChip, FileNamedByTheEnvironmentStandsInForPluginIni) {
+  ScratchFolder elsewhere;
+  const std::string named = elsewhere.file("settings.ini");
+  writeWholeFile(ini(), "[OMBRIX]\nVolumeFM=4\n");
+  writeWholeFile(named, "[OMBRIX]\nVolumeSSG=6\nLoopCount=2\n");
+  setenv("OMBRIX_SETTINGS", named.c_str(), 1);
+  configureChipFromFolder(folder.path().c_str());
+  unsetenv("OMBRIX_SETTINGS");
+  EXPECT_EQ(chipSetupCalls, expectedCalls(folder.path(), "0", "-6", "0", "0"));
+  EXPECT_EQ(songEnding.loopCount, 2);
+  EXPECT_EQ(readWholeFile(ini()), "[OMBRIX]\nVolumeFM=4\n");
+  EXPECT_EQ(readWholeFile(named),
+            "[OMBRIX]\nVolumeSSG=6\nLoopCount=2\nRhythmWaveFilePath=" + folder.path() +
+                "\nVolumeFM=0\nVolumeRHYTHM=0\nVolumeADPCM=0\nFadeSeconds=8\nReadLaterVersions=0\n");
+  songEnding = kDefaultSongEnding;
+}
+
 TEST_F(ConfigureChip, RhythmFolderIsUsedAsRead) {
   for (const std::string folderText : {"", "/no/separator", "/kit/"}) {
     chipSetupCalls.clear();
