@@ -1,8 +1,9 @@
-// The recording output module. Its buffer of four 30 ms blocks plays out a little less than
-// half a block on each CanWrite call; the module asks twice a block, so the buffer fills by 20
-// bytes a block and runs short of room about every 20 s of song. The module then waits, and
-// the next call finds the buffer played out, as a sound card's would be after the wait: one
-// 10 ms wait per 20 s rendered. Its clock counts from the last Flush.
+// The recording output module. Unpaced, every CanWrite call finds its buffer of four 30 ms
+// blocks played out, so the module never waits. Paced like a sound card, the buffer plays out a
+// little less than half a block on each CanWrite call; the module asks twice a block, so the
+// buffer fills by 20 bytes a block and runs short of room about every 20 s of song. The module
+// then waits, and the next call finds the buffer played out, as a sound card's would be after
+// the wait: one 10 ms wait per 20 s rendered. Its clock counts from the last Flush.
 #include "player/capture_output.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ struct Capture {
   int64_t framesWanted = 0;
   bool recording = false;
   bool recordFromFlush = false;
+  bool paced = false;
   CaptureProgress progress;
   int buffered = 0;
   bool answeredNoRoom = false;
@@ -102,7 +104,7 @@ int OMBRIX_CDECL writeBlock(char* buffer, int length) {
 int OMBRIX_CDECL canWrite() {
   CaptureLock lock;
   if (capture.paused) return 0;
-  playOut(capture.answeredNoRoom ? capture.buffered : kPlayedPerCall);
+  playOut(capture.answeredNoRoom || !capture.paced ? capture.buffered : kPlayedPerCall);
   int room = kBufferBytes - capture.buffered;
   capture.answeredNoRoom = room < kBlockBytes;
   return room;
@@ -156,8 +158,9 @@ Out_Module captureModule = {
 
 Out_Module* captureOutputModule() { return &captureModule; }
 
-void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush) {
+void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush, bool paced) {
   CaptureLock lock;
+  capture.paced = paced;
   capture.wav = wav;
   capture.framesWanted = framesWanted;
   capture.recordFromFlush = recordFromFlush;

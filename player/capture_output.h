@@ -1,7 +1,7 @@
 // The render's output module: the Out_Module the player hands to the module, recording every
-// block it takes into a WAV file. Like a sound card it has a finite buffer that plays out as
-// the module asks for room, so the module's wait for room is taken now and then, yet a render
-// runs as fast as the module can produce.
+// block it takes into a WAV file. It always has room, so a render runs as fast as the module
+// can produce; paced, it has a finite buffer that plays out as the module asks for room, like a
+// sound card's, so the module's wait for room is taken now and then.
 #pragma once
 #include <cstdint>
 
@@ -21,8 +21,9 @@ struct CaptureProgress {
 Out_Module* captureOutputModule();
 
 // Starts recording into wav, at most framesWanted frames. When recordFromFlush is set, blocks
-// are only recorded from the first Flush on: the song is started at a seek target.
-void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush);
+// are only recorded from the first Flush on: the song is started at a seek target. `paced`
+// plays the buffer out like a sound card's (see capture_output.cpp).
+void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush, bool paced);
 CaptureProgress captureProgress();
 // Detaches the WAV file; the module may go on writing, but nothing more is recorded.
 void endCapture();

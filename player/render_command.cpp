@@ -1,6 +1,8 @@
 // ombrix render: each file played through the module into the recording output module, one
 // WAV file per input, cut at exactly the frames asked for.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "player/capture_output.h"
@@ -59,13 +61,20 @@ int64_t framesToRender(const PlayerOptions& options, int lengthMs, bool loops) {
   return remainingMs > 0 ? remainingMs * kFramesPerSecond / 1000 : 0;
 }
 
+// OMBRIX_RENDER_PACED=1 lets the recording output pace the module like a sound card, so that a
+// test can check that the module's waits for room change nothing in what it renders.
+bool renderPaced() {
+  const char* paced = std::getenv("OMBRIX_RENDER_PACED");
+  return paced != nullptr && std::strcmp(paced, "1") == 0;
+}
+
 enum class TakeResult { complete, failed, interrupted };
 
 // Plays the file into the recording output until the frames are recorded, then stops it.
 TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std::string& file,
                       WavFile& wav, int64_t frames, Progress& progress, std::string& error) {
   In_Module& module = host.record();
-  beginCapture(&wav, frames, options.haveStart);
+  beginCapture(&wav, frames, options.haveStart, renderPaced());
   TakeResult result = TakeResult::complete;
   if (module.Play(file.c_str()) != 0) {
     error = "the module could not start playing it";

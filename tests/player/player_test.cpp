@@ -119,6 +119,19 @@ TEST(Render, LengthFollowsSecondsStartAndTheSong) {
   }
 }
 
+TEST(Render, PacingLikeASoundCardChangesNoByte) {
+  // 45 s: the paced output runs out of room about every 20 s, so the module waits twice.
+  ScratchFolder folder;
+  std::string song = writeSong(folder, "song.s98", toneSong("Tone", 200, true));
+  for (const char* paced : {"0", "1"}) {
+    OmbrixResult result = runOmbrix({"render", song, "--seconds", "45", "-o", folder.file(std::string(paced) + ".wav")},
+                                    "", {std::string("OMBRIX_RENDER_PACED=") + paced});
+    ASSERT_EQ(0, result.status) << result.err;
+  }
+  EXPECT_EQ(45 * kFramesPerSecond, wavFrames(folder.file("0.wav")));
+  EXPECT_TRUE(readFile(folder.file("0.wav")) == readFile(folder.file("1.wav")));
+}
+
 TEST(Render, StartsAtTheSeekTarget) {
   ScratchFolder folder;
   std::string song = writeSong(folder, "late.s98", lateToneSong(100, 100));
