@@ -36,10 +36,15 @@ double portableSinPi(double x) {
 }
 
 double portableBesselI0(double x) {
+  // Up to 39 terms. Once the terms shrink (k^2 above x^2 / 4) and one no longer changes the
+  // sum, no later, smaller one can either, so the sum is final there.
   double sum = 1, term = 1, quarterSquare = x * x / 4;
   for (int k = 1; k < 40; ++k) {
-    term *= quarterSquare / (static_cast<double>(k) * k);
-    sum += term;
+    double squareK = static_cast<double>(k) * k;
+    term *= quarterSquare / squareK;
+    double next = sum + term;
+    if (next == sum && squareK > quarterSquare) break;
+    sum = next;
   }
   return sum;
 }
