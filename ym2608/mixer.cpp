@@ -100,9 +100,13 @@ bool outputStageInit(OutputStage* stage, uint32_t clock, uint32_t outputRate, bo
   stage->interpolate = interpolate;
   bool ok = true;
   for (int i = 0; i < 3; ++i) {
-    if (!resamplerBuild(&stage->filters[i], clock, kDividers[i], outputRate)) ok = false;
+    if (!resamplerPrepare(&stage->filters[i], clock, kDividers[i], outputRate)) ok = false;
   }
   return ok;
+}
+
+void outputStageDesignFilter(OutputStage* stage, uint32_t divider) {
+  if (stage->interpolate) resamplerDesign(&stage->filters[dividerIndex(divider)]);
 }
 
 void outputStageFree(OutputStage* stage) {
@@ -110,6 +114,7 @@ void outputStageFree(OutputStage* stage) {
 }
 
 void outputStageReset(OutputStage* stage, const Ym2608& chip) {
+  outputStageDesignFilter(stage, ym2608Divider(chip));
   stage->stepDenominator = 0;
   stage->fraction = 0;
   stage->nextInput = 0;

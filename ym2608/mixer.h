@@ -26,11 +26,16 @@ struct OutputStage {
   int32_t ssg[kNativeChunk];
 };
 
-// Designs the filters for the clock and output rate (allocates them; false when it cannot,
-// and the stage then takes the latest native sample as with interpolation off).
+// Prepares the filters of the three clock dividers for the clock and output rate, allocating
+// their tables (false when it cannot, and the stage then takes the latest native sample as with
+// interpolation off). A filter is designed only once its divider is in use.
 bool outputStageInit(OutputStage* stage, uint32_t clock, uint32_t outputRate, bool interpolate);
 void outputStageFree(OutputStage* stage);
-// Clears the history, the DC removal and the fractional position: the state after a reset.
+// Designs the filter of `divider` if it is not yet designed: called when a write selects it, so
+// that the design is never part of a mix and nothing is allocated there.
+void outputStageDesignFilter(OutputStage* stage, uint32_t divider);
+// Clears the history, the DC removal and the fractional position: the state after a reset. The
+// filter of the chip's divider is designed.
 void outputStageReset(OutputStage* stage, const Ym2608& chip);
 // An SSG volume change of `change` half-decibel steps: the capacitor's charge follows the new
 // level, so that the DC that the SSG carries does not step.

@@ -27,9 +27,41 @@ uint64_t greatestCommonDivisor(uint64_t a, uint64_t b) {
   return a;
 }
 
+// Rounds every row of the design at `bits` fractional bits. False, leaving the table partly
+// written, when a coefficient would not fit or a row's magnitudes would come near 32-bit sums at
+// that precision: fifteen bits need every coefficient below 0.99 and every row's magnitudes
+// below 1.9 in sum.
+bool roundRows(ResamplerFilter* filter, int32_t bits) {
+  const int32_t taps = filter->taps, unity = 1 << bits;
+  const double centre = taps / 2.0, halfWidth = taps / 2.0;
+  const KaiserWindow window = kaiserWindow(0.1102 * (kStopbandDb - 8.7));
+  double values[kResamplerMaxTaps];
+  for (int32_t phase = 0; phase < filter->phases; ++phase) {
+    double fraction = static_cast<double>(phase) / filter->phases, absSum = 0;
+    for (int32_t i = 0; i < taps; ++i) {
+      // Distance from the output instant back to native sample n - (taps - 1 - i), against the
+      // centre; the row runs from the oldest sample to the newest.
+      double offset = fraction + (taps - 1 - i) - centre;
+      values[i] = kaiserWindowedSinc(offset, 2 * filter->cutoff, halfWidth, window);
+      if (bits == 15 && !(values[i] < 0.99)) return false;
+      absSum += values[i] < 0 ? -values[i] : values[i];
+    }
+    if (bits == 15 && !(absSum < 1.9)) return false;
+    int16_t* row = filter->coefficients + static_cast<size_t>(phase) * taps;
+    int32_t sum = 0, peak = 0;
+    for (int32_t i = 0; i < taps; ++i) {
+      row[i] = static_cast<int16_t>(std::floor(values[i] * unity + 0.5));
+      sum += row[i];
+      if (row[i] > row[peak]) peak = i;
+    }
+    row[peak] = static_cast<int16_t>(row[peak] + unity - sum);  // exact unity gain at DC
+  }
+  return true;
+}
+
 }  // namespace
 
-bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate) {
+bool resamplerPrepare(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate) {
   *filter = ResamplerFilter{};
   if (clock == 0 || divider == 0 || outputRate == 0) return false;
   uint64_t numerator = clock, denominator = static_cast<uint64_t>(divider) * outputRate;
@@ -40,8 +72,7 @@ bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, u
   double nativeRate = static_cast<double>(clock) / divider;
   double lower = nativeRate < outputRate ? nativeRate : outputRate;
   double transition = (1 - 2 * kPassbandShare) * lower / nativeRate;  // cycles per native sample
-  double cutoff = 0.5 * lower / nativeRate;
-  double beta = 0.1102 * (kStopbandDb - 8.7);
+  filter->cutoff = 0.5 * lower / nativeRate;
   int32_t taps = static_cast<int32_t>(std::ceil((kStopbandDb - 8) / (2.285 * 2 * kPi * transition)));
   taps = (taps + 3) & ~3;
   if (taps > kResamplerMaxTaps) taps = kResamplerMaxTaps;
@@ -49,47 +80,28 @@ bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, u
   filter->phases = static_cast<int32_t>(filter->stepDenominator < kMaxPhases ? filter->stepDenominator : kMaxPhases);
 
   size_t count = static_cast<size_t>(filter->phases) * static_cast<size_t>(taps);
-  filter->coefficients = static_cast<int16_t*>(std::malloc(count * sizeof(int16_t)));
-  double* design = static_cast<double*>(std::malloc(count * sizeof(double)));
-  if (!filter->coefficients || !design) {
-    std::free(design);
-    std::free(filter->coefficients);
-    filter->coefficients = nullptr;  // the step stays: time is still kept without a filter
-    return false;
-  }
-  double centre = taps / 2.0, halfWidth = taps / 2.0, largest = 0, largestAbsSum = 0;
-  for (int32_t phase = 0; phase < filter->phases; ++phase) {
-    double fraction = static_cast<double>(phase) / filter->phases, absSum = 0;
-    for (int32_t i = 0; i < taps; ++i) {
-      // Distance from the output instant back to native sample n - (taps - 1 - i), against the
-      // centre; the row runs from the oldest sample to the newest.
-      double offset = fraction + (taps - 1 - i) - centre;
-      double value = kaiserWindowedSinc(offset, 2 * cutoff, halfWidth, beta);
-      design[static_cast<size_t>(phase) * taps + i] = value;
-      largest = value > largest ? value : largest;
-      absSum += value < 0 ? -value : value;
-    }
-    largestAbsSum = absSum > largestAbsSum ? absSum : largestAbsSum;
-  }
+  filter->table = static_cast<int16_t*>(std::malloc(count * sizeof(int16_t)));
+  return filter->table != nullptr;  // without it the step stays: time is still kept
+}
+
+void resamplerDesign(ResamplerFilter* filter) {
+  if (!filter->table || filter->coefficients) return;
+  filter->coefficients = filter->table;
   // Fifteen fractional bits where every coefficient fits and the sums stay far from 32 bits.
-  filter->coefficientBits = largest < 0.99 && largestAbsSum < 1.9 ? 15 : 14;
-  const int32_t unity = 1 << filter->coefficientBits;
-  for (int32_t phase = 0; phase < filter->phases; ++phase) {
-    int16_t* row = filter->coefficients + static_cast<size_t>(phase) * taps;
-    const double* values = design + static_cast<size_t>(phase) * taps;
-    int32_t sum = 0, peak = 0;
-    for (int32_t i = 0; i < taps; ++i) {
-      row[i] = static_cast<int16_t>(std::floor(values[i] * unity + 0.5));
-      sum += row[i];
-      if (row[i] > row[peak]) peak = i;
-    }
-    row[peak] = static_cast<int16_t>(row[peak] + unity - sum);  // exact unity gain at DC
+  filter->coefficientBits = 15;
+  if (!roundRows(filter, 15)) {
+    filter->coefficientBits = 14;
+    roundRows(filter, 14);
   }
-  std::free(design);
+}
+
+bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate) {
+  if (!resamplerPrepare(filter, clock, divider, outputRate)) return false;
+  resamplerDesign(filter);
   return true;
 }
 
 void resamplerFree(ResamplerFilter* filter) {
-  std::free(filter->coefficients);
+  std::free(filter->table);
   *filter = ResamplerFilter{};
 }

@@ -6,19 +6,26 @@
 
 // The filter for one ratio of native rate to output rate.
 struct ResamplerFilter {
-  int16_t* coefficients;  // phases x taps, oldest native sample first; each phase sums to 1 << bits
+  int16_t* table;         // room for the coefficients, allocated when the filter is prepared
+  int16_t* coefficients;  // the table once designed, else null: phases x taps, oldest native
+                          // sample first; each phase sums to 1 << bits
   int32_t coefficientBits;  // 15, or 14 where a coefficient would not fit 15 bits
   int32_t taps;
   int32_t phases;
   uint64_t stepNumerator;    // native samples per output frame = stepNumerator / stepDenominator
   uint64_t stepDenominator;
+  double cutoff;  // of the low-pass, in cycles per native sample
 };
 
 constexpr int32_t kResamplerMaxTaps = 256;
 
-// Designs the filter for native rate clock / divider and the given output rate: flat within
-// 0.1 dB to 18/44.1 of the lower of the two rates, at least 70 dB down from the lower rate minus
-// that edge, so nothing folds into the passband. Allocates the table; false when it cannot.
+// The filter for native rate clock / divider and the given output rate: flat within 0.1 dB to
+// 18/44.1 of the lower of the two rates, at least 70 dB down from the lower rate minus that edge,
+// so nothing folds into the passband. Preparing sets the step and the size and allocates the
+// table (false when it cannot); designing computes the coefficients into it, the costly part,
+// and does nothing when they are there or the table is missing. Building does both.
+bool resamplerPrepare(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate);
+void resamplerDesign(ResamplerFilter* filter);
 bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate);
 void resamplerFree(ResamplerFilter* filter);
 

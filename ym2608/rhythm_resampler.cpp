@@ -13,10 +13,10 @@ constexpr double kKaiserBeta = 7.0;
 constexpr double kPassbandShare = 0.9;
 
 // Taps at the window's edges and beyond weigh nothing.
-double kernelAt(double distance, double halfWidth, double cutoff) {
+double kernelAt(double distance, double halfWidth, double cutoff, const KaiserWindow& window) {
   double edge = distance / halfWidth;
   if (edge <= -1 || edge >= 1) return 0;
-  return kaiserWindowedSinc(distance, cutoff, halfWidth, kKaiserBeta);
+  return kaiserWindowedSinc(distance, cutoff, halfWidth, window);
 }
 
 inline int32_t dotProduct(const int16_t* coefficients, const int16_t* samples, int count) {
@@ -34,11 +34,12 @@ void buildRhythmKernel(RhythmKernel* kernel, double sourceRate, double targetRat
   const int before = kernel->taps / 2 - 1;  // taps at index - before ... index + taps / 2
   const double cutoff = kPassbandShare / ratio, halfWidth = kernel->taps / 2;
   const int32_t unity = 1 << kRhythmKernelCoefficientBits;
+  const KaiserWindow window = kaiserWindow(kKaiserBeta);
   for (int phase = 0; phase < kRhythmKernelPhases; ++phase) {
     double fraction = static_cast<double>(phase) / kRhythmKernelPhases;
     double weights[kRhythmKernelMaxTaps] = {}, sum = 0;
     for (int tap = 0; tap < kernel->taps; ++tap) {
-      weights[tap] = kernelAt(tap - before - fraction, halfWidth, cutoff);
+      weights[tap] = kernelAt(tap - before - fraction, halfWidth, cutoff, window);
       sum += weights[tap];
     }
     // Normalise each phase to unity gain at DC, putting the rounding remainder on the tap

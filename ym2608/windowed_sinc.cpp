@@ -5,10 +5,12 @@
 
 #include "ym2608/portable_math.h"
 
-double kaiserWindowedSinc(double distance, double bandwidth, double halfWidth, double beta) {
+KaiserWindow kaiserWindow(double beta) { return {beta, portableBesselI0(beta)}; }
+
+double kaiserWindowedSinc(double distance, double bandwidth, double halfWidth, const KaiserWindow& window) {
   double edge = distance / halfWidth, inside = 1 - edge * edge;
-  double window = portableBesselI0(beta * std::sqrt(inside > 0 ? inside : 0)) / portableBesselI0(beta);
+  double weight = portableBesselI0(window.beta * std::sqrt(inside > 0 ? inside : 0)) / window.peak;
   double x = bandwidth * distance;
   double sinc = x == 0 ? 1 : portableSinPi(x) / (kPi * x);
-  return bandwidth * sinc * window;
+  return bandwidth * sinc * weight;
 }

@@ -48,7 +48,10 @@ void Ym2608Chip::reset() {
 }
 
 void Ym2608Chip::write(uint32_t address, uint32_t data) {
+  const uint32_t divider = ym2608Divider(core_);
   ym2608Write(&core_, address, static_cast<uint8_t>(data));
+  // A prescaler write that selects another divider: its filter is designed now, before any mix.
+  if (ready_ && ym2608Divider(core_) != divider) outputStageDesignFilter(&output_, ym2608Divider(core_));
 }
 
 void Ym2608Chip::mix(int32_t* buffer, int32_t frames) {
