@@ -1,11 +1,18 @@
 // The playback entry points the host calls on its own thread, and the requests they post to the
 // PlayThread: start a song, stop it, seek, pause, and pass volume, pan and time to the output.
+//
+// A host should make these calls one at a time. One that calls Play, Stop or Quit on several
+// threads at once would start a second PlayThread on the one chip, or lose a thread's handle, so
+// those three are serialised among themselves by playControlLock: each runs whole, from its stop
+// request to the thread's end (and, for Play, to the new thread's handle being stored), before the
+// next begins, and at most one PlayThread exists whatever the host does.
 #include "host/playback.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "host/in_module.h"
+#include "platform/word_lock.h"
 #include "song/file_info.h"
 
 std::atomic<HANDLE> playThreadHandle{nullptr};
@@ -19,6 +26,8 @@ std::atomic<int32_t> pausedFlag{0};
 std::atomic<int32_t> songLengthMs{0};
 // postRequest calls between their reading of wakeEvent and their pulse of it.
 std::atomic<int32_t> wakeEventUsers{0};
+// Held by Play, Stop and Quit for their whole run; 1 while free.
+volatile LONG playControlLock = 1;
 
 constexpr int kTitleCapacity = 256;
 
@@ -50,7 +59,9 @@ void waitForPlayThreadEnd() {
   CloseHandle(thread);
 }
 
-int Play(const char* fileName) {
+namespace {
+// Play's work, while playControlLock is held.
+int startPlayback(const char* fileName) {
   if (fileName == nullptr) fileName = "";
   postRequest(kStopRequestBit);
   waitForPlayThreadEnd();
@@ -80,11 +91,21 @@ int Play(const char* fileName) {
   playThreadHandle.store(thread, std::memory_order_release);
   return 0;
 }
+}  // namespace
+
+int Play(const char* fileName) {
+  takeWordLock(&playControlLock);
+  const int result = startPlayback(fileName);
+  releaseWordLock(&playControlLock);
+  return result;
+}
 
 void stopPlayback() {
+  takeWordLock(&playControlLock);
   postRequest(kStopRequestBit);
   waitForPlayThreadEnd();
   setPlayingFile(nullptr);
+  releaseWordLock(&playControlLock);
 }
 
 void Stop() { stopPlayback(); }

@@ -26,7 +26,8 @@ extern const int threadPriorityTable[7];
 
 // Sets request bit `bit` and wakes the thread if it is waiting.
 void postRequest(uint32_t bit);
-// Posts a stop, waits for the thread to end, and names no file as playing: Stop and Quit.
+// Posts a stop, waits for the thread to end, and names no file as playing: Stop and Quit. Runs
+// whole before or after any other Play, Stop or Quit (playback.cpp).
 void stopPlayback();
 // Returns once no PlayThread exists: waits on the thread's handle until the system thread has
 // ended, so that none of the module's code still runs on it, then closes the handle.

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "platform/word_lock.h"
 #include "song/song_info.h"
 
 volatile LONG infoLock = 1;
@@ -18,11 +19,9 @@ char currentFile[kCurrentFileCapacity] = "";
 char playingFile[kCurrentFileCapacity] = "";
 
 namespace {
-void takeInfoLock() {
-  while (InterlockedExchange(&infoLock, 0) != 1) Sleep(0);
-}
+void takeInfoLock() { takeWordLock(&infoLock); }
 
-void releaseInfoLock() { InterlockedExchange(&infoLock, 1); }
+void releaseInfoLock() { releaseWordLock(&infoLock); }
 
 bool fitsCurrentFile(const char* fileName) {
   return strnlen(fileName, kCurrentFileCapacity) < size_t(kCurrentFileCapacity);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,6 +301,50 @@ TEST_F(Playback, PlayWhilePlayingFinishesTheOldThreadFirst) {
   const std::vector<HostCall> calls = recordingHost.calls();
   EXPECT_GT(indexOf(calls, "Open", 1), close + 1) << "the new song opened before the old closed";
   ASSERT_TRUE(recordingHost.waitForCalls("Write", recordingHost.callsNamed("Write").size() + 1));
+}
+
+// A host that breaks the one-caller rule: several threads call Play, Stop and Quit at once. Each
+// Play still starts exactly one thread, and each thread's output session (Open to SAVSADeInit)
+// ends before the next one opens, so no two play threads ever ran together.
+TEST_F(Playback, PlayStopAndQuitOnSeveralThreadsAtOnceKeepOnePlayThread) {
+  TempFile song = songFile(5);
+  constexpr int kHostThreads = 6;
+  constexpr int kCallsEach = 48;
+  std::atomic<bool> go{false};
+  std::atomic<int> plays{0};
+  std::vector<std::thread> hosts;
+  for (int t = 0; t < kHostThreads; ++t) {
+    hosts.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < kCallsEach; ++i) {
+        switch ((t + i) % 3) {
+          case 0:
+            EXPECT_EQ(Play(song.path().c_str()), 0);
+            ++plays;
+            break;
+          case 1:
+            Stop();
+            break;
+          default:
+            Quit();
+        }
+      }
+    });
+  }
+  go = true;
+  for (std::thread& host : hosts) host.join();
+  Stop();
+  EXPECT_EQ(playThreadHandle.load(), nullptr);
+
+  std::vector<std::string> sessions;
+  for (const HostCall& c : recordingHost.calls()) {
+    if (c.name == "Open" || c.name == "Close" || c.name == "SAVSADeInit") sessions.push_back(c.name);
+  }
+  ASSERT_EQ(sessions.size(), size_t(plays) * 3);
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    const char* expected = i % 3 == 0 ? "Open" : i % 3 == 1 ? "Close" : "SAVSADeInit";
+    ASSERT_EQ(sessions[i], expected) << "call " << i << " of the output sessions";
+  }
 }
 
 TEST_F(Playback, QuitStopsThePlayThread) {

@@ -3,7 +3,9 @@
 // SetOutputTime, Pause/UnPause, GetFileInfo, GetLength and the other entry points, while a
 // watchdog checks that every call returns in time and that at most one play thread exists.
 // Playback calls are serialised among the threads, as the host makes them one at a time;
-// GetFileInfo runs unserialised, as the host may call it on several threads at once.
+// GetFileInfo runs unserialised, as the host may call it on several threads at once. A last
+// phase has careless hosts, which break that rule: their Play, Stop and Quit calls come from
+// every thread at once, with only the checks that hold whatever order the calls take.
 //
 //   play_control_stress MODULE [--operations N] [--threads N] [--bound-ms N] [--seed N]
 //
@@ -48,6 +50,10 @@ CallSlot slots[kMaxHostThreads];
 std::atomic<int> operationsLeft{0};
 std::atomic<bool> watching{true};
 std::atomic<bool> hostsMayBegin{false};
+// While set, Play, Stop and Quit are made without playbackLock, and what the host thread sees
+// right after them (length, pause state, output closed) is not checked: another thread's call
+// may have come between.
+std::atomic<bool> carelessHosts{false};
 std::atomic<int> threadsAtRest{0};
 int threadsBesideHosts = 0;  // the main thread, the watchdog and any the system keeps
 std::atomic<int> mostThreadsSeen{0};
@@ -125,8 +131,18 @@ void checkLength(const Fixture& file, int length, const char* call) {
   }
 }
 
+void carelessPlay(int slot, const Fixture& file) {
+  CallTimer timer(slot, "Play");
+  if (module->Play(file.path.c_str()) != 0) reportViolation("Play could not start a thread for " + file.path);
+}
+
 void play(int slot) {
   const Fixture& file = randomFixture();
+  if (carelessHosts) {
+    carelessPlay(slot, file);
+    ++counts.plays;
+    return;
+  }
   takeLock(playbackLock);
   setFakeHostQuiet(false);
   {
@@ -147,7 +163,20 @@ void play(int slot) {
   ++counts.plays;
 }
 
+// Stop, or as often Quit, which stops playback the same way.
+void carelessStop(int slot) {
+  const bool quit = nextRandom() % 2;
+  CallTimer timer(slot, quit ? "Quit" : "Stop");
+  if (quit) module->Quit();
+  else module->Stop();
+}
+
 void stop(int slot) {
+  if (carelessHosts) {
+    carelessStop(slot);
+    ++counts.stops;
+    return;
+  }
   takeLock(playbackLock);
   {
     CallTimer timer(slot, "Stop");
@@ -184,7 +213,8 @@ void pauseOrResume(int slot) {
     CallTimer timer(slot, "IsPaused");
     paused = module->IsPaused();
   }
-  if (paused != (pause ? 1 : 0)) reportViolation("IsPaused does not follow Pause and UnPause");
+  // A careless host's Play, on another thread, may clear the pause in between.
+  if (!carelessHosts && paused != (pause ? 1 : 0)) reportViolation("IsPaused does not follow Pause and UnPause");
   releaseLock(playbackLock);
   ++counts.pauses;
 }
@@ -299,7 +329,10 @@ bool parseSettings(int argc, char** argv) {
 
 // Runs `operations` random calls on the host threads and stops playback at the end. The
 // threads at rest are the host threads and those that existed before the first phase.
-void runPhase(int operations) {
+void runPhase(int operations, bool careless) {
+  carelessHosts = careless;
+  // Careless hosts may have a song play after any Stop has returned.
+  setFakeHostQuiet(!careless);
   operationsLeft = operations;
   hostsMayBegin = false;
   threadsAtRest = 1 << 20;
@@ -390,12 +423,17 @@ int main(int argc, char** argv) {
   threadsBesideHosts = processThreadCount();
   // A short first phase puts in place what the system allocates once (thread bookkeeping of the
   // C library, stream buffers), so that the memory level taken after it is the one to return to.
-  runPhase(settings.operations / 10 + 20);
+  runPhase(settings.operations / 10 + 20, false);
   size_t heapBefore = heapBytesInUse();
   int64_t began = nowMs();
-  runPhase(settings.operations);
+  runPhase(settings.operations, false);
   int64_t took = nowMs() - began;
   size_t heapAfter = heapBytesInUse();
+  const int carelessOperations = settings.operations / 2;
+  const int64_t carelessBegan = nowMs();
+  runPhase(carelessOperations, true);
+  const int64_t carelessTook = nowMs() - carelessBegan;
+  const size_t heapAfterCareless = heapBytesInUse();
   // Quit while a song plays: it stops the song as Stop does, within the same bound.
   setFakeHostQuiet(false);
   module->Play(fixtures[0].path.c_str());
@@ -421,18 +459,24 @@ int main(int argc, char** argv) {
     reportViolation("heap in use grew from " + std::to_string(heapBefore) + " to " + std::to_string(heapAfter) +
                     " bytes");
   }
+  if (heapAfterCareless > heapBefore + kHeapSlack) {
+    reportViolation("heap in use grew from " + std::to_string(heapBefore) + " to " +
+                    std::to_string(heapAfterCareless) + " bytes after the careless hosts");
+  }
 
   std::printf("%d operations (after a first phase) on %d host threads in %lld ms: %d Play, %d Stop, %d SetOutputTime, %d Pause/UnPause, "
               "%d GetFileInfo, %d other\n",
               settings.operations, settings.threads, (long long)took, int(counts.plays), int(counts.stops),
               int(counts.seeks), int(counts.pauses), int(counts.infos), int(counts.other));
+  std::printf("then %d operations by careless hosts in %lld ms\n", carelessOperations, (long long)carelessTook);
   std::printf("output: %d opened, %d Open failures, %d closed, %d SAVSADeInit; %lld writes, %lld bytes, largest %d; "
               "%d flushes; %d blocks doubled by the DSP hook\n",
               totals.successfulOpens, totals.failedOpens, totals.closes, totals.visualisationDeInits,
               (long long)totals.writes, (long long)totals.bytesWritten, totals.largestWrite, totals.flushes,
               totals.dspBlocksDoubled);
-  std::printf("threads at rest %d, most seen %d; longest call %d ms; heap in use %zu bytes before, %zu after\n",
-              int(threadsAtRest), int(mostThreadsSeen), int(longestCallMs), heapBefore, heapAfter);
+  std::printf("threads at rest %d, most seen %d; longest call %d ms; heap in use %zu bytes before, %zu after, %zu after the careless hosts\n",
+              int(threadsAtRest), int(mostThreadsSeen), int(longestCallMs), heapBefore, heapAfter,
+              heapAfterCareless);
 
   destroyLock(playbackLock);
   unloadModuleFile(library);
