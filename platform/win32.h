@@ -63,7 +63,8 @@ LONG InterlockedExchange(volatile LONG* target, LONG value);
 
 // Text (platform/text_posix.cpp). The stand-in ANSI code page is Shift-JIS (code page 932),
 // the code page of the PC-98 world the S98 files come from: CharNextA steps over a lead byte
-// (0x81-0x9F, 0xE0-0xFC) and its trail byte together.
+// (0x81-0x9F, 0xE0-0xFC) and its trail byte together, where the next byte can be one (0x40 and
+// above, but not 0x7F); otherwise the lead byte is a character of its own.
 char* CharNextA(const char* text);
 char* lstrcpyA(char* destination, const char* source);
 void OutputDebugStringA(const char* text);

@@ -49,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"driveColon", "E:SONG.S98", " [ SONG.S98]"},
                     PathCase{"endsInSeparator", "song\\", " [ ]"},
                     // 0x95 0x5C is one double-byte character; its second byte is no separator.
-                    PathCase{"doubleByteTrail5C", "x\\\x95\x5C.s98", " [ \x95\x5C.s98]"}),
+                    PathCase{"doubleByteTrail5C", "x\\\x95\x5C.s98", " [ \x95\x5C.s98]"},
+                    // A UTF-8 folder name: its last byte (0x82) reads as a lead byte, but the
+                    // slash after it is no trail byte.
+                    PathCase{"utf8FolderName", "\xE3\x81\x82/song.s98", " [ song.s98]"},
+                    PathCase{"leadByteBeforeColon", "\x95:song.s98", " [ song.s98]"}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 TEST(SongTitle, MadeFromThePathIsAppendedToTheBufferText) {
