@@ -110,9 +110,11 @@ int OMBRIX_CDECL canWrite() {
   return room;
 }
 
+// A render runs faster than real time, so what was written has played out once it is asked.
 int OMBRIX_CDECL isPlaying() {
   CaptureLock lock;
-  return capture.buffered > 0;
+  playOut(capture.buffered);
+  return 0;
 }
 
 int OMBRIX_CDECL pauseOutput(int pause) {

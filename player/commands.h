@@ -2,8 +2,15 @@
 // 0 when every file was handled, 1 when any file failed (after the others were done).
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "song/song_ending.h"
+
+// Songs end by default in the player: two passes of the loop and an 8 s fade.
+constexpr SongEnding kPlayerSongEnding = {2, 8};
+constexpr int kMostJobs = 64;
 
 struct PlayerOptions {
   std::string modulePath;          // the module library to load
@@ -15,11 +22,28 @@ struct PlayerOptions {
   int32_t startMs = 0;             // render: --start
   bool json = false;               // info: --json
   std::string audioDriver;         // play: --driver, the libao driver to use
+  // render, play, info: how songs end, --loops and --fade; --strict: the module's own defaults
+  SongEnding ending = kPlayerSongEnding;
+  bool strict = false;
+  int jobs = 1;             // render: -j, worker processes rendering at once
+  bool progressBar = true;  // render: false with --no-progress
+  std::vector<std::string> renderArguments;  // render: the options as given, for workers
 };
 
 class ModuleHost;
 
 int runRender(ModuleHost& host, const PlayerOptions& options);
+// render -j: each file rendered by a worker process of its own, at most options.jobs at once.
+int runRenderJobs(const PlayerOptions& options);
+// Where a file's render goes: -o itself for one file, or a WAV named after the input inside the
+// folder that -o names, or inside the current folder without -o. False, with the reason in
+// error, when -o names a file and there are several inputs.
+bool renderOutputPath(const PlayerOptions& options, const std::string& file, std::string& path,
+                      std::string& error);
+// renderOutputPath, and the path added to those claimed by earlier inputs of the run; when it
+// cannot be had, or an earlier input has it, says so on stderr and returns false.
+bool claimOutputPath(const PlayerOptions& options, const std::string& file,
+                     std::set<std::string>& claimed, std::string& path);
 int runInfo(ModuleHost& host, const PlayerOptions& options);
 int runPlay(ModuleHost& host, const PlayerOptions& options);
 

@@ -1,4 +1,6 @@
-// ombrix info: each file's title, length and outer form, as text or as one JSON object a line.
+// ombrix info: each file's title, lengths and outer form, as text or as one JSON object a line.
+// The length is the module's answer, the whole playing time with the player's song ending; the
+// first pass and the loop stretch beside it come from the module's own song code.
 #include <cstdio>
 
 #include "player/commands.h"
@@ -6,25 +8,40 @@
 #include "player/song_file.h"
 #include "player/system.h"
 #include "player/text.h"
+#include "song/song_info.h"
 
 namespace {
 
+std::string lengthText(int32_t ms) { return ms < 0 ? "none" : formatLength(ms); }
+
+std::string endingText(const SongEnding& ending) {
+  if (!songsEnd(ending)) return "endless";
+  return std::to_string(ending.loopCount) + (ending.loopCount == 1 ? " pass" : " passes") +
+         " of the loop, " + std::to_string(ending.fadeSeconds) + " s fade";
+}
+
 void printText(const std::string& file, const std::string& title, int lengthMs,
-               const SongFileFacts& facts, bool first) {
-  std::printf("%sfile: %s\ntitle: %s\nlength: %s\nlength_ms: %d\nform: %s\nloops: %s\n",
-              first ? "" : "\n", file.c_str(), ansiToUtf8(title).c_str(),
-              formatLength(lengthMs).c_str(), lengthMs, facts.form.c_str(),
-              facts.loops ? "yes" : "no");
+               const SongLengths& lengths, const SongEnding& ending, const SongFileFacts& facts,
+               bool first) {
+  std::printf(
+      "%sfile: %s\ntitle: %s\nlength: %s\nlength_ms: %d\nfirst_pass: %s\nloop_length: %s\n"
+      "ending: %s\nform: %s\nloops: %s\n",
+      first ? "" : "\n", file.c_str(), ansiToUtf8(title).c_str(), formatLength(lengthMs).c_str(),
+      lengthMs, lengthText(lengths.firstPassMs).c_str(), lengthText(lengths.loopMs).c_str(),
+      endingText(ending).c_str(), facts.form.c_str(), facts.loops ? "yes" : "no");
 }
 
 void printJson(const std::string& file, const std::string& title, int lengthMs,
-               const SongFileFacts& facts) {
+               const SongLengths& lengths, const SongEnding& ending, const SongFileFacts& facts) {
+  const std::string loopLength = lengths.loopMs < 0 ? "null" : std::to_string(lengths.loopMs);
   std::printf(
-      "{\"file\": %s, \"title\": %s, \"length\": %s, \"length_ms\": %d, \"form\": %s, "
-      "\"loops\": %s}\n",
+      "{\"file\": %s, \"title\": %s, \"length\": %s, \"length_ms\": %d, "
+      "\"first_pass_ms\": %d, \"loop_length_ms\": %s, \"loop_count\": %d, "
+      "\"fade_seconds\": %d, \"form\": %s, \"loops\": %s}\n",
       jsonString(file).c_str(), jsonString(ansiToUtf8(title)).c_str(),
-      jsonString(formatLength(lengthMs)).c_str(), lengthMs, jsonString(facts.form).c_str(),
-      facts.loops ? "true" : "false");
+      jsonString(formatLength(lengthMs)).c_str(), lengthMs, lengths.firstPassMs,
+      loopLength.c_str(), ending.loopCount, songsEnd(ending) ? ending.fadeSeconds : 0,
+      jsonString(facts.form).c_str(), facts.loops ? "true" : "false");
 }
 
 void printJsonError(const std::string& file, const SongFileFacts& facts) {
@@ -46,10 +63,12 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
       status = 1;
       continue;
     }
+    SongLengths lengths = {lengthMs, -1, lengthMs};
+    getSongLengths(file.c_str(), options.ending, &lengths);
     if (options.json) {
-      printJson(file, title, lengthMs, facts);
+      printJson(file, title, lengthMs, lengths, options.ending, facts);
     } else {
-      printText(file, title, lengthMs, facts, first);
+      printText(file, title, lengthMs, lengths, options.ending, facts, first);
       first = false;
     }
   }

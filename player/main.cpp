@@ -8,6 +8,7 @@
 #include "player/commands.h"
 #include "player/interrupt.h"
 #include "player/module_host.h"
+#include "player/module_settings.h"
 #include "player/system.h"
 #include "player/text.h"
 #include "player/wav_file.h"
@@ -16,16 +17,19 @@ namespace {
 
 const char kUsage[] =
     "usage: ombrix [--module PATH] COMMAND ...\n"
-    "  ombrix render FILE... [-o OUT.wav|DIR] [--seconds S] [--start MS]\n"
+    "  ombrix render FILE... [-o OUT.wav|DIR] [--seconds S] [--start MS] [-j N] [--no-progress]\n"
     "      render each file through the module into a 44.1 kHz 16-bit stereo WAV file;\n"
-    "      by default the song's length (a looping song of length 0: 60 s)\n"
+    "      by default the song's whole playing time; -j N renders N files at once\n"
     "  ombrix info FILE... [--json]\n"
-    "      title, length and outer form of each file\n"
+    "      title, lengths and outer form of each file\n"
     "  ombrix play FILE... [--driver NAME]\n"
     "      play to the sound device (libao; NAME or $AO_DRIVER picks the driver);\n"
     "      keys: space pause, left/right seek 5 s, n next file, q quit\n"
     "  ombrix --version\n"
     "      the module's description and the settings file it reads\n"
+    "How songs end, for render, info and play: --loops N (passes of the loop, default 2; 0:\n"
+    "endless) and --fade S (seconds of fade-out, default 8); --strict plays with the module's\n"
+    "own defaults (endless). The user's plugin.ini is read, never written.\n"
     "The module is IN_OMBRIX.dll (Windows) or in_ombrix.so beside the program unless --module\n"
     "names another.\n";
 
@@ -47,6 +51,7 @@ std::string parseCommandLine(int argc, char** argv, Command& command, PlayerOpti
   options.modulePath = defaultModulePath();
   bool haveCommand = false;
   bool onlyFiles = false;
+  bool endingGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     std::string value;
@@ -85,11 +90,38 @@ std::string parseCommandLine(int argc, char** argv, Command& command, PlayerOpti
       if (options.frames > WavFile::kMostFrames)
         return "--seconds is longer than a WAV file can hold";
       options.haveSeconds = true;
+      options.renderArguments.insert(options.renderArguments.end(), {argument, value});
     } else if (argument == "--start") {
       if (!optionValue(argc, argv, i, value) || !parseMilliseconds(value, options.startMs)) {
         return "--start needs a whole number of milliseconds";
       }
       options.haveStart = true;
+      options.renderArguments.insert(options.renderArguments.end(), {argument, value});
+    } else if (argument == "--loops") {
+      if (!optionValue(argc, argv, i, value) ||
+          !parseWholeNumber(value, kMostLoopCount, options.ending.loopCount)) {
+        return "--loops needs a whole number from 0 to " + std::to_string(kMostLoopCount);
+      }
+      endingGiven = true;
+      options.renderArguments.insert(options.renderArguments.end(), {argument, value});
+    } else if (argument == "--fade") {
+      if (!optionValue(argc, argv, i, value) ||
+          !parseWholeNumber(value, kMostFadeSeconds, options.ending.fadeSeconds)) {
+        return "--fade needs a whole number of seconds from 0 to " +
+               std::to_string(kMostFadeSeconds);
+      }
+      endingGiven = true;
+      options.renderArguments.insert(options.renderArguments.end(), {argument, value});
+    } else if (argument == "--strict") {
+      options.strict = true;
+      options.renderArguments.push_back(argument);
+    } else if (argument == "-j" || argument == "--jobs") {
+      if (!optionValue(argc, argv, i, value) || !parseWholeNumber(value, kMostJobs, options.jobs) ||
+          options.jobs == 0) {
+        return "-j needs a number of jobs from 1 to " + std::to_string(kMostJobs);
+      }
+    } else if (argument == "--no-progress") {
+      options.progressBar = false;
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument == "--driver") {
@@ -104,6 +136,13 @@ std::string parseCommandLine(int argc, char** argv, Command& command, PlayerOpti
   if (renderOptions && command != Command::render)
     return "-o, --seconds and --start belong to render";
   if (options.json && command != Command::info) return "--json belongs to info";
+  if ((options.jobs != 1 || !options.progressBar) && command != Command::render)
+    return "-j and --no-progress belong to render";
+  if ((endingGiven || options.strict) && command == Command::version)
+    return "--loops, --fade and --strict belong to render, info and play";
+  if (endingGiven && options.strict) return "--strict plays with the module's own defaults: "
+                                            "leave out --loops and --fade";
+  if (options.strict) options.ending = kDefaultSongEnding;
   if (!options.audioDriver.empty() && command != Command::play) return "--driver belongs to play";
   if (command != Command::version && options.files.empty()) return "no file given";
   return "";
@@ -135,6 +174,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   catchInterrupts();
+  if (command == Command::render && options.jobs > 1 && options.files.size() > 1) {
+    return runRenderJobs(options);
+  }
+  ModuleSettings settings;
+  if (!settings.prepare(host.settingsPath(), options.ending, error)) {
+    std::fprintf(stderr, "ombrix: %s\n", error.c_str());
+    return 1;
+  }
   if (command == Command::play) return runPlay(host, options);
   host.initialise(captureOutputModule());
   return command == Command::render ? runRender(host, options) : runInfo(host, options);

@@ -2,6 +2,7 @@
 // shows no visualisation and runs no DSP: its hooks take the blocks and leave them as they are.
 #include "player/module_host.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -31,6 +32,7 @@ int OMBRIX_CDECL dspDoSamples(short*, int frames, int, int, int) { return frames
 ModuleHost::~ModuleHost() {
   if (initialised_) module_.record->Quit();
   unloadModuleLibrary(module_);
+  if (window_ != nullptr) closeHostWindow(window_);
 }
 
 bool ModuleHost::load(const std::string& libraryPath, std::string& error) {
@@ -39,7 +41,8 @@ bool ModuleHost::load(const std::string& libraryPath, std::string& error) {
 
 void ModuleHost::initialise(Out_Module* output) {
   In_Module& record = *module_.record;
-  record.hMainWindow = nullptr;
+  window_ = openHostWindow();
+  record.hMainWindow = static_cast<HWND>(hostWindowHandle(window_));
   record.hDllInstance = static_cast<HINSTANCE>(module_.library);
   record.SetInfo = setInfo;
   record.SAVSAInit = saVsaInit;
@@ -58,7 +61,15 @@ void ModuleHost::initialise(Out_Module* output) {
   initialised_ = true;
 }
 
-std::string ModuleHost::settingsPath() const { return folderOf(module_.path) + "plugin.ini"; }
+int ModuleHost::songsEnded() { return window_ != nullptr ? takeEndOfFileMessages(window_) : 0; }
+
+// The file the module reads: the one OMBRIX_SETTINGS names when it is set, else plugin.ini
+// beside the module.
+std::string ModuleHost::settingsPath() const {
+  const char* named = std::getenv("OMBRIX_SETTINGS");
+  if (named != nullptr && *named != '\0') return named;
+  return folderOf(module_.path) + "plugin.ini";
+}
 
 bool ModuleHost::fileInfo(const std::string& fileName, std::string& title, int& lengthMs) {
   std::vector<char> titleBuffer(kTitleCapacity, '\0');

@@ -16,12 +16,16 @@ class ModuleHost {
 
   // Loads the module library; the module is not initialised yet.
   bool load(const std::string& libraryPath, std::string& error);
-  // Fills in the host's members with output as the output module and calls Init.
+  // Fills in the host's members with output as the output module and the player's window as
+  // the main window, and calls Init.
   void initialise(Out_Module* output);
+  // End-of-file messages the module has posted since the last call: songs that have ended.
+  int songsEnded();
 
   In_Module& record() { return *module_.record; }
   const std::string& libraryPath() const { return module_.path; }
-  // The settings file the module reads: plugin.ini in the module's own folder.
+  // The settings file the module reads: the one OMBRIX_SETTINGS names, else plugin.ini in the
+  // module's own folder.
   std::string settingsPath() const;
 
   // Title and length through GetFileInfo; false when the module wrote no length, which is how
@@ -30,6 +34,7 @@ class ModuleHost {
 
  private:
   LoadedModule module_;
+  HostWindow* window_ = nullptr;
   bool initialised_ = false;
 };
 

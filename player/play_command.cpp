@@ -1,5 +1,6 @@
 // ombrix play: each file played to the sound device through the module, with a status line and
-// keys: space pause/resume, left/right seek 5 s, n next file, q quit. Keys come from the
+// keys: space pause/resume, left/right seek 5 s, n next file, q quit. The next file follows
+// when the module reports that the song has ended. Keys come from the
 // terminal in raw mode, or from whatever stdin is when it is not a terminal.
 #include <poll.h>
 #include <termios.h>
@@ -118,10 +119,14 @@ class StatusLine {
 
 enum class AfterSong { next, quit };
 
-AfterSong playSong(In_Module& module, const std::string& file, const std::string& title,
-                   int lengthMs, bool loops, KeyReader& keys) {
+// A song is over when the module reports its end; an endless one (--loops 0, --strict) once
+// the output has played its length, or at once when it has none and does not loop.
+AfterSong playSong(ModuleHost& host, const std::string& file, const std::string& title,
+                   int lengthMs, bool loops, bool songsEnd, KeyReader& keys) {
+  In_Module& module = host.record();
   StatusLine status;
   bool paused = false;
+  host.songsEnded();
   module.Play(file.c_str());
   status.show(title, 0, lengthMs, paused, true);
   AfterSong after = AfterSong::next;
@@ -131,7 +136,7 @@ AfterSong playSong(In_Module& module, const std::string& file, const std::string
       break;
     }
     int now = module.GetOutputTime();
-    bool songOver = lengthMs > 0 ? now >= lengthMs : !loops;
+    bool songOver = songsEnd ? host.songsEnded() > 0 : lengthMs > 0 ? now >= lengthMs : !loops;
     if (songOver) break;
     Key key = keys.next(kPollMs);
     bool event = key != Key::none;
@@ -182,8 +187,8 @@ int runPlay(ModuleHost& host, const PlayerOptions& options) {
         status = 1;
         continue;
       }
-      if (playSong(host.record(), file, ansiToUtf8(title), lengthMs, facts.loops, keys) ==
-          AfterSong::quit)
+      if (playSong(host, file, ansiToUtf8(title), lengthMs, facts.loops, songsEnd(options.ending),
+                   keys) == AfterSong::quit)
         break;
     }
   }

@@ -15,11 +15,11 @@ constexpr long long kRedrawUs = 100000;
 
 }  // namespace
 
-Progress::Progress(const std::string& name, int64_t totalFrames)
+Progress::Progress(const std::string& name, int64_t totalFrames, bool drawBar)
     : name_(name),
       totalFrames_(totalFrames),
       startUs_(monotonicMicroseconds()),
-      drawing_(stderrIsTerminal()) {}
+      drawing_(drawBar && stderrIsTerminal()) {}
 
 void Progress::update(int64_t framesDone) {
   framesDone_ = framesDone;

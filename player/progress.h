@@ -6,7 +6,8 @@
 
 class Progress {
  public:
-  Progress(const std::string& name, int64_t totalFrames);
+  // The bar shows when drawBar is set and stderr is a terminal.
+  Progress(const std::string& name, int64_t totalFrames, bool drawBar = true);
   // Redraws the bar, at most ten times a second.
   void update(int64_t framesDone);
   // Takes the bar off the terminal.

@@ -1,5 +1,7 @@
 // ombrix render: each file played through the module into the recording output module, one
-// WAV file per input, cut at exactly the frames asked for.
+// WAV file per input, cut at exactly the frames asked for. A song that ends (the module posts
+// the end-of-file message) before those frames are recorded is followed by silence up to them.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,10 +34,10 @@ std::string withoutExtension(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// Where a file's render goes: -o itself for one file, or a WAV named after the input inside
-// the folder that -o names, or inside the current folder without -o.
-bool outputPathFor(const PlayerOptions& options, const std::string& file, std::string& path,
-                   std::string& error) {
+}  // namespace
+
+bool renderOutputPath(const PlayerOptions& options, const std::string& file, std::string& path,
+                      std::string& error) {
   std::string wavName = withoutExtension(baseNameOf(file)) + ".wav";
   if (options.output.empty()) {
     path = wavName;
@@ -54,9 +56,27 @@ bool outputPathFor(const PlayerOptions& options, const std::string& file, std::s
   return true;
 }
 
+bool claimOutputPath(const PlayerOptions& options, const std::string& file,
+                     std::set<std::string>& claimed, std::string& path) {
+  std::string error;
+  if (!renderOutputPath(options, file, path, error)) {
+    reportFileError(file, error, "");
+    return false;
+  }
+  if (!claimed.insert(path).second) {
+    reportFileError(file, "not rendered", "another input of this run was rendered to " + path);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// --seconds, or else the rest of the song's length from the start time. For an endless looping
+// song of length 0 that would be nothing at all, so it plays one minute.
 int64_t framesToRender(const PlayerOptions& options, int lengthMs, bool loops) {
   if (options.haveSeconds) return options.frames;
-  if (lengthMs <= 0) return loops ? kLoopingSongFrames : 0;
+  if (lengthMs <= 0) return loops && !songsEnd(options.ending) ? kLoopingSongFrames : 0;
   int64_t remainingMs = options.haveStart ? int64_t(lengthMs) - options.startMs : lengthMs;
   return remainingMs > 0 ? remainingMs * kFramesPerSecond / 1000 : 0;
 }
@@ -70,6 +90,16 @@ bool renderPaced() {
 
 enum class TakeResult { complete, failed, interrupted };
 
+// Appends silence to the WAV file up to `frames` frames.
+bool padWithSilence(WavFile& wav, int64_t frames) {
+  static const char silence[4096] = {};
+  while (wav.framesWritten() < frames) {
+    const int64_t bytes = std::min<int64_t>(sizeof silence, (frames - wav.framesWritten()) * 4);
+    if (!wav.append(silence, size_t(bytes))) return false;
+  }
+  return true;
+}
+
 // Plays the file into the recording output until the frames are recorded, then stops it.
 TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std::string& file,
                       WavFile& wav, int64_t frames, Progress& progress, std::string& error) {
@@ -82,6 +112,7 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
     return TakeResult::failed;
   }
   if (options.haveStart) module.SetOutputTime(options.startMs);
+  bool songEnded = false;
   for (;;) {
     CaptureProgress now = captureProgress();
     if (now.failed) {
@@ -92,6 +123,10 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
     }
     progress.update(now.framesRecorded);
     if (now.framesRecorded >= frames) break;
+    if (host.songsEnded() > 0) {
+      songEnded = true;
+      break;
+    }
     if (interruptRequested()) {
       result = TakeResult::interrupted;
       break;
@@ -105,6 +140,12 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
   }
   module.Stop();
   endCapture();
+  host.songsEnded();
+  if (songEnded && !padWithSilence(wav, frames)) {
+    error = "cannot write the WAV file";
+    result = TakeResult::failed;
+  }
+  progress.update(wav.framesWritten());
   return result;
 }
 
@@ -116,14 +157,7 @@ int runRender(ModuleHost& host, const PlayerOptions& options) {
   for (const std::string& file : options.files) {
     if (interruptRequested()) break;
     std::string outputPath, error;
-    if (!outputPathFor(options, file, outputPath, error)) {
-      reportFileError(file, error, "");
-      status = 1;
-      continue;
-    }
-    if (!written.insert(outputPath).second) {
-      reportFileError(file, "not rendered",
-                      "another input of this run was rendered to " + outputPath);
+    if (!claimOutputPath(options, file, written, outputPath)) {
       status = 1;
       continue;
     }
@@ -146,7 +180,7 @@ int runRender(ModuleHost& host, const PlayerOptions& options) {
       status = 1;
       continue;
     }
-    Progress progress(baseNameOf(file), frames);
+    Progress progress(baseNameOf(file), frames, options.progressBar);
     TakeResult take = recordTake(host, options, file, wav, frames, progress, error);
     progress.finish();
     if (take == TakeResult::interrupted) {

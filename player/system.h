@@ -1,8 +1,11 @@
 // The few operating-system services the player needs, with one implementation per system
-// (system_posix.cpp, system_win32.cpp): loading the module library, where files live, the
-// terminal, sleeping, replacing a file, and turning the module's ANSI text into UTF-8.
+// (system_posix.cpp, system_win32.cpp): loading the module library, the window the module
+// reports to, where files live, temporary files and the environment, the terminal, sleeping,
+// replacing a file, starting the player again as worker processes, and turning the module's
+// ANSI text into UTF-8.
 #pragma once
 #include <string>
+#include <vector>
 
 struct In_Module;
 
@@ -17,6 +20,16 @@ struct LoadedModule {
 // why in error.
 bool loadModuleLibrary(const std::string& path, LoadedModule& module, std::string& error);
 void unloadModuleLibrary(LoadedModule& module);
+
+// The player's main window as the module sees it (the record's hMainWindow): where the module
+// posts the end-of-file message when a song has ended. Messages are taken on the thread that
+// opened the window.
+struct HostWindow;
+HostWindow* openHostWindow();
+void closeHostWindow(HostWindow* window);
+void* hostWindowHandle(HostWindow* window);
+// End-of-file messages that have come since the last call.
+int takeEndOfFileMessages(HostWindow* window);
 
 // The file name of the module library as this system builds it, and the folder of the
 // running program (with its trailing separator), where the module is looked for by default.
@@ -39,6 +52,20 @@ long long monotonicMicroseconds();
 
 // Moves from over to, replacing to when it exists.
 bool replaceFile(const std::string& from, const std::string& to);
+
+// A new empty file of the player's own in the system's temporary folder; its path, or empty
+// with the reason in error.
+std::string createTemporaryFile(std::string& error);
+bool removeFile(const std::string& path);
+// Sets a variable of the process's environment, which the module and worker processes see.
+void setEnvironmentVariable(const std::string& name, const std::string& value);
+
+// Starts the player's own program again with args, as a worker process that shares its
+// standard streams. Its id (above 0), or 0 with the reason in error.
+long long startWorkerProcess(const std::vector<std::string>& args, std::string& error);
+// Waits until one of the running workers ends: its id, and its exit status (1 when it did not
+// exit normally). False when no worker runs.
+bool waitForWorkerProcess(long long& id, int& status);
 
 // The module's text is in the system's ANSI code page; the player prints UTF-8, and sets the
 // console up for it where the system needs that.

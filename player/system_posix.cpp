@@ -1,16 +1,20 @@
 // The player's operating-system services on Linux and other POSIX systems: the module is a
-// shared library opened with dlopen, titles are converted from Shift-JIS (the stand-in ANSI
-// code page of the native module) with iconv.
+// shared library opened with dlopen, its window is a record of the player's own that counts the
+// messages posted to it, titles are converted from Shift-JIS (the stand-in ANSI code page of
+// the native module) with iconv, and workers are forked and executed from /proc/self/exe.
 #include <dlfcn.h>
 #include <iconv.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "host/host_interface.h"
@@ -54,7 +58,35 @@ std::string asciiWithReplacements(const std::string& text) {
   return out;
 }
 
+constexpr UINT kEndOfFileMessage = WM_USER + 2;
+
 }  // namespace
+
+// The record comes first, so that the window's address is the record's.
+struct HostWindow {
+  NativeWindow record;
+  std::atomic<int> endOfFileMessages{0};
+};
+
+namespace {
+BOOL postToHostWindow(NativeWindow* record, UINT message, WPARAM, LPARAM) {
+  HostWindow* window = reinterpret_cast<HostWindow*>(record);
+  if (message == kEndOfFileMessage) window->endOfFileMessages.fetch_add(1);
+  return 1;
+}
+}  // namespace
+
+HostWindow* openHostWindow() {
+  HostWindow* window = new HostWindow;
+  window->record.post = postToHostWindow;
+  return window;
+}
+
+void closeHostWindow(HostWindow* window) { delete window; }
+
+void* hostWindowHandle(HostWindow* window) { return &window->record; }
+
+int takeEndOfFileMessages(HostWindow* window) { return window->endOfFileMessages.exchange(0); }
 
 bool loadModuleLibrary(const std::string& path, LoadedModule& module, std::string& error) {
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -124,6 +156,54 @@ long long monotonicMicroseconds() {
 
 bool replaceFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string createTemporaryFile(std::string& error) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                        "/ombrix-settings-XXXXXX";
+  int descriptor = mkstemp(&pattern[0]);
+  if (descriptor < 0) {
+    error = std::strerror(errno);
+    return "";
+  }
+  close(descriptor);
+  return pattern;
+}
+
+bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+void setEnvironmentVariable(const std::string& name, const std::string& value) {
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
+long long startWorkerProcess(const std::vector<std::string>& args, std::string& error) {
+  std::vector<std::string> words = {"ombrix"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  pid_t child = fork();
+  if (child < 0) {
+    error = std::strerror(errno);
+    return 0;
+  }
+  if (child == 0) {
+    execv("/proc/self/exe", argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+bool waitForWorkerProcess(long long& id, int& status) {
+  int how = 0;
+  pid_t child;
+  while ((child = waitpid(-1, &how, 0)) < 0 && errno == EINTR) {
+  }
+  if (child < 0) return false;
+  id = child;
+  status = WIFEXITED(how) ? WEXITSTATUS(how) : 1;
+  return true;
 }
 
 std::string ansiToUtf8(const std::string& text) {

@@ -1,5 +1,6 @@
 // The player's operating-system services on Windows: the module is IN_OMBRIX.dll loaded with
-// LoadLibraryA, titles are converted from the system's ANSI code page.
+// LoadLibraryA, its window is a message-only window whose queue the player reads, titles are
+// converted from the system's ANSI code page, and workers are started with CreateProcessA.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -7,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "host/host_interface.h"
@@ -21,7 +23,57 @@ std::string canonicalPath(const std::string& path) {
   return full;
 }
 
+constexpr UINT kEndOfFileMessage = WM_USER + 2;
+
+// One argument of a command line, quoted as the C runtime's parser reads it back.
+std::string quotedArgument(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+std::vector<HANDLE> workers;
+
 }  // namespace
+
+struct HostWindow {
+  HWND window;
+};
+
+HostWindow* openHostWindow() {
+  HostWindow* window = new HostWindow;
+  window->window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   nullptr, nullptr);
+  return window;
+}
+
+void closeHostWindow(HostWindow* window) {
+  if (window->window != nullptr) DestroyWindow(window->window);
+  delete window;
+}
+
+void* hostWindowHandle(HostWindow* window) { return window->window; }
+
+int takeEndOfFileMessages(HostWindow* window) {
+  int messages = 0;
+  MSG message;
+  while (window->window != nullptr && PeekMessageA(&message, window->window, kEndOfFileMessage,
+                                                   kEndOfFileMessage, PM_REMOVE)) {
+    ++messages;
+  }
+  return messages;
+}
 
 bool loadModuleLibrary(const std::string& path, LoadedModule& module, std::string& error) {
   HMODULE library = LoadLibraryA(path.c_str());
@@ -88,6 +140,60 @@ long long monotonicMicroseconds() {
 
 bool replaceFile(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::string createTemporaryFile(std::string& error) {
+  char folder[MAX_PATH];
+  char path[MAX_PATH];
+  DWORD length = GetTempPathA(MAX_PATH, folder);
+  if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, "omb", 0, path) == 0) {
+    error = "cannot create a temporary file (error " + std::to_string(GetLastError()) + ")";
+    return "";
+  }
+  return path;
+}
+
+bool removeFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+void setEnvironmentVariable(const std::string& name, const std::string& value) {
+  SetEnvironmentVariableA(name.c_str(), value.c_str());
+}
+
+long long startWorkerProcess(const std::vector<std::string>& args, std::string& error) {
+  char program[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    error = "cannot find the program's own file";
+    return 0;
+  }
+  std::string commandLine = quotedArgument(program);
+  for (const std::string& argument : args) commandLine += " " + quotedArgument(argument);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(program, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    error = "cannot start a worker (error " + std::to_string(GetLastError()) + ")";
+    return 0;
+  }
+  CloseHandle(process.hThread);
+  workers.push_back(process.hProcess);
+  return static_cast<long long>(process.dwProcessId);
+}
+
+bool waitForWorkerProcess(long long& id, int& status) {
+  if (workers.empty()) return false;
+  DWORD which = WaitForMultipleObjects(static_cast<DWORD>(workers.size()), workers.data(), FALSE,
+                                       INFINITE);
+  if (which >= WAIT_OBJECT_0 + workers.size()) return false;
+  HANDLE process = workers[which - WAIT_OBJECT_0];
+  DWORD code = 1;
+  GetExitCodeProcess(process, &code);
+  id = static_cast<long long>(GetProcessId(process));
+  status = static_cast<int>(code);
+  CloseHandle(process);
+  workers.erase(workers.begin() + (which - WAIT_OBJECT_0));
+  return true;
 }
 
 std::string ansiToUtf8(const std::string& text) {

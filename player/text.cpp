@@ -76,3 +76,10 @@ bool parseMilliseconds(const std::string& text, int32_t& ms) {
   ms = static_cast<int32_t>(value);
   return true;
 }
+
+bool parseWholeNumber(const std::string& text, int32_t most, int32_t& value) {
+  int64_t parsed;
+  if (!parseDigits(text, 0, text.size(), parsed, most)) return false;
+  value = static_cast<int32_t>(parsed);
+  return true;
+}

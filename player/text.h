@@ -17,3 +17,6 @@ bool parseSecondsAsFrames(const std::string& text, int64_t& frames);
 
 // A whole number of milliseconds from 0 up to the largest song time, 2^31 - 1.
 bool parseMilliseconds(const std::string& text, int32_t& ms);
+
+// A whole number from 0 to most.
+bool parseWholeNumber(const std::string& text, int32_t most, int32_t& value);

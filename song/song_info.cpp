@@ -169,6 +169,15 @@ SongLengths measureSongLengths(const Song* handle) {
           loopTicks > 0 ? msAtTick(song.tickClock, loopTicks) : -1, boundedMs(fullMs)};
 }
 
+bool getSongLengths(const char* fileName, const SongEnding& ending, SongLengths* lengths) {
+  Song* loaded = loadSong(fileName);
+  if (loaded == nullptr) return false;
+  loaded->player.self->ending = ending;
+  *lengths = measureSongLengths(loaded);
+  loaded->player.destroy(loaded);
+  return true;
+}
+
 int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, int32_t* lengthMs) {
   Song* loaded = loadSong(fileName);
   if (loaded == nullptr) return 0;

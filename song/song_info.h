@@ -24,6 +24,10 @@ struct SongLengths {
 // The lengths of a loaded song with its own ending setting; INT32_MAX where a length is longer.
 SongLengths measureSongLengths(const Song* song);
 
+// The lengths of a file, played with `ending`: loads it, measures and destroys it again. False
+// when it cannot be loaded.
+bool getSongLengths(const char* fileName, const SongEnding& ending, SongLengths* lengths);
+
 // Milliseconds of all waits from dataOffset to the first end byte, the loop not followed. The
 // walk keeps the sequencer's bounds: a stream leaving the image ends there, and a length beyond
 // INT32_MAX ms is given as INT32_MAX.

@@ -29,7 +29,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for song in "${songs[@]}"; do
   name=$(basename "$song" .s98)
-  "$build/bin/ombrix" render "$song" -o "$work/$name.module.wav" >/dev/null 2>&1
+  "$build/bin/ombrix" render --strict "$song" -o "$work/$name.module.wav" >/dev/null 2>&1
   "$build/bin/ym2608-native" "$song" "$work/$name" "$build/bin/" "$rhythm_amount"
   sox -D -V1 -r "$native_rate_x3" "$work/$name.mix.wav" -b 16 "$work/$name.sox.wav" \
     pad "$filter_delay" rate -v "$output_rate_x3"

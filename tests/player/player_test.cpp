@@ -7,51 +7,11 @@
 
 #include "fixture_songs.h"
 #include "ombrix_run.h"
+#include "wav_checks.h"
 
 namespace {
 
 constexpr int64_t kFramesPerSecond = 44100;
-
-uint32_t le32(const std::vector<unsigned char>& bytes, size_t at) {
-  return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-         uint32_t(bytes[at + 3]) << 24;
-}
-uint16_t le16(const std::vector<unsigned char>& bytes, size_t at) {
-  return uint16_t(bytes[at] | bytes[at + 1] << 8);
-}
-
-// Checks that a file is a complete 44.1 kHz 16-bit stereo WAV and returns its frame count.
-int64_t wavFrames(const std::string& path) {
-  std::vector<unsigned char> wav = readFile(path);
-  EXPECT_GE(wav.size(), 44u) << path;
-  if (wav.size() < 44) return -1;
-  EXPECT_EQ(0, std::memcmp(wav.data(), "RIFF", 4));
-  EXPECT_EQ(wav.size() - 8, le32(wav, 4));
-  EXPECT_EQ(0, std::memcmp(wav.data() + 8, "WAVEfmt ", 8));
-  EXPECT_EQ(1, le16(wav, 20));
-  EXPECT_EQ(2, le16(wav, 22));
-  EXPECT_EQ(44100u, le32(wav, 24));
-  EXPECT_EQ(176400u, le32(wav, 28));
-  EXPECT_EQ(16, le16(wav, 34));
-  EXPECT_EQ(0, std::memcmp(wav.data() + 36, "data", 4));
-  EXPECT_EQ(wav.size() - 44, le32(wav, 40));
-  return int64_t(wav.size() - 44) / 4;
-}
-
-bool hasSound(const std::string& path) {
-  std::vector<unsigned char> wav = readFile(path);
-  for (size_t i = 44; i < wav.size(); ++i) {
-    if (wav[i] != 0) return true;
-  }
-  return false;
-}
-
-std::string writeSong(const ScratchFolder& folder, const std::string& name, const Bytes& image,
-                      S98Form form = S98Form::plain) {
-  std::string path = folder.file(name);
-  writeFile(path, inForm(image, form));
-  return path;
-}
 
 struct FormCase {
   S98Form form;
@@ -64,18 +24,21 @@ TEST_P(EveryForm, InfoAndRenderReadTheSong) {
   ScratchFolder folder;
   std::string song = writeSong(folder, "song.s98", toneSong("Tone", 123, true), GetParam().form);
 
+  // The loop runs over the whole song: first pass 1.23 s, a second pass and an 8 s fade.
   OmbrixResult info = runOmbrix({"info", song});
   ASSERT_EQ(0, info.status) << info.err;
-  EXPECT_EQ("file: " + song + "\ntitle: Tone\nlength: 0:01.230\nlength_ms: 1230\nform: " +
+  EXPECT_EQ("file: " + song +
+                "\ntitle: Tone\nlength: 0:10.460\nlength_ms: 10460\nfirst_pass: 0:01.230\n"
+                "loop_length: 0:01.230\nending: 2 passes of the loop, 8 s fade\nform: " +
                 GetParam().formText + "\nloops: yes\n",
             info.out);
 
   OmbrixResult render = runOmbrix({"render", song, "-o", folder.file("out.wav")});
   ASSERT_EQ(0, render.status) << render.err;
-  EXPECT_EQ(1230 * kFramesPerSecond / 1000, wavFrames(folder.file("out.wav")));
+  EXPECT_EQ(10460 * kFramesPerSecond / 1000, wavFrames(folder.file("out.wav")));
   EXPECT_TRUE(hasSound(folder.file("out.wav")));
   EXPECT_NE(std::string::npos,
-            render.err.find("song.s98: \"Tone\", length 0:01.230 (1230 ms), rendered 1.230 s"))
+            render.err.find("song.s98: \"Tone\", length 0:10.460 (10460 ms), rendered 10.460 s"))
       << render.err;
 }
 
@@ -107,8 +70,10 @@ TEST(Render, LengthFollowsSecondsStartAndTheSong) {
       {{song, "--start", "500"}, 66150},                 // the rest of the song
       {{song, "--start", "500", "--seconds", "0.01"}, 441},
       {{song, "--start", "5000"}, 0},
-      {{looping}, 60 * kFramesPerSecond},  // loops with length 0: one minute
-      {{silent}, 0},                       // length 0, no loop: its length
+      {{looping}, 0},                                   // ends at once: its length
+      {{looping, "--loops", "0"}, 60 * kFramesPerSecond},  // endless, length 0: one minute
+      {{silent}, 0},                                    // length 0, no loop: its length
+      {{silent, "--seconds", "1"}, kFramesPerSecond},   // ended: silence up to the time asked
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"render", "-o", folder.file("out.wav")};
@@ -257,8 +222,9 @@ TEST(BadInput, AFailedRenderLeavesTheOldFileAndNoPartialOne) {
 TEST(BadInput, AnInterruptedRenderLeavesNoPartialFile) {
   ScratchFolder folder;
   std::string song = writeSong(folder, "long.s98", toneSong("Long", 100, true));
-  OmbrixResult result =
-      runOmbrix({"render", song, "--seconds", "3600", "-o", folder.file("out.wav")}, "", {}, 300);
+  OmbrixResult result = runOmbrix(
+      {"render", song, "--loops", "0", "--seconds", "3600", "-o", folder.file("out.wav")}, "", {},
+      300);
   EXPECT_EQ(1, result.status);
   EXPECT_NE(std::string::npos, result.err.find("long.s98: interrupted (no WAV file written)"))
       << result.err;
@@ -273,7 +239,8 @@ TEST(Info, JsonGivesOneObjectPerFile) {
   EXPECT_EQ(1, result.status);
   EXPECT_EQ("{\"file\": \"" + song +
                 "\", \"title\": \"Say \\\"hi\\\"\\\\\", \"length\": \"0:00.100\", "
-                "\"length_ms\": 100, \"form\": \"tar.gz\", \"loops\": false}\n"
+                "\"length_ms\": 100, \"first_pass_ms\": 100, \"loop_length_ms\": null, "
+                "\"loop_count\": 2, \"fade_seconds\": 8, \"form\": \"tar.gz\", \"loops\": false}\n"
                 "{\"file\": \"" +
                 folder.file("missing.s98") +
                 "\", \"error\": \"cannot open\", "
@@ -336,7 +303,7 @@ TEST(Play, RunsOnTheNullDriverWithKeysFromStdin) {
   EXPECT_NE(std::string::npos, result.err.find("First  0:00.000 / 0:30.000\n")) << result.err;
   EXPECT_NE(std::string::npos, result.err.find("[paused]")) << result.err;
   EXPECT_NE(std::string::npos, result.err.find(bad + ": cannot open")) << result.err;
-  EXPECT_NE(std::string::npos, result.err.find("Second  0:00.000 / 0:30.000\n")) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("Second  0:00.000 / 1:08.000\n")) << result.err;
 }
 
 TEST(Play, WithoutASoundDeviceSaysSoInOneLine) {

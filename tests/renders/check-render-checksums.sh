@@ -6,7 +6,8 @@
 # module (natively, or with ombrix.exe and IN_OMBRIX.dll under Wine against the same list), and
 # the native-rate renders of the reference cases and shared songs by ym2608-native (native only).
 # The players run from a fresh folder holding the program, its module and the native build's
-# rhythm samples, so that they start from the default settings. --update writes the list afresh
+# rhythm samples, so that they start from the default settings, and render with --strict: the
+# module's own endless replay, cut at the song's first pass. --update writes the list afresh
 # from a native build. Without the shared folder beside the checkout it skips (status 77),
 # unless CI=true.
 set -euo pipefail
@@ -58,7 +59,7 @@ fi
 cd "$work"
 for song in songs/*.s98; do
   name=$(basename "$song" .s98)
-  "${player[@]}" render "$song" -o "out/$name.wav" >/dev/null 2>"out/$name.log" \
+  "${player[@]}" render --strict "$song" -o "out/$name.wav" >/dev/null 2>"out/$name.log" \
     || { echo "check-render-checksums: render of $name failed: $(cat "out/$name.log")" >&2; exit 1; }
   echo "$(sha256sum <"out/$name.wav" | cut -d' ' -f1)  render/$name.wav"
 done >sums.txt
