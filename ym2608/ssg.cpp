@@ -1,5 +1,6 @@
 // SSG block: tone, noise and envelope counters clocked by the SSG tick, the mixer and the
-// logarithmic level DAC, and the sampling of the ticks into FM-rate output.
+// logarithmic level DAC, and the sampling of the ticks into FM-rate output, in runs wherever the
+// output cannot change.
 #include "ym2608/ssg.h"
 
 #include <cstring>
@@ -65,11 +66,36 @@ uint32_t envelopeLevel(const Ssg* ssg) {
   return ssg->envelopeRising ? ssg->envelopeStep : kSsgLevels - 1 - ssg->envelopeStep;
 }
 
+// The registers as one call of ssgGenerate uses them: they cannot change within it.
+struct SsgSetup {
+  uint32_t tonePeriod[kSsgChannels];
+  uint32_t noiseTicks;  // ticks per noise shift: two noise periods
+  uint32_t envelopePeriod;
+  bool toneGates[kSsgChannels], noiseGates[kSsgChannels], followsEnvelope[kSsgChannels];
+  int32_t fixedAmplitude[kSsgChannels];  // of the fixed level; 0 for a channel on the envelope
+  bool toneHeard[kSsgChannels];  // the tone's edges can change the output
+  bool noiseHeard;               // so can the noise's steps
+  bool envelopeHeard;            // and the envelope's steps, while it is not held
+};
+
 // A fixed level v sits on the 32-step scale at 2v + 1 (level 0 is silence).
-uint32_t channelLevel(const Ssg* ssg, int channel) {
-  if (usesEnvelope(ssg, channel)) return envelopeLevel(ssg);
-  uint32_t level = fixedLevel(ssg, channel);
-  return level ? 2 * level + 1 : 0;
+SsgSetup decode(const Ssg* ssg) {
+  SsgSetup setup{};
+  setup.noiseTicks = 2 * noisePeriod(ssg);
+  setup.envelopePeriod = envelopePeriod(ssg);
+  for (int channel = 0; channel < kSsgChannels; ++channel) {
+    setup.tonePeriod[channel] = tonePeriod(ssg, channel);
+    setup.toneGates[channel] = !toneDisabled(ssg, channel);
+    setup.noiseGates[channel] = !noiseDisabled(ssg, channel);
+    setup.followsEnvelope[channel] = usesEnvelope(ssg, channel);
+    uint32_t level = fixedLevel(ssg, channel);
+    setup.fixedAmplitude[channel] = setup.followsEnvelope[channel] || !level ? 0 : ssg->levels[2 * level + 1];
+    bool audible = setup.followsEnvelope[channel] || setup.fixedAmplitude[channel] != 0;
+    setup.toneHeard[channel] = audible && setup.toneGates[channel];
+    setup.noiseHeard = setup.noiseHeard || (audible && setup.noiseGates[channel]);
+    setup.envelopeHeard = setup.envelopeHeard || setup.followsEnvelope[channel];
+  }
+  return setup;
 }
 
 // The 17-bit noise shifter: the new bit 16 is bit 0 XOR bit 3.
@@ -78,37 +104,46 @@ void shiftNoise(Ssg* ssg) {
   ssg->noiseShifter = ssg->noiseShifter >> 1 | feedback << 16;
 }
 
-// One SSG tick: advance every counter, then read the mixed output.
-int64_t tick(Ssg* ssg) {
+// The mixed output of the counters as they stand.
+int64_t output(const Ssg* ssg, const SsgSetup& setup) {
+  bool noiseHigh = ssg->noiseShifter & 1;
+  int64_t sum = 0;
   for (int channel = 0; channel < kSsgChannels; ++channel) {
-    if (++ssg->toneCount[channel] >= tonePeriod(ssg, channel)) {
+    bool high = (ssg->toneHigh[channel] || !setup.toneGates[channel]) && (noiseHigh || !setup.noiseGates[channel]);
+    if (high)
+      sum += setup.followsEnvelope[channel] ? ssg->levels[envelopeLevel(ssg)] : setup.fixedAmplitude[channel];
+  }
+  return 2 * sum / 3;
+}
+
+// One SSG tick: advance every counter, then read the mixed output.
+int64_t tick(Ssg* ssg, const SsgSetup& setup) {
+  for (int channel = 0; channel < kSsgChannels; ++channel) {
+    if (++ssg->toneCount[channel] >= setup.tonePeriod[channel]) {
       ssg->toneCount[channel] = 0;
       ssg->toneHigh[channel] ^= 1;
     }
   }
   // The noise shifter moves once every two noise periods.
-  if (++ssg->noiseCount >= 2 * noisePeriod(ssg)) {
+  if (++ssg->noiseCount >= setup.noiseTicks) {
     ssg->noiseCount = 0;
     shiftNoise(ssg);
   }
-  if (++ssg->envelopeCount >= envelopePeriod(ssg)) {
+  if (++ssg->envelopeCount >= setup.envelopePeriod) {
     ssg->envelopeCount = 0;
     stepEnvelope(ssg);
   }
-  bool noiseHigh = ssg->noiseShifter & 1;
-  int64_t sum = 0;
-  for (int channel = 0; channel < kSsgChannels; ++channel) {
-    bool high = (ssg->toneHigh[channel] || toneDisabled(ssg, channel)) &&
-                (noiseHigh || noiseDisabled(ssg, channel));
-    if (high) sum += ssg->levels[channelLevel(ssg, channel)];
-  }
-  return 2 * sum / 3;
+  return output(ssg, setup);
 }
 
-// Moves a counter that restarts once it reaches `period` on by `ticks` ticks, exactly as ticking
-// it one by one would; gives the number of restarts.
+// Ticks until a counter that restarts once it reaches `period` restarts next: the restart
+// happens on that tick.
+uint32_t ticksToRestart(uint32_t count, uint32_t period) { return count + 1 >= period ? 1 : period - count; }
+
+// Moves a counter on by `ticks` ticks, exactly as ticking it one by one would; gives the number
+// of restarts.
 uint32_t advanceCounter(uint32_t count, uint32_t period, uint32_t ticks, uint32_t* advanced) {
-  const uint32_t untilFirst = count + 1 >= period ? 1 : period - count;
+  const uint32_t untilFirst = ticksToRestart(count, period);
   if (ticks < untilFirst) {
     *advanced = count + ticks;
     return 0;
@@ -118,38 +153,53 @@ uint32_t advanceCounter(uint32_t count, uint32_t period, uint32_t ticks, uint32_
   return 1 + afterFirst / period;
 }
 
-// True while no channel can put out anything but 0, whatever the counters do.
-bool allChannelsSilent(const Ssg* ssg) {
-  for (int channel = 0; channel < kSsgChannels; ++channel) {
-    if (usesEnvelope(ssg, channel) || ssg->levels[channelLevel(ssg, channel)] != 0) return false;
-  }
-  return true;
-}
-
-// A silent chunk: the counters are moved on by all its ticks at once (the output is 0 anyway),
-// so that a channel that becomes audible later continues from the same phase.
-void advanceSilently(Ssg* ssg, int32_t* out, int count) {
-  const int32_t owed = ssg->tickBalance + static_cast<int32_t>(ssg->ticksPerFourSamples) * count;
-  const uint32_t ticks = static_cast<uint32_t>(owed + 3) / 4;
-  ssg->tickBalance = owed - static_cast<int32_t>(4 * ticks);
+// Every counter moved on by `ticks` ticks at once, to the state ticking would reach.
+void advance(Ssg* ssg, const SsgSetup& setup, uint32_t ticks) {
+  if (ticks == 0) return;
   uint32_t advanced;
   for (int channel = 0; channel < kSsgChannels; ++channel) {
-    const uint32_t restarts =
-        advanceCounter(ssg->toneCount[channel], tonePeriod(ssg, channel), ticks, &advanced);
+    const uint32_t restarts = advanceCounter(ssg->toneCount[channel], setup.tonePeriod[channel], ticks, &advanced);
     ssg->toneCount[channel] = static_cast<uint16_t>(advanced);
     ssg->toneHigh[channel] ^= restarts & 1;
   }
-  for (uint32_t shifts = advanceCounter(ssg->noiseCount, 2 * noisePeriod(ssg), ticks, &advanced);
-       shifts > 0; --shifts) {
+  for (uint32_t shifts = advanceCounter(ssg->noiseCount, setup.noiseTicks, ticks, &advanced); shifts > 0; --shifts)
     shiftNoise(ssg);
-  }
   ssg->noiseCount = static_cast<uint16_t>(advanced);
-  for (uint32_t steps = advanceCounter(ssg->envelopeCount, envelopePeriod(ssg), ticks, &advanced);
+  for (uint32_t steps = advanceCounter(ssg->envelopeCount, setup.envelopePeriod, ticks, &advanced);
        steps > 0 && !ssg->envelopeHeld; --steps) {
     stepEnvelope(ssg);
   }
   ssg->envelopeCount = advanced;
-  std::memset(out, 0, sizeof(int32_t) * count);
+}
+
+constexpr uint32_t kNever = UINT32_MAX;
+
+// Ticks from now through which the output stays what it is: the tick before the first that can
+// change it (a tone edge of a heard tone, a noise step to a different bit, an envelope step of
+// an envelope in use). The shifter's next 16 outputs are already in it, bits 1 to 16; further
+// on, the step after them is taken as a change.
+uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
+  uint32_t change = kNever;
+  for (int channel = 0; channel < kSsgChannels; ++channel) {
+    if (setup.toneHeard[channel]) {
+      uint32_t edge = ticksToRestart(ssg->toneCount[channel], setup.tonePeriod[channel]);
+      change = edge < change ? edge : change;
+    }
+  }
+  if (setup.noiseHeard) {
+    uint32_t differs = (ssg->noiseShifter ^ ssg->noiseShifter >> 1) & 0xFFFF, shifts = 1;
+    while (shifts < 16 && !(differs & 1)) {
+      differs >>= 1;
+      ++shifts;
+    }
+    uint32_t step = ticksToRestart(ssg->noiseCount, setup.noiseTicks) + (shifts - 1) * setup.noiseTicks;
+    change = step < change ? step : change;
+  }
+  if (setup.envelopeHeard && !ssg->envelopeHeld) {
+    uint32_t step = ticksToRestart(ssg->envelopeCount, setup.envelopePeriod);
+    change = step < change ? step : change;
+  }
+  return change == kNever ? kNever : change - 1;
 }
 
 void buildLevels(Ssg* ssg) {
@@ -188,22 +238,36 @@ void ssgSetVolume(Ssg* ssg, int32_t amount) {
 
 void ssgGenerate(Ssg* ssg, int32_t* out, int count) {
   if (count <= 0) return;
-  if (allChannelsSilent(ssg)) {
-    advanceSilently(ssg, out, count);
-    return;
-  }
+  const SsgSetup setup = decode(ssg);
   // Sample n holds the ticks j with 4j < (n + 1) * ticksPerFourSamples: the balance counts, in
-  // quarter samples, how far the end of the current sample lies past the next tick.
+  // quarter samples, how far the end of the current sample lies past the next tick. While the
+  // output cannot change, samples take it as it stands and the counters owe their ticks, paid
+  // at once before the next tick that can change it is run.
+  int64_t steady = output(ssg, setup);
+  uint32_t steadyLeft = steadyTicks(ssg, setup), owed = 0;
   for (int n = 0; n < count; ++n) {
-    ssg->tickBalance += static_cast<int32_t>(ssg->ticksPerFourSamples);
+    const int32_t balance = ssg->tickBalance + static_cast<int32_t>(ssg->ticksPerFourSamples);
+    const uint32_t ticks = balance > 0 ? static_cast<uint32_t>(balance + 3) / 4 : 0;
+    if (ticks <= steadyLeft) {
+      // Every tick of the sample gives the same value: their mean, rounded, is that value.
+      steadyLeft -= ticks;
+      owed += ticks;
+      ssg->tickBalance = balance - static_cast<int32_t>(4 * ticks);
+      out[n] = ticks ? static_cast<int32_t>(steady) : 0;
+      continue;
+    }
+    advance(ssg, setup, owed);
+    owed = 0;
+    ssg->tickBalance = balance;
     int64_t sum = 0;
-    int64_t ticks = 0;
-    while (ssg->tickBalance > 0) {
-      sum += tick(ssg);
-      ++ticks;
+    for (uint32_t i = 0; i < ticks; ++i) {
+      sum += tick(ssg, setup);
       ssg->tickBalance -= 4;
     }
     // Mean of the tick values, rounded to nearest with halves up.
-    out[n] = ticks ? static_cast<int32_t>((sum + ticks / 2) / ticks) : 0;
+    out[n] = static_cast<int32_t>((sum + ticks / 2) / ticks);
+    steady = output(ssg, setup);
+    steadyLeft = steadyTicks(ssg, setup);
   }
+  advance(ssg, setup, owed);
 }

@@ -207,6 +207,96 @@ TEST(Ssg, SilentStretchesKeepEveryCounterInStep) {
   }
 }
 
+// The SSG worked tick by tick, the plain way, from the chip's rules: every counter advanced on
+// every tick and the output read after each. The block moves its counters on in runs wherever
+// the output cannot change; its samples and counters must be this model's, to the bit.
+struct TickModel {
+  uint8_t r[16] = {};
+  uint32_t tone[3] = {}, toneHigh[3] = {}, noise = 0, shifter = 1, envelope = 0, step = 0;
+  bool rising = false, held = false;
+  uint32_t heldLevel = 0;
+  int32_t balance = 0;
+
+  void write(uint8_t reg, uint8_t data) {
+    r[reg] = data;
+    if (reg == 0x0D) step = 0, rising = data & 4, held = false;
+  }
+  static uint32_t orOne(uint32_t period) { return period ? period : 1; }
+  uint32_t level(int c) const {
+    if (!(r[8 + c] & 0x10)) return (r[8 + c] & 15) ? 2 * (r[8 + c] & 15) + 1 : 0;
+    if (held) return heldLevel;
+    return rising ? step : 31 - step;
+  }
+  int64_t tick() {
+    for (int c = 0; c < 3; ++c) {
+      if (++tone[c] >= orOne(r[2 * c] | (r[2 * c + 1] & 15) << 8)) tone[c] = 0, toneHigh[c] ^= 1;
+    }
+    if (++noise >= 2 * orOne(r[6] & 31)) noise = 0, shifter = shifter >> 1 | ((shifter ^ shifter >> 3) & 1) << 16;
+    if (++envelope >= orOne(r[11] | r[12] << 8)) {
+      envelope = 0;
+      if (!held && ++step == 32) {
+        step = 0;
+        uint8_t shape = r[13];
+        if (!(shape & 8)) held = true, heldLevel = 0;
+        else if (shape & 1) held = true, heldLevel = ((shape & 4) != 0) != ((shape & 2) != 0) ? 31 : 0;
+        else if (shape & 2) rising = !rising;
+      }
+    }
+    int64_t sum = 0;
+    for (int c = 0; c < 3; ++c) {
+      bool toneOpen = toneHigh[c] || (r[7] >> c & 1), noiseOpen = (shifter & 1) || (r[7] >> (c + 3) & 1);
+      if (toneOpen && noiseOpen) sum += kSsgAmplitudes[level(c)];
+    }
+    return 2 * sum / 3;
+  }
+  std::vector<int32_t> render(int count, int32_t ticksPerFour) {
+    std::vector<int32_t> out;
+    for (int n = 0; n < count; ++n) {
+      balance += ticksPerFour;
+      int64_t sum = 0, ticks = 0;
+      for (; balance > 0; balance -= 4, ++ticks) sum += tick();
+      out.push_back(ticks ? static_cast<int32_t>((sum + ticks / 2) / ticks) : 0);
+    }
+    return out;
+  }
+};
+
+TEST(Ssg, RunsGiveEverySampleAndCounterOfTickingOneByOne) {
+  // Register programs from a fixed seed: short and long tone and envelope periods, noise heard
+  // and not, every envelope shape, channels silent, fixed and on the envelope, both tick rates.
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  for (int program = 0; program < 40; ++program) {
+    SsgRig rig;
+    TickModel model;
+    const uint32_t ticksPerFour = program % 4 == 3 ? 12 : 9;
+    ssgSetTicksPerFourSamples(&rig.ssg, ticksPerFour);
+    for (int change = 0; change < 30; ++change) {
+      uint8_t reg = static_cast<uint8_t>(next(14));
+      uint8_t data = static_cast<uint8_t>(next(256));
+      if (reg == 1 || reg == 3 || reg == 5) data &= next(2) ? 0x0F : 0x00;
+      if (reg == 6) data &= next(2) ? 0x1F : 0x03;
+      if (reg == 12) data = next(4) ? 0 : data;
+      if (reg == 11 && next(2)) data &= 0x07;
+      rig.write(reg, data);
+      model.write(reg, data);
+      int count = 1 + static_cast<int>(next(next(3) ? 400 : 3000));
+      ASSERT_EQ(rig.render(count), model.render(count, static_cast<int32_t>(ticksPerFour)))
+          << "program " << program << " change " << change;
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_EQ(rig.ssg.toneCount[c], model.tone[c]);
+        ASSERT_EQ(rig.ssg.toneHigh[c], model.toneHigh[c]);
+      }
+      ASSERT_EQ(rig.ssg.noiseShifter, model.shifter);
+      ASSERT_EQ(rig.ssg.noiseCount, model.noise);
+      ASSERT_EQ(rig.ssg.envelopeCount, model.envelope);
+    }
+  }
+}
+
 TEST(Ssg, TwelveTicksPerFourSamplesRaisesThePitchByAThird) {
   SsgRig rig;
   ssgSetTicksPerFourSamples(&rig.ssg, 12);
