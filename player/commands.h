@@ -41,7 +41,8 @@ int runRenderJobs(const PlayerOptions& options);
 bool renderOutputPath(const PlayerOptions& options, const std::string& file, std::string& path,
                       std::string& error);
 // renderOutputPath, and the path added to those claimed by earlier inputs of the run; when it
-// cannot be had, or an earlier input has it, says so on stderr and returns false.
+// cannot be had, an earlier input has it, or it names one of the run's inputs (by any name),
+// says so on stderr and returns false.
 bool claimOutputPath(const PlayerOptions& options, const std::string& file,
                      std::set<std::string>& claimed, std::string& path);
 int runInfo(ModuleHost& host, const PlayerOptions& options);

@@ -1,6 +1,7 @@
-// ombrix info: each file's title, lengths and outer form, as text or as one JSON object a line.
-// The length is the module's answer, the whole playing time with the player's song ending; the
-// first pass and the loop stretch beside it come from the module's own song code.
+// ombrix info: each file's title, lengths, outer form and where its loop starts, as text or as
+// one JSON object a line, with warnings about a stream cut off or a loop offset outside it on
+// stderr. The length is the module's answer, the whole playing time with the player's song
+// ending; the first pass and the loop stretch beside it come from the module's own song code.
 #include <cstdio>
 
 #include "player/commands.h"
@@ -20,6 +21,13 @@ std::string endingText(const SongEnding& ending) {
          " of the loop, " + std::to_string(ending.fadeSeconds) + " s fade";
 }
 
+// "yes, loop from 0:01.500", "no", or "yes, loop offset outside the stream".
+std::string loopText(const SongFileFacts& facts) {
+  if (!facts.loops) return "no";
+  if (facts.loopMs < 0) return "yes, loop offset outside the stream";
+  return "yes, loop from " + formatLength(facts.loopMs);
+}
+
 void printText(const std::string& file, const std::string& title, int lengthMs,
                const SongLengths& lengths, const SongEnding& ending, const SongFileFacts& facts,
                bool first) {
@@ -28,20 +36,33 @@ void printText(const std::string& file, const std::string& title, int lengthMs,
       "ending: %s\nform: %s\nloops: %s\n",
       first ? "" : "\n", file.c_str(), ansiToUtf8(title).c_str(), formatLength(lengthMs).c_str(),
       lengthMs, lengthText(lengths.firstPassMs).c_str(), lengthText(lengths.loopMs).c_str(),
-      endingText(ending).c_str(), facts.form.c_str(), facts.loops ? "yes" : "no");
+      endingText(ending).c_str(), facts.form.c_str(), loopText(facts).c_str());
 }
 
 void printJson(const std::string& file, const std::string& title, int lengthMs,
                const SongLengths& lengths, const SongEnding& ending, const SongFileFacts& facts) {
   const std::string loopLength = lengths.loopMs < 0 ? "null" : std::to_string(lengths.loopMs);
+  const std::string loopStart = facts.loopMs < 0 ? "null" : std::to_string(facts.loopMs);
   std::printf(
       "{\"file\": %s, \"title\": %s, \"length\": %s, \"length_ms\": %d, "
       "\"first_pass_ms\": %d, \"loop_length_ms\": %s, \"loop_count\": %d, "
-      "\"fade_seconds\": %d, \"form\": %s, \"loops\": %s}\n",
+      "\"fade_seconds\": %d, \"form\": %s, \"loops\": %s, \"loop_ms\": %s}\n",
       jsonString(file).c_str(), jsonString(ansiToUtf8(title)).c_str(),
       jsonString(formatLength(lengthMs)).c_str(), lengthMs, lengths.firstPassMs,
       loopLength.c_str(), ending.loopCount, songsEnd(ending) ? ending.fadeSeconds : 0,
-      jsonString(facts.form).c_str(), facts.loops ? "true" : "false");
+      jsonString(facts.form).c_str(), facts.loops ? "true" : "false", loopStart.c_str());
+}
+
+// What is odd about a file that still plays, on stderr.
+void warnAbout(const std::string& file, const SongFileFacts& facts) {
+  if (facts.cutOff) {
+    std::fprintf(stderr, "ombrix: %s: warning: the stream ends without an end byte (the file "
+                         "may be cut off)\n", file.c_str());
+  }
+  if (facts.loopOutsideStream) {
+    std::fprintf(stderr, "ombrix: %s: warning: the loop offset 0x%X is outside the stream\n",
+                 file.c_str(), facts.loopOffset);
+  }
 }
 
 void printJsonError(const std::string& file, const SongFileFacts& facts) {
@@ -65,6 +86,7 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
     }
     SongLengths lengths = {lengthMs, -1, lengthMs};
     getSongLengths(file.c_str(), options.ending, &lengths);
+    warnAbout(file, facts);
     if (options.json) {
       printJson(file, title, lengthMs, lengths, options.ending, facts);
     } else {

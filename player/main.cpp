@@ -1,6 +1,7 @@
 // ombrix: plays, renders and describes S98 files through the Ombrix input module, loading it and
 // calling its entry points exactly as the media player does.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "player/interrupt.h"
 #include "player/module_host.h"
 #include "player/module_settings.h"
+#include "player/rhythm_kit_check.h"
 #include "player/system.h"
 #include "player/text.h"
 #include "player/wav_file.h"
@@ -26,12 +28,27 @@ const char kUsage[] =
     "      play to the sound device (libao; NAME or $AO_DRIVER picks the driver);\n"
     "      keys: space pause, left/right seek 5 s, n next file, q quit\n"
     "  ombrix --version\n"
-    "      the module's description and the settings file it reads\n"
+    "      the module's description, the architecture built, the settings file it reads\n"
+    "      and where its rhythm samples are\n"
     "How songs end, for render, info and play: --loops N (passes of the loop, default 2; 0:\n"
     "endless) and --fade S (seconds of fade-out, default 8); --strict plays with the module's\n"
     "own defaults (endless). The user's plugin.ini is read, never written.\n"
     "The module is IN_OMBRIX.dll (Windows) or in_ombrix.so beside the program unless --module\n"
     "names another.\n";
+
+// The processor the player and the module it loads were built for.
+constexpr const char* kArchitecture =
+#if defined(__x86_64__) || defined(_M_X64)
+    "x86-64 (64-bit)";
+#elif defined(__i386__) || defined(_M_IX86)
+    "x86 (32-bit)";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+    "arm64 (64-bit)";
+#elif defined(__arm__) || defined(_M_ARM)
+    "arm (32-bit)";
+#else
+    "unknown";
+#endif
 
 enum class Command { render, info, play, version, help };
 
@@ -87,6 +104,7 @@ std::string parseCommandLine(int argc, char** argv, Command& command, PlayerOpti
       if (!optionValue(argc, argv, i, value) || !parseSecondsAsFrames(value, options.frames)) {
         return "--seconds needs a number of seconds, e.g. 30 or 1.5";
       }
+      if (options.frames == 0) return "--seconds needs a length of at least one frame (1/44100 s)";
       if (options.frames > WavFile::kMostFrames)
         return "--seconds is longer than a WAV file can hold";
       options.haveSeconds = true;
@@ -168,10 +186,20 @@ int main(int argc, char** argv) {
                  error.c_str());
     return 1;
   }
+  // Whatever sounds, or says what it is, says once when the drums will be silent.
+  RhythmKitCheck rhythm;
+  if (command != Command::info) {
+    rhythm = checkRhythmKit(folderOf(host.libraryPath()), host.settingsPath());
+  }
   if (command == Command::version) {
-    std::printf("%s\nmodule: %s\nplugin.ini: %s\n", host.record().description,
-                host.libraryPath().c_str(), host.settingsPath().c_str());
+    std::printf("%s\narchitecture: %s\nmodule: %s\nplugin.ini: %s\nrhythm samples %s\n",
+                host.record().description, kArchitecture, host.libraryPath().c_str(),
+                host.settingsPath().c_str(), rhythmKitText(rhythm).c_str());
     return 0;
+  }
+  // Workers of render -j leave it to the process that started them.
+  if (!rhythm.complete && command != Command::info && std::getenv(kRhythmKitReported) == nullptr) {
+    std::fprintf(stderr, "ombrix: rhythm samples %s\n", rhythmKitText(rhythm).c_str());
   }
   catchInterrupts();
   if (command == Command::render && options.jobs > 1 && options.files.size() > 1) {

@@ -11,6 +11,7 @@
 #include "player/commands.h"
 #include "player/interrupt.h"
 #include "player/module_host.h"
+#include "player/output_target.h"
 #include "player/progress.h"
 #include "player/song_file.h"
 #include "player/system.h"
@@ -49,18 +50,36 @@ bool renderOutputPath(const PlayerOptions& options, const std::string& file, std
     return true;
   }
   if (options.files.size() > 1) {
-    error = "with several files, -o must name an existing folder";
+    error = options.output == "-" ? "-o - takes one file"
+                                  : "with several files, -o must name an existing folder";
     return false;
   }
   path = options.output;
   return true;
 }
 
+namespace {
+
+// Whether the output would overwrite one of the run's inputs, by any name.
+bool namesAnInput(const std::string& outputPath, const std::vector<std::string>& files) {
+  if (outputPath == "-") return false;
+  for (const std::string& file : files) {
+    if (isSameFile(outputPath, file)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool claimOutputPath(const PlayerOptions& options, const std::string& file,
                      std::set<std::string>& claimed, std::string& path) {
   std::string error;
   if (!renderOutputPath(options, file, path, error)) {
     reportFileError(file, error, "");
+    return false;
+  }
+  if (namesAnInput(path, options.files)) {
+    reportFileError(file, "not rendered", path + " is one of the input files");
     return false;
   }
   if (!claimed.insert(path).second) {
@@ -116,7 +135,7 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
   for (;;) {
     CaptureProgress now = captureProgress();
     if (now.failed) {
-      error = now.opened ? "cannot write the WAV file"
+      error = now.opened ? wav.writeError()
                          : "the module opened an output format other than 44.1 kHz 16-bit stereo";
       result = TakeResult::failed;
       break;
@@ -168,6 +187,13 @@ int runRender(ModuleHost& host, const PlayerOptions& options) {
       status = 1;
       continue;
     }
+    if (options.haveStart && !facts.loops && options.startMs > lengthMs) {
+      reportFileError(file, "not rendered",
+                      "--start " + std::to_string(options.startMs) + " ms is past the end of the "
+                      "song, " + formatLength(lengthMs));
+      status = 1;
+      continue;
+    }
     int64_t frames = framesToRender(options, lengthMs, facts.loops);
     if (frames > WavFile::kMostFrames) {
       reportFileError(file, "not rendered", "longer than a WAV file can hold");
@@ -175,7 +201,7 @@ int runRender(ModuleHost& host, const PlayerOptions& options) {
       continue;
     }
     WavFile wav;
-    if (!wav.open(outputPath, error)) {
+    if (!wav.open(outputPath, frames, interruptRequested, error)) {
       reportFileError(file, "cannot write " + outputPath, error);
       status = 1;
       continue;
@@ -185,7 +211,8 @@ int runRender(ModuleHost& host, const PlayerOptions& options) {
     progress.finish();
     if (take == TakeResult::interrupted) {
       wav.abandon();
-      reportFileError(file, "interrupted", "no WAV file written");
+      reportFileError(file, "interrupted",
+                      wav.isStream() ? "the WAV stream is cut short" : "no WAV file written");
       return 1;
     }
     if (take == TakeResult::failed || !wav.finish(error)) {

@@ -7,6 +7,7 @@
 
 #include "player/commands.h"
 #include "player/interrupt.h"
+#include "player/rhythm_kit_check.h"
 #include "player/system.h"
 
 int runRenderJobs(const PlayerOptions& options) {
@@ -14,6 +15,7 @@ int runRenderJobs(const PlayerOptions& options) {
   int status = 0;
   std::set<std::string> claimed;
   size_t rendered = 0;
+  setEnvironmentVariable(kRhythmKitReported, "1");
   int running = 0;
   for (size_t next = 0; next < options.files.size() || running > 0;) {
     while (running < options.jobs && next < options.files.size() && !interruptRequested()) {

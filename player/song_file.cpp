@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "player/system.h"
+#include "song/command_stream.h"
 #include "song/file_content.h"
 #include "song/s98_header.h"
+#include "song/tick_clock.h"
 
 namespace {
 
@@ -24,24 +27,51 @@ SongFileFacts fault(FileProblem problem, const std::string& detail) {
   return facts;
 }
 
-// Whether the zlib stream in source inflates whole to at most limit bytes.
-bool zlibStreamFits(const unsigned char* source, size_t length, unsigned long limit) {
+// Inflates the zlib stream in source into out; false unless it inflates whole to at most limit
+// bytes.
+bool inflateWithin(const unsigned char* source, size_t length, unsigned long limit,
+                   std::vector<uint8_t>& out) {
   z_stream stream;
   std::memset(&stream, 0, sizeof stream);
   if (inflateInit(&stream) != Z_OK) return false;
   stream.next_in = const_cast<Bytef*>(source);
   stream.avail_in = static_cast<uInt>(length);
-  unsigned char out[65536];
-  unsigned long produced = 0;
+  unsigned char piece[65536];
   int result;
   do {
-    stream.next_out = out;
-    stream.avail_out = sizeof out;
+    stream.next_out = piece;
+    stream.avail_out = sizeof piece;
     result = inflate(&stream, Z_NO_FLUSH);
-    produced += sizeof out - stream.avail_out;
-  } while (result == Z_OK && produced <= limit);
+    out.insert(out.end(), piece, piece + (sizeof piece - stream.avail_out));
+  } while (result == Z_OK && out.size() <= limit);
   inflateEnd(&stream);
-  return result == Z_STREAM_END && produced <= limit;
+  return result == Z_STREAM_END && out.size() <= limit;
+}
+
+// Walks the stream from dataOffset to its end: where the loop offset falls in it, and whether
+// the end is an end command or the end of the image.
+void walkStream(const uint8_t* image, uint32_t length, const S98Header& header,
+                SongFileFacts& facts) {
+  const TickClock clock = makeTickClock(kDefaultTickNumerator, kDefaultTickDenominator);
+  uint64_t ticks = 0;
+  uint32_t offset = header.dataOffset;
+  bool loopReached = false;
+  for (;;) {
+    if (header.loopOffset != 0 && offset == header.loopOffset && !loopReached) {
+      loopReached = true;
+      facts.loopMs = msAtTick(clock, ticks);
+    }
+    const StreamCommand command = readStreamCommand(image, length, offset);
+    if (command.kind == StreamCommandKind::end) break;
+    if (command.kind == StreamCommandKind::wait) ticks += uint64_t(command.ticks);
+    offset = command.next;
+  }
+  // Bytes 0x02 to 0xFD all end a version 0 stream; a write or a wait that the image cuts off
+  // reads as an end too, and so does running out of image.
+  facts.cutOff = offset >= length || image[offset] == kS98WriteBank0 ||
+                 image[offset] == kS98WriteBank1 || image[offset] == kS98WaitTicks;
+  facts.loopOffset = header.loopOffset;
+  facts.loopOutsideStream = header.loopOffset != 0 && !loopReached;
 }
 
 // The file's content as the module's loader reads it, or what kept it from being read.
@@ -103,11 +133,15 @@ SongFileFacts inspectImage(const uint8_t* image, uint32_t length, SongFileForm f
                                               std::to_string(kMaxSongContentBytes >> 20) + " MiB");
     }
     uint32_t start = header.dataOffset < length ? header.dataOffset : length;
-    if (!zlibStreamFits(image + start, length - start, header.inflatedSize)) {
+    std::vector<uint8_t> inflated;
+    if (!inflateWithin(image + start, length - start, header.inflatedSize, inflated)) {
       return fault(FileProblem::damagedCompressedData,
                    "the zlib image is damaged or larger than its header says");
     }
     facts.form = form == SongFileForm::plain ? "zlib image" : facts.form + ", zlib image";
+    walkStream(inflated.data(), uint32_t(inflated.size()), header, facts);
+  } else {
+    walkStream(image, length, header, facts);
   }
   facts.loops = header.loopOffset != 0;
   return facts;

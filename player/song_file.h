@@ -11,12 +11,19 @@ struct SongFileFacts {
   std::string detail;  // what exactly is wrong, when problem is not none
   std::string form;    // "plain", "gzip", "tar.gz", "zlib image", "gzip, zlib image", ...
   bool loops = false;  // the header names a loop point
+  // From a walk of the command stream, as replay takes it:
+  int32_t loopMs = -1;          // where the loop starts; -1 without a loop or outside the stream
+  bool loopOutsideStream = false;  // the loop offset is no command of the stream
+  uint32_t loopOffset = 0;
+  bool cutOff = false;  // the stream runs into the end of the file, without an end byte
 };
 
 // Reads the file whole through the module's own reader (song/file_content.h), within the same
 // bound on its content, and tells its form as the loader does: gzip by its magic, a tar archive
 // by "S98" at offset 512 of the gzip content, a zlib image by a non-zero inflatedSize field;
-// zlib streams are inflated, piece by piece, through to their checks.
+// zlib streams are inflated, piece by piece, through to their checks. The command stream of a
+// version 0 image is walked from its start to its end as replay walks it, timing where the
+// loop begins.
 SongFileFacts inspectSongFile(const std::string& path);
 
 // The problem's words as the player prints them: "cannot open", "not an S98 file", ...

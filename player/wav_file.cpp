@@ -12,6 +12,7 @@ namespace {
 constexpr uint16_t kChannels = 2;
 constexpr uint16_t kBitsPerSample = 16;
 constexpr size_t kHeaderBytes = 44;
+constexpr int64_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
 
 void putLe16(unsigned char* at, uint16_t value) {
   at[0] = static_cast<unsigned char>(value);
@@ -30,8 +31,8 @@ void makeHeader(unsigned char* header, uint32_t dataBytes) {
   putLe16(header + 20, 1);  // PCM
   putLe16(header + 22, kChannels);
   putLe32(header + 24, uint32_t(kOutputRateHz));
-  putLe32(header + 28, uint32_t(kOutputRateHz) * kChannels * kBitsPerSample / 8);
-  putLe16(header + 32, kChannels * kBitsPerSample / 8);
+  putLe32(header + 28, uint32_t(kOutputRateHz) * kBytesPerFrame);
+  putLe16(header + 32, kBytesPerFrame);
   putLe16(header + 34, kBitsPerSample);
   std::memcpy(header + 36, "data", 4);
   putLe32(header + 40, dataBytes);
@@ -41,27 +42,28 @@ void makeHeader(unsigned char* header, uint32_t dataBytes) {
 
 WavFile::~WavFile() { abandon(); }
 
-bool WavFile::open(const std::string& path, std::string& error) {
+bool WavFile::open(const std::string& path, int64_t frames, bool (*giveUp)(),
+                   std::string& error) {
   abandon();
   path_ = path;
-  temporaryPath_ = path + ".partial";
-  file_ = std::fopen(temporaryPath_.c_str(), "wb");
-  if (file_ == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
+  target_ = findOutputTarget(path);
+  file_ = target_.place == OutputPlace::file
+              ? createTemporaryBeside(target_.path, temporaryPath_, error)
+              : openOutputStream(target_, giveUp, error);
+  if (file_ == nullptr) return false;
   dataBytes_ = 0;
-  failed_ = false;
+  framesAnnounced_ = frames;
+  failure_.clear();
   unsigned char header[kHeaderBytes];
-  makeHeader(header, 0);
-  if (std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes) failed_ = true;
+  makeHeader(header, static_cast<uint32_t>(frames * kBytesPerFrame));
+  if (std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes) noteFailure();
   return true;
 }
 
 bool WavFile::append(const char* frames, size_t bytes) {
-  if (file_ == nullptr || failed_) return false;
+  if (file_ == nullptr || !failure_.empty()) return false;
   if (std::fwrite(frames, 1, bytes, file_) != bytes) {
-    failed_ = true;
+    noteFailure();
     return false;
   }
   dataBytes_ += static_cast<int64_t>(bytes);
@@ -73,28 +75,56 @@ bool WavFile::finish(std::string& error) {
     error = "no file is open";
     return false;
   }
+  if (isStream()) {
+    if (failure_.empty() && framesWritten() != framesAnnounced_) {
+      failure_ = "the render ended before the frames its header announced";
+    }
+    if (failure_.empty() && std::fflush(file_) != 0) noteFailure();
+    close();
+    error = writeError();
+    return failure_.empty();
+  }
   unsigned char header[kHeaderBytes];
   makeHeader(header, static_cast<uint32_t>(dataBytes_));
-  bool written = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 &&
-                 std::fwrite(header, 1, kHeaderBytes, file_) == kHeaderBytes;
-  bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!written || !closed) {
-    error = "cannot write " + temporaryPath_;
-    std::remove(temporaryPath_.c_str());
-    return false;
+  if (failure_.empty() && (std::fseek(file_, 0, SEEK_SET) != 0 ||
+                           std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes ||
+                           std::fflush(file_) != 0)) {
+    noteFailure();
   }
-  if (!replaceFile(temporaryPath_, path_)) {
-    error = "cannot rename " + temporaryPath_ + " into place";
-    std::remove(temporaryPath_.c_str());
-    return false;
+  close();
+  if (failure_.empty() && !replaceFile(temporaryPath_, target_.path)) {
+    failure_ = std::strerror(errno);
+    error = "cannot rename " + temporaryPath_ + " into place (" + failure_ + ")";
+  } else {
+    error = writeError();
   }
-  return true;
+  if (!failure_.empty()) std::remove(temporaryPath_.c_str());
+  return failure_.empty();
 }
 
 void WavFile::abandon() {
   if (file_ == nullptr) return;
-  std::fclose(file_);
+  close();
+  if (!isStream()) std::remove(temporaryPath_.c_str());
+}
+
+std::string WavFile::writeError() const {
+  if (failure_.empty()) return "";
+  return "cannot write " + (target_.place == OutputPlace::standardOutput ? "to standard output"
+                                                                         : path_) +
+         " (" + failure_ + ")";
+}
+
+void WavFile::noteFailure() {
+  if (failure_.empty()) failure_ = errno != 0 ? std::strerror(errno) : "write error";
+}
+
+// Standard output is flushed and left open: the player may still write to it.
+void WavFile::close() {
+  if (target_.place == OutputPlace::standardOutput) {
+    if (std::fflush(file_) != 0) noteFailure();
+  } else if (std::fclose(file_) != 0) {
+    noteFailure();
+  }
   file_ = nullptr;
-  std::remove(temporaryPath_.c_str());
 }

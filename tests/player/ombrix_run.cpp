@@ -59,7 +59,8 @@ const fs::path& moduleFolder() {
 }
 
 OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& input,
-                       const std::vector<std::string>& environment, int interruptAfterMs) {
+                       const std::vector<std::string>& environment, int interruptAfterMs,
+                       int signal) {
   ScratchFolder streams;
   writeFile(streams.file("in"), std::vector<unsigned char>(input.begin(), input.end()));
   std::vector<std::string> words = {OMBRIX_PLAYER, "--module",
@@ -88,7 +89,7 @@ OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& 
   if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
   if (interruptAfterMs >= 0) {
     usleep(useconds_t(interruptAfterMs) * 1000);
-    kill(child, SIGINT);
+    kill(child, signal);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {

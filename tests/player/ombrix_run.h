@@ -3,6 +3,7 @@
 // its own holding a copy of the module (and the rhythm samples beside it), so that the
 // plugin.ini the module writes at start-up is never shared between tests running at once.
 #pragma once
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,9 +15,10 @@ struct OmbrixResult {
 };
 
 // Runs ombrix --module <this process's module copy> args... When interruptAfterMs is not
-// negative, the program gets SIGINT after that many milliseconds, as from Ctrl-C.
+// negative, the program gets `signal` after that many milliseconds (SIGINT, as from Ctrl-C).
 OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& input = "",
-                       const std::vector<std::string>& environment = {}, int interruptAfterMs = -1);
+                       const std::vector<std::string>& environment = {}, int interruptAfterMs = -1,
+                       int signal = SIGINT);
 
 // The folder holding this process's copy of the module.
 const std::filesystem::path& moduleFolder();

@@ -12,6 +12,15 @@
 namespace {
 
 constexpr int64_t kFramesPerSecond = 44100;
+#if defined(__x86_64__)
+constexpr const char* kBuiltArchitecture = "x86-64 (64-bit)";
+#elif defined(__i386__)
+constexpr const char* kBuiltArchitecture = "x86 (32-bit)";
+#elif defined(__aarch64__)
+constexpr const char* kBuiltArchitecture = "arm64 (64-bit)";
+#else
+constexpr const char* kBuiltArchitecture = "unknown";
+#endif
 
 struct FormCase {
   S98Form form;
@@ -30,7 +39,7 @@ TEST_P(EveryForm, InfoAndRenderReadTheSong) {
   EXPECT_EQ("file: " + song +
                 "\ntitle: Tone\nlength: 0:10.460\nlength_ms: 10460\nfirst_pass: 0:01.230\n"
                 "loop_length: 0:01.230\nending: 2 passes of the loop, 8 s fade\nform: " +
-                GetParam().formText + "\nloops: yes\n",
+                GetParam().formText + "\nloops: yes, loop from 0:00.000\n",
             info.out);
 
   OmbrixResult render = runOmbrix({"render", song, "-o", folder.file("out.wav")});
@@ -65,11 +74,10 @@ TEST(Render, LengthFollowsSecondsStartAndTheSong) {
   } cases[] = {
       {{song}, 2 * kFramesPerSecond},
       {{song, "--seconds", "1.5"}, 66150},
-      {{song, "--seconds", "0.00001"}, 0},
       {{song, "--seconds", "3"}, 3 * kFramesPerSecond},  // past the end: silence
       {{song, "--start", "500"}, 66150},                 // the rest of the song
       {{song, "--start", "500", "--seconds", "0.01"}, 441},
-      {{song, "--start", "5000"}, 0},
+      {{song, "--start", "2000"}, 0},                    // at the end: nothing left
       {{looping}, 0},                                   // ends at once: its length
       {{looping, "--loops", "0"}, 60 * kFramesPerSecond},  // endless, length 0: one minute
       {{silent}, 0},                                    // length 0, no loop: its length
@@ -240,7 +248,8 @@ TEST(Info, JsonGivesOneObjectPerFile) {
   EXPECT_EQ("{\"file\": \"" + song +
                 "\", \"title\": \"Say \\\"hi\\\"\\\\\", \"length\": \"0:00.100\", "
                 "\"length_ms\": 100, \"first_pass_ms\": 100, \"loop_length_ms\": null, "
-                "\"loop_count\": 2, \"fade_seconds\": 8, \"form\": \"tar.gz\", \"loops\": false}\n"
+                "\"loop_count\": 2, \"fade_seconds\": 8, \"form\": \"tar.gz\", \"loops\": false, "
+                "\"loop_ms\": null}\n"
                 "{\"file\": \"" +
                 folder.file("missing.s98") +
                 "\", \"error\": \"cannot open\", "
@@ -261,8 +270,9 @@ TEST(Version, NamesTheModuleAndItsSettingsFile) {
   OmbrixResult result = runOmbrix({"--version"});
   ASSERT_EQ(0, result.status) << result.err;
   std::string folder = std::filesystem::canonical(moduleFolder()).string() + "/";
-  EXPECT_EQ("Ombrix v0.3 (x86)\nmodule: " + folder + "in_ombrix.so\nplugin.ini: " + folder +
-                "plugin.ini\n",
+  EXPECT_EQ("Ombrix v0.3 (x86)\narchitecture: " + std::string(kBuiltArchitecture) + "\nmodule: " + folder +
+                "in_ombrix.so\nplugin.ini: " + folder + "plugin.ini\nrhythm samples in " + folder +
+                "\n",
             result.out);
 }
 
@@ -280,6 +290,8 @@ TEST(CommandLine, MistakesAreUsageErrors) {
       {"render"},
       {"render", "x.s98", "--seconds", "-1"},
       {"render", "x.s98", "--seconds", "1.2345678"},
+      {"render", "x.s98", "--seconds", "0"},
+      {"render", "x.s98", "--seconds", "0.00001"},  // less than one frame
       {"render", "x.s98", "--start", "soon"},
       {"info", "x.s98", "--seconds", "3"},
       {"render", "x.s98", "--json"},

@@ -1,0 +1,110 @@
+// Output targets on Linux and other POSIX systems. Symbolic links are followed by reading them,
+// so that a link to a file that does not exist yet leads to the file it names; a path whose
+// target is no regular file (a device, a FIFO, a socket) is opened by its own name, which also
+// takes the system's links of /dev/stdout and /proc/self/fd/ to where they really lead.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "player/output_target.h"
+#include "player/system.h"
+
+namespace {
+
+// As many links as the system itself follows before it gives up on a path.
+constexpr int kMostLinks = 40;
+constexpr int kFifoPollMs = 10;
+constexpr int kMostTemporaryNames = 1000;
+
+// The path that the chain of symbolic links starting at path ends at; path itself when it is
+// no link.
+std::string pathAfterLinks(const std::string& path) {
+  std::string at = path;
+  for (int step = 0; step < kMostLinks; ++step) {
+    struct stat info;
+    if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    std::vector<char> target(PATH_MAX + 1);
+    ssize_t length = readlink(at.c_str(), target.data(), PATH_MAX);
+    if (length <= 0) return at;
+    std::string next(target.data(), static_cast<size_t>(length));
+    at = next[0] == '/' ? next : folderOf(at) + next;
+  }
+  return at;
+}
+
+}  // namespace
+
+OutputTarget findOutputTarget(const std::string& path) {
+  OutputTarget target;
+  if (path == "-") {
+    target.place = OutputPlace::standardOutput;
+    return target;
+  }
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    target.place = OutputPlace::stream;
+    target.path = path;
+    return target;
+  }
+  target.place = OutputPlace::file;
+  target.path = pathAfterLinks(path);
+  return target;
+}
+
+FILE* openOutputStream(const OutputTarget& target, bool (*giveUp)(), std::string& error) {
+  if (target.place == OutputPlace::standardOutput) return stdout;
+  // Opened without blocking, so that waiting for a FIFO's reader can be given up; a FIFO with
+  // no reader refuses such an open with ENXIO.
+  int descriptor;
+  while ((descriptor = open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+    if ((errno != ENXIO && errno != EINTR) || giveUp()) {
+      error = std::strerror(errno);
+      return nullptr;
+    }
+    sleepMilliseconds(kFifoPollMs);
+  }
+  int flags = fcntl(descriptor, F_GETFL);
+  FILE* file = nullptr;
+  if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+    file = fdopen(descriptor, "wb");
+  }
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    close(descriptor);
+  }
+  return file;
+}
+
+FILE* createTemporaryBeside(const std::string& path, std::string& temporaryPath,
+                            std::string& error) {
+  for (int attempt = 0; attempt < kMostTemporaryNames; ++attempt) {
+    temporaryPath = path + (attempt == 0 ? "" : "." + std::to_string(attempt)) + ".partial";
+    int descriptor =
+        open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+      FILE* file = fdopen(descriptor, "wb");
+      if (file != nullptr) return file;
+      error = std::strerror(errno);
+      close(descriptor);
+      unlink(temporaryPath.c_str());
+      return nullptr;
+    }
+    if (errno != EEXIST) {
+      error = std::strerror(errno);
+      return nullptr;
+    }
+  }
+  error = "every temporary name beside it is taken";
+  return nullptr;
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
