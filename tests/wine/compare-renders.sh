@@ -3,9 +3,10 @@
 # Renders the same songs with `ombrix render` through the native module and, under Wine, with
 # ombrix.exe through IN_OMBRIX.dll, and fails unless every pair of WAV files is byte-identical.
 # The songs: the player's fixture songs in every outer form (written by the native build's
-# write-player-fixtures), one of them started at a seek target, and examples/demo.s98 when
-# present. Each side runs from a fresh folder holding its program, its module and the native
-# build's rhythm samples, so that both start from the same default settings.
+# write-player-fixtures), one of them started at a seek target, examples/demo.s98 when present,
+# and one song rendered to standard output. Each side runs from a fresh folder holding its
+# program, its module and the native build's rhythm samples, so that both start from the same
+# default settings.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -67,6 +68,18 @@ for entry in "${renders[@]}"; do
     failures=$((failures + 1))
   fi
 done
+
+# Standard output as the target: the same bytes again, not one of them made a line end.
+native/ombrix render songs/tone-plain.s98 -o - >native-out/stdout.wav 2>/dev/null
+wine windows/ombrix.exe render songs/tone-plain.s98 -o - >windows-out/stdout.wav 2>/dev/null
+renders+=("stdout")
+if cmp -s native-out/stdout.wav windows-out/stdout.wav &&
+   cmp -s native-out/stdout.wav native-out/tone-plain.wav; then
+  echo "ok   tone-plain to standard output: identical to the file render"
+else
+  echo "FAIL tone-plain to standard output: the streams differ from each other or from the file"
+  failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "compare-renders: $failures of ${#renders[@]} renders differ or failed (files kept in $work)" >&2
