@@ -207,7 +207,8 @@ TEST(RenderTarget, NoSignalThatEndsTheProcessLeavesAPartialFile) {
   std::string song = writeSong(folder, "long.s98", toneSong("Long", 100, true));
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     OmbrixResult result = runOmbrix(
-        {"render", song, "--seconds", "3600", "-o", folder.file("out.wav")}, "", {}, 300, signal);
+        {"render", song, "--loops", "0", "--seconds", "3600", "-o", folder.file("out.wav")}, "", {},
+        300, signal);
     EXPECT_EQ(1, result.status) << strsignal(signal);
     EXPECT_NE(std::string::npos, result.err.find("long.s98: interrupted (no WAV file written)"))
         << strsignal(signal) << ": " << result.err;
