@@ -44,7 +44,7 @@ rm -f "$bin/plugin.ini"
 ini=$(tr -d '\r' <"$bin/plugin.ini" 2>/dev/null || true)
 keys=$(printf '%s\n' "$ini" | sed -n 's/=.*//p' | tr '\n' ' ')
 if [ "$(printf '%s\n' "$ini" | head -1)" != "[OMBRIX]" ] ||
-   [ "$keys" != "RhythmWaveFilePath VolumeFM VolumeSSG VolumeRHYTHM VolumeADPCM LoopCount FadeSeconds " ]; then
+   [ "$keys" != "RhythmWaveFilePath VolumeFM VolumeSSG VolumeRHYTHM VolumeADPCM LoopCount FadeSeconds ReadLaterVersions " ]; then
   echo "Init did not write plugin.ini with every setting in order; it holds:" >&2
   echo "${ini:-(no file)}" >&2
   exit 1
