@@ -57,7 +57,7 @@ printf '[ombrix]\r\nvolumefm=-10\r\nVolumeSSG=abc\r\n' >"$bin/plugin.ini"
 (cd "$bin" && wine in_ombrix_probe.exe) >/dev/null
 settings=$(tr -d '\r' <"$bin/plugin.ini" | tr 'A-Z' 'a-z' | grep '=' | sort | tr '\n' ' ')
 case "$settings" in
-  'fadeseconds=8 loopcount=0 rhythmwavefilepath='*'\ volumeadpcm=0 volumefm=-10 volumerhythm=0 volumessg=0 ') ;;
+  'fadeseconds=8 loopcount=0 readlaterversions=0 rhythmwavefilepath='*'\ volumeadpcm=0 volumefm=-10 volumerhythm=0 volumessg=0 ') ;;
   *) echo "Init did not keep and complete existing settings; plugin.ini holds:" >&2
      tr -d '\r' <"$bin/plugin.ini" >&2
      exit 1 ;;
