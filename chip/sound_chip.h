@@ -33,5 +33,6 @@ void chipWrite(uint32_t address, uint32_t data);
 // `buffer` and moves the chip's time on by exactly that much. Never clears the buffer.
 void chipMix(int32_t* buffer, int32_t frames);
 
-// The SoundChip as the song sees it: chipReset, chipWrite and chipMix.
+// The SoundChip as the song sees it: chipReset, chipWrite and chipMix, and for songs with other
+// devices, setting it up at another clock or with SSG sides, and making further chips like it.
 SongChip soundChipPort();

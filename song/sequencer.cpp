@@ -32,15 +32,13 @@
 #include "ym2608/saturate.h"
 
 namespace {
-constexpr uint32_t kFmChannelsRegister = 0x29;
-constexpr uint32_t kFmChannelsAllOn = 0x9F;  // bit 7: channels 4 to 6 on; low bits as after reset
 constexpr int32_t kSongEnded = -1;
 constexpr int32_t kPriorityNormal = 3;
 
 void ignoreReset(void*) {}
 void ignoreWrite(void*, uint32_t, uint32_t) {}
 void ignoreMix(void*, int32_t*, int32_t) {}
-const SongChip kSilentChip = {ignoreReset, ignoreWrite, ignoreMix, nullptr};
+const SongChip kSilentChip = {ignoreReset, ignoreWrite, ignoreMix, nullptr, nullptr, nullptr, nullptr};
 
 uint32_t offsetInImage(const Song& song, uint32_t offset) {
   return offset < song.imageLength ? offset : song.imageLength;
@@ -74,7 +72,9 @@ int32_t passWait(const Song& song, uint64_t& ticks, int32_t& timeMs, int32_t wai
 }
 
 void writeToDevice(Song& song, const StreamCommand& command) {
-  if (command.device == 0) song.chip.write(song.chip.context, command.address, command.data);
+  const SongDevice& device = song.devices[command.device];
+  if (device.plays && deviceTakesWrite(device.plan.role, command.address, command.data))
+    device.chip.write(device.chip.context, command.address, command.data);
 }
 
 void writeSilence(int16_t* block, int32_t frames) {
@@ -143,15 +143,43 @@ void fadeOut(int16_t* block, int32_t frames, int32_t framesLeft, int32_t fadeFra
   }
 }
 
-// Mixes `frames` frames (at most the accumulator's size) and stores them clamped to 16 bits.
-void mixInto(const SongChip& chip, int16_t* block, int32_t frames) {
+// Mixes `frames` frames (at most the accumulator's size) of every device that plays and stores
+// their sum clamped to 16 bits.
+void mixInto(const Song& song, int16_t* block, int32_t frames) {
   std::memset(mixAccumulator, 0, size_t(frames) * 2 * sizeof(int32_t));
-  chip.mix(chip.context, mixAccumulator, frames);
+  for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
+    const SongDevice& device = song.devices[i];
+    if (device.plays) device.chip.mix(device.chip.context, mixAccumulator, frames);
+  }
   for (int32_t i = 0; i < frames * 2; ++i) block[i] = saturate16(mixAccumulator[i]);
 }
 
-void startSong(Song* handle) {
-  Song& song = *handle->player.self;
+// Finds a chip for every device that plays: the handed chip, set up for it, for the first; a chip
+// it makes for each further one. A device left without a chip is skipped.
+void findDeviceChips(Song& song) {
+  bool handedChipTaken = false;
+  for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
+    SongDevice& device = song.devices[i];
+    device.plan = planDevice(song.layout.devices[i]);
+    device.plays = false;
+    device.made = false;
+    if (device.plan.role == DeviceRole::skipped) continue;
+    if (!handedChipTaken) {
+      handedChipTaken = true;
+      device.chip = song.chip;
+      if (song.chip.setUp) song.chip.setUp(song.chip.context, device.plan.setup);
+      device.plays = true;
+    } else if (song.chip.makeChip &&
+               song.chip.makeChip(song.chip.context, device.plan.setup, &device.chip)) {
+      device.plays = true;
+      device.made = true;
+    }
+  }
+  song.devicesReady = true;
+}
+
+// Back to the start of the stream, every device's chip reset and given its start writes.
+void rewindSong(Song& song) {
   song.timeMs = 0;
   song.framesOwed = 0;
   song.ticks = 0;
@@ -159,8 +187,20 @@ void startSong(Song* handle) {
   song.endsReached = 0;
   song.fadeFramesLeft = -1;
   placeCursor(song, song.header.dataOffset);
-  song.chip.reset(song.chip.context);
-  song.chip.write(song.chip.context, kFmChannelsRegister, kFmChannelsAllOn);
+  for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
+    const SongDevice& device = song.devices[i];
+    if (!device.plays) continue;
+    device.chip.reset(device.chip.context);
+    ChipWrite writes[kMostStartWrites];
+    const int count = deviceStartWrites(device.plan, writes);
+    for (int w = 0; w < count; ++w) device.chip.write(device.chip.context, writes[w].address, writes[w].data);
+  }
+}
+
+void startSong(Song* handle) {
+  Song& song = *handle->player.self;
+  if (!song.devicesReady) findDeviceChips(song);
+  rewindSong(song);
 }
 
 void stopSong(Song* handle) {
@@ -172,6 +212,7 @@ void stopSong(Song* handle) {
   song.endsReached = 0;
   song.fadeFramesLeft = -1;
   song.cursor = nullptr;
+  releaseSongDevices(&song);
 }
 
 void renderSong(Song* handle, int16_t* block, int32_t count) {
@@ -195,7 +236,7 @@ void renderSong(Song* handle, int16_t* block, int32_t count) {
     if (frames > kMixAccumulatorFrames) frames = kMixAccumulatorFrames;
     const bool fading = song.fadeFramesLeft >= 0;
     if (fading && frames > song.fadeFramesLeft) frames = song.fadeFramesLeft;
-    mixInto(song.chip, block, frames);
+    mixInto(song, block, frames);
     if (fading) fadeOut(block, frames, song.fadeFramesLeft, fadeFramesOf(song));
     block += frames * 2;
     framesOwed -= frames;
@@ -215,7 +256,7 @@ void seekSong(Song* handle, int32_t targetMs) {
   Song& song = *handle->player.self;
   if (song.cursor == nullptr) return;
   const bool followsLoop = song.ending.loopCount > 0;
-  if (song.timeMs > targetMs || (followsLoop && song.framesOwed == kSongEnded)) startSong(handle);
+  if (song.timeMs > targetMs || (followsLoop && song.framesOwed == kSongEnded)) rewindSong(song);
   // What is left of the wait being played is skipped, and the fade moves on by it.
   if (song.framesOwed > 0 && advanceFade(song, song.framesOwed)) {
     song.framesOwed = kSongEnded;
@@ -270,6 +311,23 @@ int32_t songHasEnded(Song* handle) {
 }  // namespace
 
 void setSongChip(Song* song, const SongChip* chip) { song->chip = chip ? *chip : kSilentChip; }
+
+void releaseSongDevices(Song* song) {
+  if (!song->devicesReady) return;
+  bool handedChipSetUp = false;
+  for (uint32_t i = 0; i < song->layout.deviceCount; ++i) {
+    SongDevice& device = song->devices[i];
+    if (device.made) device.chip.release(device.chip.context);
+    if (device.plays && !device.made) handedChipSetUp = true;
+    device.plays = false;
+    device.made = false;
+  }
+  if (handedChipSetUp && song->chip.setUp) {
+    const S98Device pc98Opna = {uint32_t(S98DeviceType::opnaYm2608), kS98DefaultOpnaClock, 0};
+    song->chip.setUp(song->chip.context, planDevice(pc98Opna).setup);
+  }
+  song->devicesReady = false;
+}
 
 void setSequencerEntries(SongPlayer* player) {
   player->start = startSong;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "song/s98_devices.h"
 #include "song/s98_layout.h"
 #include "song/song_chip.h"
 #include "song/song_ending.h"
@@ -26,6 +27,14 @@ struct SongPlayer {
   Song* self;
 };
 
+// One device of the song while it plays: the chip its writes go to.
+struct SongDevice {
+  DevicePlan plan;
+  SongChip chip;  // meaningful while `plays`
+  bool plays;     // false: its writes are skipped (a device not emulated, or no chip for it)
+  bool made;      // the chip was made for this song and is released when the song stops
+};
+
 struct Song {
   SongPlayer player;
   S98Header header;        // the stored header, as it stood before any inflating
@@ -42,6 +51,10 @@ struct Song {
   TickClock tickClock;     // the layout's tick
   uint64_t ticks;          // ticks of every wait read since start: timeMs and frames follow it
   uint32_t writesInInstant;  // writes read since the last wait (see kMaxWritesPerInstant)
+  // The layout's devices, with their chips from start to stop: the first that plays on the
+  // handed chip, each further one on a chip the handed chip makes.
+  SongDevice devices[kS98MaxDevices];
+  bool devicesReady;       // chips found for the devices since start
 };
 
 // Reads a file whole (plain, gzip, gzip-compressed tar, or with a zlib-compressed image) into a

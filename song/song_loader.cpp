@@ -22,6 +22,7 @@ namespace {
 
 void destroySong(Song* handle) {
   Song* song = handle->player.self;
+  releaseSongDevices(song);
   std::free(song->songImage);
   std::free(song);
 }

@@ -64,9 +64,11 @@ void generate(OutputStage* stage, Ym2608* chip, int count) {
     std::memmove(stage->historyRight, stage->historyRight + drop, sizeof(int16_t) * kHistoryKeep);
     stage->historyCount = kHistoryKeep;
   }
-  ym2608Generate(chip, stage->digital, stage->ssg, count);
+  const bool sides = ssgHasSides(chip->ssg);
+  ym2608Generate(chip, stage->digital, stage->ssg, count, stage->ssgRight);
   boardMix(&stage->ssgDc, stage->digital, stage->ssg, count, stage->historyLeft + stage->historyCount,
-           stage->historyRight + stage->historyCount);
+           stage->historyRight + stage->historyCount, sides ? stage->ssgRight : nullptr,
+           &stage->ssgDcRight);
   stage->historyCount += count;
   stage->generated += count;
 }
@@ -81,16 +83,34 @@ void generateUpTo(OutputStage* stage, Ym2608* chip, int64_t target) {
 
 }  // namespace
 
+namespace {
+
+// One SSG sample through the coupling capacitor (its charge in `dc`) at the board's mix level.
+inline int32_t coupledSsg(int64_t& dc, int32_t sample) {
+  int64_t raw = static_cast<int64_t>(sample) << 16;
+  dc += (raw - dc + (1 << (kDcShift - 1))) >> kDcShift;
+  int32_t coupled = static_cast<int32_t>((raw - dc + 32768) >> 16);
+  return static_cast<int32_t>((static_cast<int64_t>(coupled) * kSsgMixQ16 + 32768) >> 16);
+}
+
+}  // namespace
+
 void boardMix(int64_t* ssgCharge, const int32_t* digital, const int32_t* ssg, int count, int16_t* left,
-              int16_t* right) {
+              int16_t* right, const int32_t* ssgRight, int64_t* ssgChargeRight) {
   int64_t dc = *ssgCharge;
-  for (int i = 0; i < count; ++i) {
-    int64_t raw = static_cast<int64_t>(ssg[i]) << 16;
-    dc += (raw - dc + (1 << (kDcShift - 1))) >> kDcShift;
-    int32_t coupled = static_cast<int32_t>((raw - dc + 32768) >> 16);
-    int32_t mixed = static_cast<int32_t>((static_cast<int64_t>(coupled) * kSsgMixQ16 + 32768) >> 16);
-    left[i] = saturate16(digital[2 * i] + mixed);
-    right[i] = saturate16(digital[2 * i + 1] + mixed);
+  if (ssgRight == nullptr) {
+    for (int i = 0; i < count; ++i) {
+      const int32_t mixed = coupledSsg(dc, ssg[i]);
+      left[i] = saturate16(digital[2 * i] + mixed);
+      right[i] = saturate16(digital[2 * i + 1] + mixed);
+    }
+  } else {
+    int64_t dcRight = *ssgChargeRight;
+    for (int i = 0; i < count; ++i) {
+      left[i] = saturate16(digital[2 * i] + coupledSsg(dc, ssg[i]));
+      right[i] = saturate16(digital[2 * i + 1] + coupledSsg(dcRight, ssgRight[i]));
+    }
+    *ssgChargeRight = dcRight;
   }
   *ssgCharge = dc;
 }
@@ -122,6 +142,7 @@ void outputStageReset(OutputStage* stage, const Ym2608& chip) {
   setTiming(stage, ym2608Divider(chip));
   stage->generated = 0;
   stage->ssgDc = 0;
+  stage->ssgDcRight = 0;
   std::memset(stage->historyLeft, 0, sizeof stage->historyLeft);
   std::memset(stage->historyRight, 0, sizeof stage->historyRight);
   stage->historyCount = kHistoryKeep;  // silence before the reset
@@ -133,9 +154,13 @@ void outputStageScaleSsgCharge(OutputStage* stage, int64_t change) {
   if (change > 400) change = 400;
   if (change < -400) change = -400;
   const double ln10 = 2.302585092994045684017991;
-  double charge = static_cast<double>(stage->ssgDc) * portableExp(ln10 * static_cast<double>(change) / 40);
+  const double factor = portableExp(ln10 * static_cast<double>(change) / 40);
   const double limit = static_cast<double>(INT64_C(1) << 48);
-  stage->ssgDc = static_cast<int64_t>(charge > limit ? limit : (charge < -limit ? -limit : charge));
+  int64_t* const charges[2] = {&stage->ssgDc, &stage->ssgDcRight};
+  for (int64_t* dc : charges) {
+    const double charge = static_cast<double>(*dc) * factor;
+    *dc = static_cast<int64_t>(charge > limit ? limit : (charge < -limit ? -limit : charge));
+  }
 }
 
 void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t frames) {

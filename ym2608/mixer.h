@@ -18,12 +18,14 @@ struct OutputStage {
   uint64_t fraction;           // and its fractional position, in 1/stepDenominator
   int64_t generated;           // native samples made since the reset
   int64_t ssgDc;               // the coupling capacitor's charge, SSG units << 16
+  int64_t ssgDcRight;          // the right side's, for an SSG with sides
   int32_t historyCount;        // native samples held in each side's history
   // The mixed native signal, saturated to 16 bits as the output will be.
   int16_t historyLeft[kResamplerMaxTaps + kNativeChunk];
   int16_t historyRight[kResamplerMaxTaps + kNativeChunk];
   int32_t digital[2 * kNativeChunk];
   int32_t ssg[kNativeChunk];
+  int32_t ssgRight[kNativeChunk];
 };
 
 // Prepares the filters of the three clock dividers for the clock and output rate, allocating
@@ -42,9 +44,10 @@ void outputStageReset(OutputStage* stage, const Ym2608& chip);
 void outputStageScaleSsgCharge(OutputStage* stage, int64_t change);
 // The board's mix of one stretch of native samples: the SSG through the coupling capacitor
 // (`ssgCharge` carries its charge from stretch to stretch) at the board's level, added to the
-// digital sum and saturated to 16 bits.
+// digital sum and saturated to 16 bits. With `ssgRight` given the SSG has sides: `ssg` goes to
+// the left only and `ssgRight` (with its own charge, `ssgChargeRight`) to the right.
 void boardMix(int64_t* ssgCharge, const int32_t* digital, const int32_t* ssg, int count, int16_t* left,
-              int16_t* right);
+              int16_t* right, const int32_t* ssgRight = nullptr, int64_t* ssgChargeRight = nullptr);
 // Runs the chip for `frames` output frames and adds them to `buffer` (left, right pairs). On
 // return the chip has made exactly the native samples before the one in which the frame after the
 // last falls, so that the next writes reach that native sample, as the song's timing puts them.

@@ -100,3 +100,20 @@ void rhythmKitFree(RhythmKit* kit) {
   for (RhythmSample& sample : kit->samples) rhythmSampleFree(&sample);
   kit->loaded = false;
 }
+
+bool rhythmKitCopy(const RhythmKit& from, RhythmKit* to) {
+  *to = RhythmKit{};
+  if (!from.loaded) return false;
+  for (int i = 0; i < kRhythmInstruments; ++i) {
+    const RhythmSample& sample = from.samples[i];
+    int16_t* data = new (std::nothrow) int16_t[sample.length ? sample.length : 1];
+    if (data == nullptr) {
+      rhythmKitFree(to);
+      return false;
+    }
+    if (sample.length) std::memcpy(data, sample.data, sizeof(int16_t) * sample.length);
+    to->samples[i] = {data, sample.length, sample.rate};
+  }
+  to->loaded = true;
+  return true;
+}

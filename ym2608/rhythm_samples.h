@@ -38,3 +38,6 @@ bool parseRhythmWav(const WavBytes& source, RhythmSample* out);
 bool parseRhythmWav(const uint8_t* bytes, size_t size, RhythmSample* out);
 void rhythmSampleFree(RhythmSample* sample);
 void rhythmKitFree(RhythmKit* kit);
+// A copy of a loaded kit in newly allocated samples into `to` (empty before); false, with `to`
+// empty, when `from` holds none or memory cannot be had.
+bool rhythmKitCopy(const RhythmKit& from, RhythmKit* to);

@@ -104,11 +104,13 @@ void shiftNoise(Ssg* ssg) {
   ssg->noiseShifter = ssg->noiseShifter >> 1 | feedback << 16;
 }
 
-// The mixed output of the counters as they stand.
-int64_t output(const Ssg* ssg, const SsgSetup& setup) {
+// The mixed output of the counters as they stand, of the channels not in `muted` (bit k:
+// channel k).
+int64_t output(const Ssg* ssg, const SsgSetup& setup, uint8_t muted) {
   bool noiseHigh = ssg->noiseShifter & 1;
   int64_t sum = 0;
   for (int channel = 0; channel < kSsgChannels; ++channel) {
+    if (muted >> channel & 1) continue;
     bool high = (ssg->toneHigh[channel] || !setup.toneGates[channel]) && (noiseHigh || !setup.noiseGates[channel]);
     if (high)
       sum += setup.followsEnvelope[channel] ? ssg->levels[envelopeLevel(ssg)] : setup.fixedAmplitude[channel];
@@ -116,8 +118,8 @@ int64_t output(const Ssg* ssg, const SsgSetup& setup) {
   return 2 * sum / 3;
 }
 
-// One SSG tick: advance every counter, then read the mixed output.
-int64_t tick(Ssg* ssg, const SsgSetup& setup) {
+// One SSG tick: every counter moves on.
+void tick(Ssg* ssg, const SsgSetup& setup) {
   for (int channel = 0; channel < kSsgChannels; ++channel) {
     if (++ssg->toneCount[channel] >= setup.tonePeriod[channel]) {
       ssg->toneCount[channel] = 0;
@@ -133,7 +135,6 @@ int64_t tick(Ssg* ssg, const SsgSetup& setup) {
     ssg->envelopeCount = 0;
     stepEnvelope(ssg);
   }
-  return output(ssg, setup);
 }
 
 // Ticks until a counter that restarts once it reaches `period` restarts next: the restart
@@ -207,6 +208,50 @@ void buildLevels(Ssg* ssg) {
     ssg->levels[level] = scaleLevelByAmount(kSsgAmplitudes[level], ssg->volumeAmount, kSsgLevelCeiling);
 }
 
+// `count` samples into `out`, and with `right` given, the right side's into `right` (`out` then
+// holds the left side's).
+void generateSamples(Ssg* ssg, int32_t* out, int32_t* right, int count) {
+  if (count <= 0) return;
+  const SsgSetup setup = decode(ssg);
+  // Sample n holds the ticks j with 4j < (n + 1) * ticksPerFourSamples: the balance counts, in
+  // quarter samples, how far the end of the current sample lies past the next tick. While the
+  // output cannot change, samples take it as it stands and the counters owe their ticks, paid
+  // at once before the next tick that can change it is run.
+  int64_t steady = output(ssg, setup, ssg->mutedLeft);
+  int64_t steadyRight = right ? output(ssg, setup, ssg->mutedRight) : 0;
+  uint32_t steadyLeft = steadyTicks(ssg, setup), owed = 0;
+  for (int n = 0; n < count; ++n) {
+    const int32_t balance = ssg->tickBalance + static_cast<int32_t>(ssg->ticksPerFourSamples);
+    const uint32_t ticks = balance > 0 ? static_cast<uint32_t>(balance + 3) / 4 : 0;
+    if (ticks <= steadyLeft) {
+      // Every tick of the sample gives the same value: their mean, rounded, is that value.
+      steadyLeft -= ticks;
+      owed += ticks;
+      ssg->tickBalance = balance - static_cast<int32_t>(4 * ticks);
+      out[n] = ticks ? static_cast<int32_t>(steady) : 0;
+      if (right) right[n] = ticks ? static_cast<int32_t>(steadyRight) : 0;
+      continue;
+    }
+    advance(ssg, setup, owed);
+    owed = 0;
+    ssg->tickBalance = balance;
+    int64_t sum = 0, sumRight = 0;
+    for (uint32_t i = 0; i < ticks; ++i) {
+      tick(ssg, setup);
+      sum += output(ssg, setup, ssg->mutedLeft);
+      if (right) sumRight += output(ssg, setup, ssg->mutedRight);
+      ssg->tickBalance -= 4;
+    }
+    // Mean of the tick values, rounded to nearest with halves up.
+    out[n] = static_cast<int32_t>((sum + ticks / 2) / ticks);
+    if (right) right[n] = static_cast<int32_t>((sumRight + ticks / 2) / ticks);
+    steady = output(ssg, setup, ssg->mutedLeft);
+    if (right) steadyRight = output(ssg, setup, ssg->mutedRight);
+    steadyLeft = steadyTicks(ssg, setup);
+  }
+  advance(ssg, setup, owed);
+}
+
 }  // namespace
 
 void ssgReset(Ssg* ssg) {
@@ -236,38 +281,13 @@ void ssgSetVolume(Ssg* ssg, int32_t amount) {
   buildLevels(ssg);
 }
 
-void ssgGenerate(Ssg* ssg, int32_t* out, int count) {
-  if (count <= 0) return;
-  const SsgSetup setup = decode(ssg);
-  // Sample n holds the ticks j with 4j < (n + 1) * ticksPerFourSamples: the balance counts, in
-  // quarter samples, how far the end of the current sample lies past the next tick. While the
-  // output cannot change, samples take it as it stands and the counters owe their ticks, paid
-  // at once before the next tick that can change it is run.
-  int64_t steady = output(ssg, setup);
-  uint32_t steadyLeft = steadyTicks(ssg, setup), owed = 0;
-  for (int n = 0; n < count; ++n) {
-    const int32_t balance = ssg->tickBalance + static_cast<int32_t>(ssg->ticksPerFourSamples);
-    const uint32_t ticks = balance > 0 ? static_cast<uint32_t>(balance + 3) / 4 : 0;
-    if (ticks <= steadyLeft) {
-      // Every tick of the sample gives the same value: their mean, rounded, is that value.
-      steadyLeft -= ticks;
-      owed += ticks;
-      ssg->tickBalance = balance - static_cast<int32_t>(4 * ticks);
-      out[n] = ticks ? static_cast<int32_t>(steady) : 0;
-      continue;
-    }
-    advance(ssg, setup, owed);
-    owed = 0;
-    ssg->tickBalance = balance;
-    int64_t sum = 0;
-    for (uint32_t i = 0; i < ticks; ++i) {
-      sum += tick(ssg, setup);
-      ssg->tickBalance -= 4;
-    }
-    // Mean of the tick values, rounded to nearest with halves up.
-    out[n] = static_cast<int32_t>((sum + ticks / 2) / ticks);
-    steady = output(ssg, setup);
-    steadyLeft = steadyTicks(ssg, setup);
-  }
-  advance(ssg, setup, owed);
+void ssgGenerate(Ssg* ssg, int32_t* out, int count) { generateSamples(ssg, out, nullptr, count); }
+
+void ssgSetSides(Ssg* ssg, uint8_t mutedLeft, uint8_t mutedRight) {
+  ssg->mutedLeft = mutedLeft & 7;
+  ssg->mutedRight = mutedRight & 7;
+}
+
+void ssgGenerateSides(Ssg* ssg, int32_t* left, int32_t* right, int count) {
+  generateSamples(ssg, left, right, count);
 }

@@ -24,6 +24,9 @@ struct Ssg {
   // The 32-step amplitude table scaled by the section volume; rebuilt by ssgSetVolume and ssgReset.
   int32_t volumeAmount;
   int32_t levels[kSsgLevels];
+  // Channels kept off each side (bit k: channel k), for a PSG or an OPN that a board wires to
+  // one side only; 0 and 0 on every YM2608, whose SSG is one mono signal. Kept across resets.
+  uint8_t mutedLeft, mutedRight;
 };
 
 // The chip's own amplitude for each 5-bit level (the unscaled table).
@@ -42,3 +45,8 @@ void ssgSetVolume(Ssg* ssg, int32_t amount);
 // Writes `count` native-rate samples: the unipolar mono SSG value per FM sample, in the reference
 // renders' raw scale (one channel at level 15 reaches 10921).
 void ssgGenerate(Ssg* ssg, int32_t* out, int count);
+// Which channels each side leaves out (bit k: channel k); 0 and 0 give the mono SSG back.
+void ssgSetSides(Ssg* ssg, uint8_t mutedLeft, uint8_t mutedRight);
+inline bool ssgHasSides(const Ssg& ssg) { return (ssg.mutedLeft | ssg.mutedRight) != 0; }
+// ssgGenerate for an SSG with sides: each side's samples from the channels it keeps.
+void ssgGenerateSides(Ssg* ssg, int32_t* left, int32_t* right, int count);

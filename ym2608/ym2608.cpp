@@ -75,7 +75,7 @@ void ym2608SetFmVolume(Ym2608* chip, int32_t amount) {
   chip->fmScale = amount <= -192 ? 0 : scaleLevelByAmount(kUnityFmScale, amount, INT32_MAX);
 }
 
-void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count) {
+void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count, int32_t* ssgRight) {
   if (count <= 0) return;
   std::memset(digital, 0, sizeof(int32_t) * 2 * static_cast<size_t>(count));
   fmGenerate(&chip->fm, digital, count);
@@ -86,5 +86,8 @@ void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count) {
   adpcmbMix(&chip->adpcmb, digital, count);
   rhythmMix(&chip->rhythm, digital, count);
   for (int i = 0; i < 2 * count; ++i) digital[i] = saturate16(digital[i]);
-  ssgGenerate(&chip->ssg, ssg, count);
+  if (ssgRight && ssgHasSides(chip->ssg))
+    ssgGenerateSides(&chip->ssg, ssg, ssgRight, count);
+  else
+    ssgGenerate(&chip->ssg, ssg, count);
 }

@@ -34,5 +34,7 @@ void ym2608SetFmVolume(Ym2608* chip, int32_t amount);
 // Native sample rate's clock divider after the prescaler writes so far.
 inline uint32_t ym2608Divider(const Ym2608& chip) { return chip.divider; }
 // Produces `count` native samples: `digital` gets the saturated 16-bit digital sum (FM,
-// ADPCM-B, rhythm), left and right interleaved; `ssg` the raw unipolar mono SSG.
-void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count);
+// ADPCM-B, rhythm), left and right interleaved; `ssg` the raw unipolar mono SSG. An SSG with
+// sides (ssgSetSides) puts its left side into `ssg` and its right side into `ssgRight`.
+void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count,
+                    int32_t* ssgRight = nullptr);

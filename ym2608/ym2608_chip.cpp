@@ -34,11 +34,26 @@ bool Ym2608Chip::init(uint32_t clock, uint32_t outputRate, bool interpolate, Rhy
   adpcmbAttachMemory(&core_.adpcmb, adpcmMemory_, adpcmMemory_ ? kAdpcmMemoryBytes : 0);
   rhythmAttachKit(&core_.rhythm, &kit_);
   ssgAmount_ = 0;
+  outputRate_ = outputRate;
+  interpolate_ = interpolate;
   // Without memory for a filter the stage still keeps time and takes the latest native sample.
   outputStageInit(&output_, clock, outputRate, interpolate);
   outputStageReset(&output_, core_);
   ready_ = true;
   return adpcmMemory_ != nullptr;
+}
+
+bool Ym2608Chip::setClock(uint32_t clock) {
+  if (!ready_ || clock == 0) return false;
+  if (clock == core_.clock) return true;
+  core_.clock = clock;
+  outputStageInit(&output_, clock, outputRate_, interpolate_);
+  reset();
+  return true;
+}
+
+void Ym2608Chip::setSsgSides(uint8_t mutedLeft, uint8_t mutedRight) {
+  ssgSetSides(&core_.ssg, mutedLeft, mutedRight);
 }
 
 void Ym2608Chip::reset() {

@@ -25,6 +25,18 @@ class Ym2608Chip {
   // rate of 0 leaves the chip silent. True when the chip plays and its ADPCM memory could be had.
   bool init(uint32_t clock, uint32_t outputRate, bool interpolate, RhythmKit* kit);
 
+  // Plays on at another clock, keeping output rate, interpolation, volumes, memory and kit, and
+  // resets the chip; the resampler is designed anew for the new native rate (this allocates).
+  // The same clock changes nothing. False, with the old clock kept, when the chip has not been
+  // initialised or the clock is 0.
+  bool setClock(uint32_t clock);
+  uint32_t clock() const { return core_.clock; }
+  // SSG channels kept off each side (bit k: channel k), for a PSG or OPN wired to one side; 0
+  // and 0, the YM2608's own mono SSG, after init. Effective from the next mix.
+  void setSsgSides(uint8_t mutedLeft, uint8_t mutedRight);
+  // The kit the chip plays its rhythm section from (empty when it has none).
+  const RhythmKit& kit() const { return kit_; }
+
   // Back to the reset state: no voice sounds, register 0x29 = 0x1F. Output rate, volumes and
   // kit are kept.
   void reset();
@@ -48,5 +60,7 @@ class Ym2608Chip {
   RhythmKit kit_{};
   uint8_t* adpcmMemory_ = nullptr;
   int32_t ssgAmount_ = 0;
+  uint32_t outputRate_ = 0;
+  bool interpolate_ = false;
   bool ready_ = false;
 };

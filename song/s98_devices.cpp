@@ -1,0 +1,101 @@
+// The plan for each S98 device type, and the registers each role keeps.
+//
+// Clocks: the chip computes from its OPN-equivalent clock C (FM at C/72, SSG tone C/(64 TP)). An
+// OPNA's input clock is 2C, an OPN's is C, a YM2149's is C/2 (it halves its input clock and its
+// tone is input/(32 TP)) and an AY-3-8910's is C/4 (tone input/(16 TP)).
+//
+// Panning of the mono devices: a set bit mutes one side. PSG: bit 2k channel k left, 2k + 1
+// channel k right; OPN: the same for its SSG, bit 6 its FM left, bit 7 its FM right.
+#include "song/s98_devices.h"
+
+namespace {
+
+struct RoleOfType {
+  S98DeviceType type;
+  DeviceRole role;
+  uint32_t clockMultiple;  // OPN-equivalent clock = input clock * multiple / divisor
+  uint32_t clockDivisor;
+};
+
+constexpr RoleOfType kRoles[] = {
+    {S98DeviceType::opnaYm2608, DeviceRole::opna, 1, 2},
+    {S98DeviceType::opnYm2203, DeviceRole::opn, 1, 1},
+    {S98DeviceType::psgYm2149, DeviceRole::psg, 2, 1},
+    {S98DeviceType::psgAy38910, DeviceRole::psg, 4, 1},
+};
+
+struct RegisterRange {
+  uint32_t first, last;
+};
+
+// First-bank registers of an OPNA that an OPN lacks: the rhythm section, the LFO, the
+// six-channel mode, and the stereo and LFO-sensitivity registers of channels 1 to 3.
+constexpr RegisterRange kOpnLacks[] = {{0x10, 0x1F}, {0x22, 0x22}, {0x29, 0x29}, {0xB4, 0xB6}};
+constexpr uint32_t kSsgLast = 0x0F;
+constexpr uint32_t kSecondBank = 0x100;
+constexpr uint32_t kKeyRegister = 0x28;
+constexpr uint32_t kKeyChannelsFourToSix = 0x04;  // an OPN's key register selects channels 1-3 only
+constexpr uint32_t kStereoBoth = 0xC0;
+constexpr uint32_t kFmLeftMuted = 0x40, kFmRightMuted = 0x80;
+
+uint8_t ssgSide(uint32_t panning, int side) {
+  uint8_t muted = 0;
+  for (int channel = 0; channel < 3; ++channel) {
+    if (panning >> (2 * channel + side) & 1) muted |= uint8_t(1 << channel);
+  }
+  return muted;
+}
+
+}  // namespace
+
+DevicePlan planDevice(const S98Device& device) {
+  DevicePlan plan = {DeviceRole::skipped, {0, 0, 0}, kStereoBoth};
+  for (const RoleOfType& entry : kRoles) {
+    if (device.type != uint32_t(entry.type)) continue;
+    const uint64_t clock = uint64_t(device.clock) * entry.clockMultiple / entry.clockDivisor;
+    if (clock < kLowestChipClock || clock > kHighestChipClock) return plan;
+    plan.role = entry.role;
+    plan.setup.clock = uint32_t(clock);
+    if (entry.role == DeviceRole::opna) return plan;  // stereo itself: its panning is unused
+    plan.setup.ssgMutedLeft = ssgSide(device.panning, 0);
+    plan.setup.ssgMutedRight = ssgSide(device.panning, 1);
+    plan.fmPanning = uint8_t((device.panning & kFmLeftMuted ? 0 : 0x80) |
+                             (device.panning & kFmRightMuted ? 0 : 0x40));
+    return plan;
+  }
+  return plan;
+}
+
+bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data) {
+  switch (role) {
+    case DeviceRole::opna:
+      return true;
+    case DeviceRole::psg:
+      return address <= kSsgLast;
+    case DeviceRole::opn:
+      if (address >= kSecondBank) return false;
+      if (address == kKeyRegister && (data & kKeyChannelsFourToSix)) return false;
+      for (const RegisterRange& range : kOpnLacks) {
+        if (address >= range.first && address <= range.last) return false;
+      }
+      return true;
+    case DeviceRole::skipped:
+      break;
+  }
+  return false;
+}
+
+int deviceStartWrites(const DevicePlan& plan, ChipWrite* writes) {
+  switch (plan.role) {
+    case DeviceRole::opna:
+      writes[0] = {0x29, 0x9F};  // bit 7: channels 4 to 6 on; low bits as after reset
+      return 1;
+    case DeviceRole::opn:
+      for (int channel = 0; channel < 3; ++channel) writes[channel] = {0xB4u + channel, plan.fmPanning};
+      return 3;
+    case DeviceRole::psg:
+    case DeviceRole::skipped:
+      break;
+  }
+  return 0;
+}
