@@ -7,11 +7,12 @@
 
 #include "allocation_hooks.h"
 #include "chip/sound_chip.h"
+#include "song/later_versions.h"
 #include "song/sequencer.h"
 #include "song/song.h"
+#include "support/s98_later.h"
 #include "support/s98_writer.h"
 #include "ym2608/sine_voice.h"
-
 
 namespace {
 
@@ -58,6 +59,39 @@ TEST(ChipAllocation, SequencerRenderWithTheRealChipAllocatesNothing) {
   const long before = allocationCount();
   for (int i = 0; i < 300; ++i) song->player.render(song, block, 1323);
   EXPECT_EQ(allocationCount() - before, 0);
+  song->player.destroy(song);
+}
+
+// The chips of further devices are made when the song starts and released when it stops; render
+// makes and frees none.
+TEST(ChipAllocation, RenderWithSeveralDevicesAllocatesNothing) {
+  chipInit(3993600, 44100, true, "");
+  setLaterVersionsRead(true);
+  S98Writer writer;
+  for (uint32_t device = 0; device < 3; ++device) {
+    writeSineVoice([&](uint32_t address, uint32_t data) { writer.writeTo(device, address, uint8_t(data)); },
+                   0, uint16_t(600 + 100 * device), 4);
+  }
+  writer.markLoop();
+  for (int i = 0; i < 100; ++i) writer.writeTo(uint32_t(i % 3), 0x28, keyAllOperators(0, i % 2 == 0)).wait(1);
+  LaterLayout layout;
+  layout.devices = {{kOpnaType, kPc98OpnaClock, 0}, {2, 3993600, 0x40}, {kOpnaType, 8000000, 0}};
+  TempFile file = writeS98(rewriteAsLater(writer.end().image(), layout));
+  Song* song = loadSong(file.path().c_str());
+  setLaterVersionsRead(false);
+  ASSERT_NE(song, nullptr);
+  const SongChip chip = soundChipPort();
+  setSongChip(song, &chip);
+  const long beforeStart = allocationCount();
+  song->player.start(song);
+  ASSERT_GT(allocationCount() - beforeStart, 0) << "no chips were made";
+  int16_t block[2 * 1323];
+
+  const long before = allocationCount();
+  for (int i = 0; i < 300; ++i) song->player.render(song, block, 1323);
+  song->player.seek(song, 100);
+  EXPECT_EQ(allocationCount() - before, 0);
+  song->player.stop(song);
   song->player.destroy(song);
 }
 

@@ -1,0 +1,206 @@
+// Files with other devices than one PC-98 OPNA, replayed into the real SoundChip and the chips it
+// makes: OPN and PSG entries play the part of the chip they have, several devices are mixed,
+// other clocks change pitch, the mono devices' panning bits mute sides, and devices that are
+// not emulated are skipped while the rest plays.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "chip/sound_chip.h"
+#include "song/later_versions.h"
+#include "song/sequencer.h"
+#include "song/song.h"
+#include "support/s98_later.h"
+#include "support/s98_writer.h"
+#include "ym2608/sine_voice.h"
+
+namespace {
+
+using Samples = std::vector<int16_t>;
+using Part = std::function<void(S98Writer&, uint32_t device)>;
+
+constexpr uint32_t kPsgYm2149 = 1, kOpn = 2, kOpm = 5, kPsgAy = 15;
+constexpr int32_t kFrames = 22050;
+
+// FM channel 1: a sine at F-number `fnumber`, block 4.
+Part fmTone(uint16_t fnumber) {
+  return [fnumber](S98Writer& writer, uint32_t device) {
+    writeSineVoice([&](uint32_t a, uint32_t d) { writer.writeTo(device, a, uint8_t(d)); }, 0,
+                   fnumber, 4);
+    writer.writeTo(device, 0x28, keyAllOperators(0, true));
+  };
+}
+
+// SSG channel A: a square of period `period` at level 15.
+Part ssgTone(uint16_t period) {
+  return [period](S98Writer& writer, uint32_t device) {
+    writer.writeTo(device, 0x00, uint8_t(period & 0xFF)).writeTo(device, 0x01, uint8_t(period >> 8));
+    writer.writeTo(device, 0x07, 0x3E).writeTo(device, 0x08, 0x0F);
+  };
+}
+
+// What an OPN or PSG lacks: the rhythm section, the second bank, channels 4 to 6, the LFO.
+Part opnaOnly() {
+  return [](S98Writer& writer, uint32_t device) {
+    writer.writeTo(device, 0x11, 0x3F).writeTo(device, 0x18, 0xDF).writeTo(device, 0x10, 0x01);
+    writeSineVoice([&](uint32_t a, uint32_t d) { writer.writeTo(device, a, uint8_t(d)); }, 3, 700, 4);
+    writer.writeTo(device, 0x28, keyAllOperators(3, true));
+    writer.writeTo(device, 0x22, 0x0F).writeTo(device, 0x29, 0x9F);
+  };
+}
+
+// A song of parts, each written to its device, then half a second of waiting.
+Bytes song(const std::vector<std::pair<uint32_t, Part>>& parts) {
+  S98Writer writer;
+  for (const auto& part : parts) part.second(writer, part.first);
+  return writer.wait(50).end().image();
+}
+
+Bytes later(const Bytes& image, const std::vector<LaterDevice>& devices) {
+  LaterLayout layout;
+  layout.devices = devices;
+  return rewriteAsLater(image, layout);
+}
+
+class Devices : public testing::Test {
+ protected:
+  void SetUp() override {
+    chipInit(3993600, 44100, true, "");
+    setLaterVersionsRead(true);
+  }
+  void TearDown() override { setLaterVersionsRead(false); }
+
+  static Samples render(const Bytes& image) {
+    TempFile file = writeS98(image);
+    Song* loaded = loadSong(file.path().c_str());
+    if (loaded == nullptr) return {};
+    const SongChip chip = soundChipPort();
+    setSongChip(loaded, &chip);
+    loaded->player.start(loaded);
+    Samples out(2 * kFrames);
+    loaded->player.render(loaded, out.data(), kFrames);
+    loaded->player.stop(loaded);
+    loaded->player.destroy(loaded);
+    return out;
+  }
+};
+
+double energyOf(const Samples& samples, int side) {
+  double sum = 0;
+  for (size_t i = size_t(side); i < samples.size(); i += 2) sum += double(samples[i]) * samples[i];
+  return sum;
+}
+
+// Rising zero crossings of one side, after the first tenth of a second.
+int crossingsOf(const Samples& samples, int side) {
+  int count = 0;
+  for (size_t i = 2 * 4410 + size_t(side); i + 2 < samples.size(); i += 2) {
+    count += samples[i] < 0 && samples[i + 2] >= 0;
+  }
+  return count;
+}
+
+Samples side(const Samples& samples, int which) {
+  Samples out;
+  for (size_t i = size_t(which); i < samples.size(); i += 2) out.push_back(samples[i]);
+  return out;
+}
+
+// Each device plays exactly what the PC-98 OPNA of a version 0 file plays with the same writes.
+TEST_F(Devices, PlayTheirPartExactlyAsTheOpnaOfAVersion0Song) {
+  const Bytes fmAndSsg = song({{0, fmTone(600)}, {0, ssgTone(300)}});
+  const Bytes ssgAlone = song({{0, ssgTone(300)}});
+  const Samples withFm = render(fmAndSsg);
+  const Samples withoutFm = render(ssgAlone);
+  ASSERT_GT(energyOf(withFm, 0), energyOf(withoutFm, 0));
+  ASSERT_GT(energyOf(withoutFm, 1), 0);
+  const struct {
+    const char* name;
+    Bytes image;
+    const Samples& expected;
+  } cases[] = {
+      {"OPN at the PC-88 clock", later(fmAndSsg, {{kOpn, 3993600, 0}}), withFm},
+      {"OPN skips what it lacks",
+       later(song({{0, fmTone(600)}, {0, ssgTone(300)}, {0, opnaOnly()}}), {{kOpn, 3993600, 0}}),
+       withFm},
+      {"YM2149 at half the OPN clock", later(ssgAlone, {{kPsgYm2149, 1996800, 0}}), withoutFm},
+      {"AY-3-8910 at a quarter", later(ssgAlone, {{kPsgAy, 998400, 0}}), withoutFm},
+      {"PSG skips FM writes", later(fmAndSsg, {{kPsgYm2149, 1996800, 0}}), withoutFm},
+      {"OPM before the OPNA",
+       later(song({{0, fmTone(900)}, {1, fmTone(600)}, {1, ssgTone(300)}}),
+             {{kOpm, 4000000, 0}, {kOpnaType, kPc98OpnaClock, 0}}),
+       withFm},
+      {"OPM after the OPNA",
+       later(song({{0, fmTone(600)}, {1, fmTone(900)}, {0, ssgTone(300)}}),
+             {{kOpnaType, kPc98OpnaClock, 0}, {kOpm, 4000000, 0}}),
+       withFm},
+  };
+  for (const auto& c : cases) EXPECT_EQ(render(c.image), c.expected) << c.name;
+}
+
+// Two OPNAs: each on its own chip, set up alike, so the output is exactly the sum of the two
+// parts played alone (none of them comes near the limits).
+TEST_F(Devices, SeveralDevicesAreMixed) {
+  const Samples first = render(song({{0, fmTone(600)}}));
+  const Samples second = render(song({{0, fmTone(850)}, {0, ssgTone(200)}}));
+  const Samples both =
+      render(later(song({{0, fmTone(600)}, {1, fmTone(850)}, {1, ssgTone(200)}}),
+                   {{kOpnaType, kPc98OpnaClock, 0}, {kOpnaType, kPc98OpnaClock, 0}}));
+  ASSERT_EQ(both.size(), first.size());
+  ASSERT_GT(energyOf(first, 0), 0);
+  ASSERT_GT(energyOf(second, 0), 0);
+  Samples sum(first.size());
+  for (size_t i = 0; i < sum.size(); ++i) sum[i] = int16_t(first[i] + second[i]);
+  EXPECT_EQ(both, sum);
+}
+
+// A device at another clock plays at another pitch: twice the clock, an octave up, through the
+// resampler designed for that chip's native rate.
+TEST_F(Devices, ClockSetsPitch) {
+  const int fm = crossingsOf(render(later(song({{0, fmTone(600)}}), {{kOpn, 3993600, 0}})), 0);
+  const int fmFast = crossingsOf(render(later(song({{0, fmTone(600)}}), {{kOpn, 7987200, 0}})), 0);
+  const int psg = crossingsOf(render(later(song({{0, ssgTone(400)}}), {{kPsgAy, 998400, 0}})), 0);
+  const int psgFast = crossingsOf(render(later(song({{0, ssgTone(400)}}), {{kPsgAy, 1996800, 0}})), 0);
+  ASSERT_GT(fm, 100);
+  ASSERT_GT(psg, 50);
+  EXPECT_NEAR(double(fmFast) / fm, 2.0, 0.02);
+  EXPECT_NEAR(double(psgFast) / psg, 2.0, 0.04);
+}
+
+// Panning bits of the mono devices: a set bit keeps one side of a section or SSG channel silent;
+// the other side plays as it would unpanned.
+TEST_F(Devices, PanningBitsMuteOneSide) {
+  const Bytes fm = song({{0, fmTone(600)}});
+  const Bytes ssg = song({{0, ssgTone(300)}});
+  const Samples fmCentre = render(later(fm, {{kOpn, 3993600, 0}}));
+  const Samples ssgCentre = render(later(ssg, {{kPsgAy, 998400, 0}}));
+  const Samples fmLeft = render(later(fm, {{kOpn, 3993600, 0x80}}));     // FM right muted
+  const Samples ssgRight = render(later(ssg, {{kPsgAy, 998400, 0x01}}));  // channel A left muted
+  const Samples ssgLeft = render(later(ssg, {{kPsgAy, 998400, 0x02}}));   // channel A right muted
+  const Samples ssgOther = render(later(ssg, {{kPsgAy, 998400, 0x3C}}));  // only B, C muted
+  ASSERT_GT(energyOf(fmCentre, 1), 0);
+  EXPECT_EQ(side(fmLeft, 0), side(fmCentre, 0));
+  EXPECT_EQ(energyOf(fmLeft, 1), 0);
+  EXPECT_EQ(energyOf(ssgRight, 0), 0);
+  EXPECT_EQ(side(ssgRight, 1), side(ssgCentre, 1));
+  EXPECT_EQ(side(ssgLeft, 0), side(ssgCentre, 0));
+  EXPECT_EQ(energyOf(ssgLeft, 1), 0);
+  EXPECT_EQ(ssgOther, ssgCentre);
+}
+
+// Devices that cannot play leave silence, never a fault: not emulated, or a clock of 0.
+TEST_F(Devices, DevicesThatCannotPlayAreSilent) {
+  const Bytes fm = song({{0, fmTone(600)}, {0, ssgTone(300)}});
+  for (const auto& devices : std::vector<std::vector<LaterDevice>>{
+           {{kOpm, 4000000, 0}}, {{kOpnaType, 0, 0}}, {{kPsgAy, 0xFFFFFFFF, 0}}, {{0, 0, 0}}}) {
+    const Samples out = render(later(fm, devices));
+    ASSERT_EQ(out.size(), size_t(2 * kFrames));
+    EXPECT_EQ(energyOf(out, 0) + energyOf(out, 1), 0) << devices[0].type << " " << devices[0].clock;
+  }
+  // And the SoundChip is left set up for version 0 songs again.
+  EXPECT_EQ(render(later(fm, {{kPsgAy, 1996800, 0x15}})).size(), size_t(2 * kFrames));
+  EXPECT_EQ(render(fm), render(later(fm, {{kOpnaType, kPc98OpnaClock, 0}})));
+}
+
+}  // namespace
