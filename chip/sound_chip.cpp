@@ -22,6 +22,26 @@ struct ChipSettings {
 
 Ym2608Chip soundChip;
 ChipSettings settings{};
+// The chips made and not yet released, so that a new chip at the same clock as one of them (or
+// as the SoundChip) copies its resampler. Chips are made and released on one thread, the one
+// that starts and stops songs.
+constexpr int kMostMadeChips = 64;
+Ym2608Chip* madeChips[kMostMadeChips];
+
+const Ym2608Chip* modelFor(uint32_t clock) {
+  if (soundChip.sharesRates(clock, settings.outputRate, settings.interpolate)) return &soundChip;
+  for (Ym2608Chip* chip : madeChips) {
+    if (chip && chip->sharesRates(clock, settings.outputRate, settings.interpolate)) return chip;
+  }
+  return nullptr;
+}
+
+Ym2608Chip** freeMadeSlot() {
+  for (Ym2608Chip*& slot : madeChips) {
+    if (slot == nullptr) return &slot;
+  }
+  return nullptr;
+}
 
 Ym2608Chip& chipOf(void* context) {
   return context ? *static_cast<Ym2608Chip*>(context) : soundChip;
@@ -38,20 +58,27 @@ bool setUpChip(void* context, const SongChipSetup& setup) {
   return chip.setClock(setup.clock);
 }
 
-void releaseChip(void* context) { delete static_cast<Ym2608Chip*>(context); }
+void releaseChip(void* context) {
+  for (Ym2608Chip*& slot : madeChips) {
+    if (slot == context) slot = nullptr;
+  }
+  delete static_cast<Ym2608Chip*>(context);
+}
 
 SongChip portOf(Ym2608Chip* chip);
 
 bool makeChip(void*, const SongChipSetup& setup, SongChip* made) {
-  if (!settings.ready) return false;
+  Ym2608Chip** slot = freeMadeSlot();
+  if (!settings.ready || slot == nullptr) return false;
   Ym2608Chip* chip = new (std::nothrow) Ym2608Chip;
   if (chip == nullptr) return false;
   RhythmKit kit{};
   rhythmKitCopy(soundChip.kit(), &kit);  // without memory for it the rhythm stays silent
-  if (!chip->init(setup.clock, settings.outputRate, settings.interpolate, &kit)) {
+  if (!chip->init(setup.clock, settings.outputRate, settings.interpolate, &kit, modelFor(setup.clock))) {
     delete chip;
     return false;
   }
+  *slot = chip;
   chip->setFmVolume(settings.fm);
   chip->setSsgVolume(settings.ssg);
   chip->setRhythmTotalVolume(settings.rhythmTotal);

@@ -129,6 +129,16 @@ void outputStageDesignFilter(OutputStage* stage, uint32_t divider) {
   if (stage->interpolate) resamplerDesign(&stage->filters[dividerIndex(divider)]);
 }
 
+bool outputStageInitLike(OutputStage* stage, const OutputStage& model, bool interpolate) {
+  outputStageFree(stage);
+  stage->interpolate = interpolate;
+  bool ok = true;
+  for (int i = 0; i < 3; ++i) {
+    if (!resamplerCopy(&stage->filters[i], model.filters[i])) ok = false;
+  }
+  return ok;
+}
+
 void outputStageFree(OutputStage* stage) {
   for (ResamplerFilter& filter : stage->filters) resamplerFree(&filter);
 }

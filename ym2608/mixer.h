@@ -32,6 +32,8 @@ struct OutputStage {
 // their tables (false when it cannot, and the stage then takes the latest native sample as with
 // interpolation off). A filter is designed only once its divider is in use.
 bool outputStageInit(OutputStage* stage, uint32_t clock, uint32_t outputRate, bool interpolate);
+// The same filters as `model`'s, copied: for a stage at the model's clock and output rate.
+bool outputStageInitLike(OutputStage* stage, const OutputStage& model, bool interpolate);
 void outputStageFree(OutputStage* stage);
 // Designs the filter of `divider` if it is not yet designed: called when a write selects it, so
 // that the design is never part of a mix and nothing is allocated there.

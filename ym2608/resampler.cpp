@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "ym2608/portable_math.h"
 #include "ym2608/rates.h"
@@ -104,4 +105,19 @@ bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, u
 void resamplerFree(ResamplerFilter* filter) {
   std::free(filter->table);
   *filter = ResamplerFilter{};
+}
+
+bool resamplerCopy(ResamplerFilter* to, const ResamplerFilter& from) {
+  *to = from;
+  to->table = nullptr;
+  to->coefficients = nullptr;
+  if (from.table == nullptr) return false;
+  const size_t count = static_cast<size_t>(from.phases) * static_cast<size_t>(from.taps);
+  to->table = static_cast<int16_t*>(std::malloc(count * sizeof(int16_t)));
+  if (to->table == nullptr) return false;
+  if (from.coefficients != nullptr) {
+    std::memcpy(to->table, from.coefficients, count * sizeof(int16_t));
+    to->coefficients = to->table;
+  }
+  return true;
 }

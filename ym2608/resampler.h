@@ -28,6 +28,10 @@ bool resamplerPrepare(ResamplerFilter* filter, uint32_t clock, uint32_t divider,
 void resamplerDesign(ResamplerFilter* filter);
 bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate);
 void resamplerFree(ResamplerFilter* filter);
+// A copy of a prepared filter in a table of its own, with its coefficients when they are
+// designed, far quicker than designing them again; false, with `to` holding the step and no
+// table, when memory cannot be had or `from` has no table.
+bool resamplerCopy(ResamplerFilter* to, const ResamplerFilter& from);
 
 // Coefficients of the phase for an output frame that lies `fraction` / stepDenominator of a
 // native sample after its latest native sample.

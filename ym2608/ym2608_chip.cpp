@@ -21,7 +21,8 @@ Ym2608Chip::~Ym2608Chip() {
   std::free(adpcmMemory_);
 }
 
-bool Ym2608Chip::init(uint32_t clock, uint32_t outputRate, bool interpolate, RhythmKit* kit) {
+bool Ym2608Chip::init(uint32_t clock, uint32_t outputRate, bool interpolate, RhythmKit* kit,
+                      const Ym2608Chip* model) {
   ready_ = false;
   rhythmKitFree(&kit_);
   if (kit) {
@@ -37,7 +38,10 @@ bool Ym2608Chip::init(uint32_t clock, uint32_t outputRate, bool interpolate, Rhy
   outputRate_ = outputRate;
   interpolate_ = interpolate;
   // Without memory for a filter the stage still keeps time and takes the latest native sample.
-  outputStageInit(&output_, clock, outputRate, interpolate);
+  if (model && model != this && model->sharesRates(clock, outputRate, interpolate))
+    outputStageInitLike(&output_, model->output_, interpolate);
+  else
+    outputStageInit(&output_, clock, outputRate, interpolate);
   outputStageReset(&output_, core_);
   ready_ = true;
   return adpcmMemory_ != nullptr;

@@ -23,7 +23,14 @@ class Ym2608Chip {
   // `kit` (null or an incomplete kit: the rhythm section stays silent) and leaves `kit` empty.
   // Acquires the 256 KiB ADPCM memory, resets the chip and sets every volume to 0. A clock or
   // rate of 0 leaves the chip silent. True when the chip plays and its ADPCM memory could be had.
-  bool init(uint32_t clock, uint32_t outputRate, bool interpolate, RhythmKit* kit);
+  // With a `model` chip at the same clock, output rate and interpolation, the resampler is
+  // copied from it rather than designed anew, which takes far longer.
+  bool init(uint32_t clock, uint32_t outputRate, bool interpolate, RhythmKit* kit,
+            const Ym2608Chip* model = nullptr);
+  // Whether init with this chip as model would copy its resampler.
+  bool sharesRates(uint32_t clock, uint32_t outputRate, bool interpolate) const {
+    return ready_ && core_.clock == clock && outputRate_ == outputRate && interpolate_ == interpolate;
+  }
 
   // Plays on at another clock, keeping output rate, interpolation, volumes, memory and kit, and
   // resets the chip; the resampler is designed anew for the new native rate (this allocates).
