@@ -22,7 +22,7 @@ struct CountingChip {
             [](void* self, int32_t*, int32_t count) {
               static_cast<CountingChip*>(self)->frames += count;
             },
-            this};
+            this, nullptr, nullptr, nullptr};
   }
 };
 
