@@ -7,6 +7,11 @@
 // closed while another thread still waits on it stays valid until that wait is over. Waiters are
 // woken while the object's lock is held, so no call touches an object after letting it go.
 //
+// The module holds no thread-local storage (a library loaded with dlopen that has some makes
+// the system and the thread sanitizer's runtime set it up for every thread, which that runtime
+// does not always survive): GetCurrentThread's pseudo-handle is resolved by looking the calling
+// system thread up among the running threads this folder made.
+//
 // A wait on a thread returns only once the system thread has gone: the first waiter to see it
 // finish joins it, so that when the wait returns no instruction of this library runs on that
 // thread any more and the library may be unloaded. A thread nobody waits for is detached when
@@ -43,6 +48,7 @@ struct ThreadObject : KernelObject {
   bool joinClaimed = false;   // guarded by mutex: a waiter joins it, or nobody may
   bool joined = false;        // guarded by mutex: the system thread has gone
   std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
+  ThreadObject* nextRunning = nullptr;  // guarded by runningLock
   ThreadObject() : KernelObject(thread) {}
   ~ThreadObject() override {
     if (!joinClaimed) pthread_detach(system);
@@ -61,8 +67,35 @@ void release(KernelObject* object) {
   if (object->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete object;
 }
 
+// The threads whose start routine runs now, linked through nextRunning.
+std::mutex runningLock;
+ThreadObject* firstRunning = nullptr;
+
+void addRunning(ThreadObject* thread) {
+  std::lock_guard<std::mutex> lock(runningLock);
+  thread->nextRunning = firstRunning;
+  firstRunning = thread;
+}
+
+void removeRunning(ThreadObject* thread) {
+  std::lock_guard<std::mutex> lock(runningLock);
+  for (ThreadObject** link = &firstRunning; *link != nullptr; link = &(*link)->nextRunning) {
+    if (*link == thread) {
+      *link = thread->nextRunning;
+      return;
+    }
+  }
+}
+
 // The object of the thread running now; null on threads this folder did not create.
-thread_local ThreadObject* currentThreadObject = nullptr;
+ThreadObject* currentThreadObject() {
+  const pthread_t self = pthread_self();
+  std::lock_guard<std::mutex> lock(runningLock);
+  for (ThreadObject* thread = firstRunning; thread != nullptr; thread = thread->nextRunning) {
+    if (pthread_equal(thread->system, self)) return thread;
+  }
+  return nullptr;
+}
 
 // GetCurrentThread's pseudo-handle: a value that is never a real object's address.
 HANDLE const kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(~uintptr_t(1));
@@ -73,8 +106,9 @@ void* runThread(void* argument) {
     std::unique_lock<std::mutex> lock(self->mutex);
     self->changed.wait(lock, [self] { return self->suspendCount == 0; });
   }
-  currentThreadObject = self;
+  addRunning(self);
   self->start(self->parameter);
+  removeRunning(self);
   {
     std::lock_guard<std::mutex> lock(self->mutex);
     self->finished = true;
@@ -85,7 +119,7 @@ void* runThread(void* argument) {
 }
 
 ThreadObject* threadOf(HANDLE handle) {
-  if (handle == kCurrentThreadPseudoHandle) return currentThreadObject;
+  if (handle == kCurrentThreadPseudoHandle) return currentThreadObject();
   KernelObject* object = static_cast<KernelObject*>(handle);
   return object != nullptr && object->kind == KernelObject::thread
              ? static_cast<ThreadObject*>(object)
