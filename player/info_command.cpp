@@ -7,6 +7,7 @@
 #include "player/commands.h"
 #include "player/module_host.h"
 #include "player/song_file.h"
+#include "player/standard_output.h"
 #include "player/system.h"
 #include "player/text.h"
 #include "song/song_info.h"
@@ -39,15 +40,23 @@ void printText(const std::string& file, const std::string& title, int lengthMs,
       endingText(ending).c_str(), facts.form.c_str(), loopText(facts).c_str());
 }
 
+// The file's name as a JSON member, and, when the name is not valid UTF-8 (its invalid bytes
+// shown as U+FFFD there), its raw bytes escaped beside it.
+std::string jsonFile(const std::string& file) {
+  std::string member = "\"file\": " + jsonString(file);
+  if (!isValidUtf8(file)) member += ", \"file_raw\": " + jsonString(escapedBytes(file));
+  return member;
+}
+
 void printJson(const std::string& file, const std::string& title, int lengthMs,
                const SongLengths& lengths, const SongEnding& ending, const SongFileFacts& facts) {
   const std::string loopLength = lengths.loopMs < 0 ? "null" : std::to_string(lengths.loopMs);
   const std::string loopStart = facts.loopMs < 0 ? "null" : std::to_string(facts.loopMs);
   std::printf(
-      "{\"file\": %s, \"title\": %s, \"length\": %s, \"length_ms\": %d, "
+      "{%s, \"title\": %s, \"length\": %s, \"length_ms\": %d, "
       "\"first_pass_ms\": %d, \"loop_length_ms\": %s, \"loop_count\": %d, "
       "\"fade_seconds\": %d, \"form\": %s, \"loops\": %s, \"loop_ms\": %s}\n",
-      jsonString(file).c_str(), jsonString(ansiToUtf8(title)).c_str(),
+      jsonFile(file).c_str(), jsonString(ansiToUtf8(title)).c_str(),
       jsonString(formatLength(lengthMs)).c_str(), lengthMs, lengths.firstPassMs,
       loopLength.c_str(), ending.loopCount, songsEnd(ending) ? ending.fadeSeconds : 0,
       jsonString(facts.form).c_str(), facts.loops ? "true" : "false", loopStart.c_str());
@@ -66,7 +75,7 @@ void warnAbout(const std::string& file, const SongFileFacts& facts) {
 }
 
 void printJsonError(const std::string& file, const SongFileFacts& facts) {
-  std::printf("{\"file\": %s, \"error\": %s, \"detail\": %s}\n", jsonString(file).c_str(),
+  std::printf("{%s, \"error\": %s, \"detail\": %s}\n", jsonFile(file).c_str(),
               jsonString(problemText(facts.problem)).c_str(), jsonString(facts.detail).c_str());
 }
 
@@ -94,6 +103,6 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
       first = false;
     }
   }
-  std::fflush(stdout);
+  if (!standardOutputWritten()) status = 1;
   return status;
 }

@@ -11,6 +11,7 @@
 #include "player/module_host.h"
 #include "player/module_settings.h"
 #include "player/rhythm_kit_check.h"
+#include "player/standard_output.h"
 #include "player/system.h"
 #include "player/text.h"
 #include "player/wav_file.h"
@@ -169,13 +170,14 @@ std::string parseCommandLine(int argc, char** argv, Command& command, PlayerOpti
 }  // namespace
 
 int main(int argc, char** argv) {
+  holdClosedStandardOutput();
   Command command = Command::help;
   PlayerOptions options;
   std::string mistake = parseCommandLine(argc, argv, command, options);
   if (!mistake.empty()) return usageError(mistake);
   if (command == Command::help) {
     std::fputs(kUsage, stdout);
-    return 0;
+    return standardOutputWritten() ? 0 : 1;
   }
 
   prepareConsoleForUtf8();
@@ -195,7 +197,7 @@ int main(int argc, char** argv) {
     std::printf("%s\narchitecture: %s\nmodule: %s\nplugin.ini: %s\nrhythm samples %s\n",
                 host.record().description, kArchitecture, host.libraryPath().c_str(),
                 host.settingsPath().c_str(), rhythmKitText(rhythm).c_str());
-    return 0;
+    return standardOutputWritten() ? 0 : 1;
   }
   // Workers of render -j leave it to the process that started them.
   if (!rhythm.complete && command != Command::info && std::getenv(kRhythmKitReported) == nullptr) {

@@ -71,3 +71,8 @@ bool waitForWorkerProcess(long long& id, int& status);
 // console up for it where the system needs that.
 std::string ansiToUtf8(const std::string& text);
 void prepareConsoleForUtf8();
+
+// Natively, a standard output that was closed is given /dev/null, opened for reading only: no
+// file the player or its module opens later takes its number (where what is printed would land),
+// and every write to it fails, as the player then reports. Nothing to do on Windows.
+void holdClosedStandardOutput();

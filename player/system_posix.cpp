@@ -3,6 +3,7 @@
 // messages posted to it, titles are converted from Shift-JIS (the stand-in ANSI code page of
 // the native module) with iconv, and workers are forked and executed from /proc/self/exe.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 
 #include "host/host_interface.h"
 #include "player/system.h"
+#include "player/text.h"
 
 namespace {
 
@@ -26,24 +28,6 @@ std::string canonicalPath(const std::string& path) {
   char resolved[PATH_MAX];
   if (realpath(path.c_str(), resolved) == nullptr) return path;
   return resolved;
-}
-
-bool isValidUtf8(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t followers = lead < 0x80           ? 0
-                       : (lead >> 5) == 0x6  ? 1
-                       : (lead >> 4) == 0xE  ? 2
-                       : (lead >> 3) == 0x1E ? 3
-                                             : 4;
-    if (followers == 4 || i + followers > text.size() - 1) return false;
-    for (size_t k = 1; k <= followers; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
-    }
-    i += followers + 1;
-  }
-  return true;
 }
 
 // Keeps ASCII and replaces every other byte with U+FFFD, for text in no known encoding.
@@ -228,3 +212,12 @@ std::string ansiToUtf8(const std::string& text) {
 }
 
 void prepareConsoleForUtf8() {}
+
+void holdClosedStandardOutput() {
+  if (fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF) return;
+  const int held = open("/dev/null", O_RDONLY);
+  if (held >= 0 && held != STDOUT_FILENO) {
+    dup2(held, STDOUT_FILENO);
+    close(held);
+  }
+}

@@ -213,3 +213,5 @@ std::string ansiToUtf8(const std::string& text) {
 }
 
 void prepareConsoleForUtf8() { SetConsoleOutputCP(CP_UTF8); }
+
+void holdClosedStandardOutput() {}

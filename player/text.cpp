@@ -35,22 +35,85 @@ std::string formatLength(int64_t ms) {
   return text;
 }
 
+size_t utf8CharacterLength(const std::string& text, size_t at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return 1;
+  // The range of the second byte for each lead byte keeps out overlong forms, surrogates and
+  // code points past U+10FFFF; every later byte is 0x80-0xBF.
+  size_t length;
+  unsigned char secondLow = 0x80, secondHigh = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) secondLow = 0xA0;
+    if (lead == 0xED) secondHigh = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) secondLow = 0x90;
+    if (lead == 0xF4) secondHigh = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
+  const unsigned char second = static_cast<unsigned char>(text[at + 1]);
+  if (second < secondLow || second > secondHigh) return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+bool isValidUtf8(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = utf8CharacterLength(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = utf8CharacterLength(text, at);
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      at += 1;
+      continue;
+    }
+    if (byte == '"' || byte == '\\') {
       out += '\\';
-      out += c;
+      out += text[at];
     } else if (byte < 0x20) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
       out += escape;
     } else {
-      out += c;
+      out.append(text, at, length);
     }
+    at += length;
   }
   return out + "\"";
+}
+
+std::string escapedBytes(const std::string& text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = utf8CharacterLength(text, at);
+    if (length == 0) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[at]));
+      out += escape;
+      at += 1;
+      continue;
+    }
+    if (text[at] == '\\') out += '\\';
+    out.append(text, at, length);
+    at += length;
+  }
+  return out;
 }
 
 bool parseSecondsAsFrames(const std::string& text, int64_t& frames) {

@@ -8,8 +8,18 @@
 // "m:ss.mmm", minutes unbounded; a negative length gets a leading minus sign.
 std::string formatLength(int64_t ms);
 
-// A JSON string literal, quotes included, for UTF-8 text.
+// Bytes of the well-formed UTF-8 character that starts at `at` (shortest form, no surrogate,
+// at most U+10FFFF), or 0 when none starts there.
+size_t utf8CharacterLength(const std::string& text, size_t at);
+bool isValidUtf8(const std::string& text);
+
+// A JSON string literal, quotes included, that is valid UTF-8 whatever `text` holds: every byte
+// that is not part of a well-formed UTF-8 character becomes U+FFFD.
 std::string jsonString(const std::string& text);
+
+// `text` with its raw bytes shown: backslashes doubled, and every byte that is not part of a
+// well-formed UTF-8 character written as \xHH, so that the bytes can be told back exactly.
+std::string escapedBytes(const std::string& text);
 
 // A duration in seconds with up to six decimals ("90", "1.5", "0.001") as a count of 44.1 kHz
 // frames, rounded to the nearest frame. False for anything else, negative values included.

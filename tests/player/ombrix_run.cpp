@@ -58,9 +58,12 @@ const fs::path& moduleFolder() {
   return copy.folder();
 }
 
-OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& input,
-                       const std::vector<std::string>& environment, int interruptAfterMs,
-                       int signal) {
+namespace {
+// runOmbrix with standard output on `standardOutput`: a path, or null for a closed descriptor;
+// the default is a file whose text is kept in the result.
+OmbrixResult spawnOmbrix(const std::vector<std::string>& args, const std::string& input,
+                         const std::vector<std::string>& environment, int interruptAfterMs,
+                         int signal, bool ownOutput, const char* standardOutput) {
   ScratchFolder streams;
   writeFile(streams.file("in"), std::vector<unsigned char>(input.begin(), input.end()));
   std::vector<std::string> words = {OMBRIX_PLAYER, "--module",
@@ -78,8 +81,14 @@ OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, streams.file("in").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, streams.file("out").c_str(), O_WRONLY | O_CREAT,
-                                   0600);
+  if (ownOutput) {
+    posix_spawn_file_actions_addopen(&actions, 1, streams.file("out").c_str(), O_WRONLY | O_CREAT,
+                                     0600);
+  } else if (standardOutput != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, 1, standardOutput, O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, streams.file("err").c_str(), O_WRONLY | O_CREAT,
                                    0600);
   pid_t child;
@@ -98,6 +107,17 @@ OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& 
   result.out = readText(streams.file("out"));
   result.err = readText(streams.file("err"));
   return result;
+}
+}  // namespace
+
+OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& input,
+                       const std::vector<std::string>& environment, int interruptAfterMs,
+                       int signal) {
+  return spawnOmbrix(args, input, environment, interruptAfterMs, signal, true, nullptr);
+}
+
+OmbrixResult runOmbrixWithOutput(const std::vector<std::string>& args, const char* standardOutput) {
+  return spawnOmbrix(args, "", {}, -1, SIGINT, false, standardOutput);
 }
 
 ScratchFolder::ScratchFolder() : path_(makeTemporaryFolder()) {}

@@ -20,6 +20,10 @@ OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& 
                        const std::vector<std::string>& environment = {}, int interruptAfterMs = -1,
                        int signal = SIGINT);
 
+// The same without input, with standard output opened on `standardOutput` (a path such as
+// /dev/full), or closed when it is null; `out` is then empty.
+OmbrixResult runOmbrixWithOutput(const std::vector<std::string>& args, const char* standardOutput);
+
 // The folder holding this process's copy of the module.
 const std::filesystem::path& moduleFolder();
 

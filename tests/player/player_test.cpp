@@ -276,6 +276,53 @@ TEST(Version, NamesTheModuleAndItsSettingsFile) {
             result.out);
 }
 
+// What cannot be printed is an error: standard output on a full disk, or closed.
+TEST(Output, AFullOrClosedStandardOutputEndsInStatus1WithAMessage) {
+  ScratchFolder folder;
+  const std::string song = writeSong(folder, "tone.s98", toneSong("Tone", 10, false));
+  const std::vector<std::vector<std::string>> commands = {
+      {"--version"}, {"info", song}, {"info", "--json", song}};
+  std::vector<const char*> outputs = {nullptr};
+  if (std::filesystem::exists("/dev/full")) outputs.push_back("/dev/full");
+  for (const auto& args : commands) {
+    for (const char* output : outputs) {
+      const OmbrixResult result = runOmbrixWithOutput(args, output);
+      const std::string what = ::testing::PrintToString(args) + (output ? " > /dev/full" : " >&-");
+      EXPECT_EQ(1, result.status) << what;
+      EXPECT_EQ(0u, result.err.find("ombrix: cannot write to standard output")) << what << ": "
+                                                                                 << result.err;
+    }
+  }
+}
+
+// Names in no encoding, or cut-off, overlong and surrogate UTF-8: "file" holds U+FFFD for each
+// byte that is not part of a well-formed character, "file_raw" the bytes escaped; a valid name
+// has no "file_raw".
+TEST(Info, JsonIsValidUtf8WhateverBytesANameHolds) {
+  ScratchFolder folder;
+  const std::string kReplacement = "\xEF\xBF\xBD";
+  struct NameCase {
+    std::string name, shown, raw;
+  };
+  const std::vector<NameCase> cases = {
+      {"caf\xE9.s98", "caf" + kReplacement + ".s98", "caf\\\\xe9.s98"},
+      {"cut\xE3\x81.s98", "cut" + kReplacement + kReplacement + ".s98", "cut\\\\xe3\\\\x81.s98"},
+      {"long\xC0\xAF.s98", "long" + kReplacement + kReplacement + ".s98", "long\\\\xc0\\\\xaf.s98"},
+      {"half\xED\xA0\x80.s98", "half" + kReplacement + kReplacement + kReplacement + ".s98",
+       "half\\\\xed\\\\xa0\\\\x80.s98"},
+      {"ok\xE3\x81\x82\\.s98", "ok\xE3\x81\x82\\\\.s98", ""},
+  };
+  for (const NameCase& c : cases) {
+    const std::string song = writeSong(folder, c.name, toneSong("Tone", 10, false));
+    const OmbrixResult result = runOmbrix({"info", "--json", song});
+    ASSERT_EQ(0, result.status) << result.err;
+    const std::string folderText = folder.path().string() + "/";
+    std::string expected = "{\"file\": \"" + folderText + c.shown + "\", ";
+    if (!c.raw.empty()) expected += "\"file_raw\": \"" + folderText + c.raw + "\", ";
+    EXPECT_EQ(0u, result.out.find(expected + "\"title\": \"Tone\"")) << result.out;
+  }
+}
+
 TEST(CommandLine, AModuleThatCannotBeLoadedIsNamed) {
   OmbrixResult result = runOmbrix({"--module", "/no/such/in_ombrix.so", "--version"});
   EXPECT_EQ(1, result.status);
