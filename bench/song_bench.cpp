@@ -1,7 +1,7 @@
 // song_bench [SONG.s98...]: what playing a song costs, for the shared songs and the demo unless
 // songs are named. Prints the chip's start-up (chipInit: filter design, memory, rhythm kit) and,
-// per song rendered through the sequencer in the host's 30 ms blocks for its first pass, the CPU
-// time per second of music, the multiple of real time that makes, and the CPU time of the
+// per song rendered through the sequencer in the host's 30 ms blocks for its first pass (the
+// fastest of three runs), the CPU time per second of music, the multiple of real time that makes, and the CPU time of the
 // median and of the worst block (the worst block is what decides whether a media player keeps
 // up without a glitch). A benchmark: it prints figures and passes no judgement.
 #include <time.h>
@@ -21,6 +21,9 @@ namespace {
 
 constexpr int32_t kBlockFrames = 1323;  // 30 ms, the host's block
 constexpr int kStartupRuns = 20;
+// Each song is rendered this often; the fastest run counts, as the one least disturbed by the
+// rest of the machine. The blocks' figures are over all runs.
+constexpr int kSongRuns = 3;
 
 double cpuSeconds() {
   timespec now;
@@ -76,15 +79,19 @@ int main(int argc, char** argv) {
     }
     const int64_t frames = firstPassTicks(*song) * kFramesPerTick;
     setSongChip(song, &chip);
-    song->player.start(song);
     std::vector<double> blocks;
     double total = 0;
-    for (int64_t done = 0; done < frames; done += kBlockFrames) {
-      double begin = cpuSeconds();
-      song->player.render(song, block.data(), kBlockFrames);
-      double spent = cpuSeconds() - begin;
-      blocks.push_back(spent);
-      total += spent;
+    for (int run = 0; run < kSongRuns; ++run) {
+      song->player.start(song);
+      double runTotal = 0;
+      for (int64_t done = 0; done < frames; done += kBlockFrames) {
+        double begin = cpuSeconds();
+        song->player.render(song, block.data(), kBlockFrames);
+        double spent = cpuSeconds() - begin;
+        blocks.push_back(spent);
+        runTotal += spent;
+      }
+      total = run == 0 || runTotal < total ? runTotal : total;
     }
     song->player.destroy(song);
     const double music = static_cast<double>(frames) / kOutputRateHz;
