@@ -28,12 +28,25 @@ uint64_t greatestCommonDivisor(uint64_t a, uint64_t b) {
   return a;
 }
 
+// x with a * x = 1 (mod m), for a prime to m; 0 for m = 1.
+uint64_t modularInverse(uint64_t a, uint64_t m) {
+  int64_t oldR = static_cast<int64_t>(a), r = static_cast<int64_t>(m), oldX = 1, x = 0;
+  while (r != 0) {
+    int64_t quotient = oldR / r, next = oldR - quotient * r;
+    oldR = r, r = next;
+    next = oldX - quotient * x;
+    oldX = x, x = next;
+  }
+  int64_t inverse = oldX % static_cast<int64_t>(m);
+  return static_cast<uint64_t>(inverse < 0 ? inverse + static_cast<int64_t>(m) : inverse);
+}
+
 // Rounds every row of the design at `bits` fractional bits. False, leaving the table partly
 // written, when a coefficient would not fit or a row's magnitudes would come near 32-bit sums at
 // that precision: fifteen bits need every coefficient below 0.99 and every row's magnitudes
 // below 1.9 in sum.
 bool roundRows(ResamplerFilter* filter, int32_t bits) {
-  const int32_t taps = filter->taps, unity = 1 << bits;
+  const int32_t taps = filter->span, unity = 1 << bits, lead = filter->taps - filter->span;
   const double centre = taps / 2.0, halfWidth = taps / 2.0;
   const KaiserWindow window = kaiserWindow(0.1102 * (kStopbandDb - 8.7));
   double values[kResamplerMaxTaps];
@@ -48,7 +61,9 @@ bool roundRows(ResamplerFilter* filter, int32_t bits) {
       absSum += values[i] < 0 ? -values[i] : values[i];
     }
     if (bits == 15 && !(absSum < 1.9)) return false;
-    int16_t* row = filter->coefficients + static_cast<size_t>(phase) * taps;
+    int16_t* row = filter->coefficients + static_cast<size_t>(filter->rowOfPhase[phase]) * filter->taps;
+    for (int32_t i = 0; i < lead; ++i) row[i] = 0;
+    row += lead;
     int32_t sum = 0, peak = 0;
     for (int32_t i = 0; i < taps; ++i) {
       row[i] = static_cast<int16_t>(std::floor(values[i] * unity + 0.5));
@@ -77,12 +92,25 @@ bool resamplerPrepare(ResamplerFilter* filter, uint32_t clock, uint32_t divider,
   int32_t taps = static_cast<int32_t>(std::ceil((kStopbandDb - 8) / (2.285 * 2 * kPi * transition)));
   taps = (taps + 3) & ~3;
   if (taps > kResamplerMaxTaps) taps = kResamplerMaxTaps;
-  filter->taps = taps;
+  filter->span = taps;
+  filter->taps = (taps + 7) & ~7;  // whole groups for the dot product; the lead taps are 0
   filter->phases = static_cast<int32_t>(filter->stepDenominator < kMaxPhases ? filter->stepDenominator : kMaxPhases);
 
-  size_t count = static_cast<size_t>(filter->phases) * static_cast<size_t>(taps);
-  filter->table = static_cast<int16_t*>(std::malloc(count * sizeof(int16_t)));
-  return filter->table != nullptr;  // without it the step stays: time is still kept
+  size_t count = static_cast<size_t>(filter->phases) * static_cast<size_t>(filter->taps);
+  void* memory = std::malloc(count * sizeof(int16_t) + static_cast<size_t>(filter->phases) * sizeof(uint16_t));
+  if (!memory) return false;  // the step stays: time is still kept
+  filter->table = static_cast<int16_t*>(memory);
+  filter->rowOfPhase = reinterpret_cast<uint16_t*>(filter->table + count);
+  // With a phase for every fraction, frame k + 1 is at phase p + remainder (mod denominator):
+  // row k of phase p = k * remainder holds it, found through the remainder's inverse. Coarser
+  // phases keep their own order.
+  const uint64_t phases = static_cast<uint64_t>(filter->phases);
+  const uint64_t inverse = phases == filter->stepDenominator
+                               ? modularInverse(filter->stepNumerator % filter->stepDenominator, filter->stepDenominator)
+                               : 1;
+  for (uint64_t phase = 0; phase < phases; ++phase)
+    filter->rowOfPhase[phase] = static_cast<uint16_t>(phase * inverse % phases);
+  return true;
 }
 
 void resamplerDesign(ResamplerFilter* filter) {

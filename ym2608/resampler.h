@@ -7,10 +7,13 @@
 // The filter for one ratio of native rate to output rate.
 struct ResamplerFilter {
   int16_t* table;         // room for the coefficients, allocated when the filter is prepared
-  int16_t* coefficients;  // the table once designed, else null: phases x taps, oldest native
-                          // sample first; each phase sums to 1 << bits
+  int16_t* coefficients;  // the table once designed, else null: phases rows of taps, oldest
+                          // native sample first; each row sums to 1 << bits
+  uint16_t* rowOfPhase;   // where each phase's row lies: rows are stored in the order in which
+                          // successive frames visit them, so the walk through them is forward
   int32_t coefficientBits;  // 15, or 14 where a coefficient would not fit 15 bits
-  int32_t taps;
+  int32_t taps;           // per row: a whole number of 8-sample groups
+  int32_t span;           // the designed window's length; the taps before it are 0
   int32_t phases;
   uint64_t stepNumerator;    // native samples per output frame = stepNumerator / stepDenominator
   uint64_t stepDenominator;
@@ -39,7 +42,7 @@ inline const int16_t* resamplerPhase(const ResamplerFilter& filter, uint64_t fra
   uint64_t phase = static_cast<uint64_t>(filter.phases) == filter.stepDenominator
                        ? fraction
                        : fraction * static_cast<uint64_t>(filter.phases) / filter.stepDenominator;
-  return filter.coefficients + phase * static_cast<uint64_t>(filter.taps);
+  return filter.coefficients + static_cast<uint64_t>(filter.rowOfPhase[phase]) * static_cast<uint64_t>(filter.taps);
 }
 
 // One output frame from `taps` consecutive 16-bit native samples of each side, starting with
