@@ -178,6 +178,14 @@ bool openAudioDevice(const std::string& driverName, std::string& error) {
     ao_shutdown();
     return false;
   }
+  // A file driver (wav, au, raw) would need a file to write, and a render makes one properly.
+  ao_info* info = ao_driver_info(driver);
+  if (info != nullptr && info->type == AO_TYPE_FILE) {
+    error = std::string("libao's ") + info->short_name +
+            " driver writes a file, not to a sound device: use ombrix render to write a WAV file";
+    ao_shutdown();
+    return false;
+  }
   ao_sample_format format;
   std::memset(&format, 0, sizeof format);
   format.bits = 16;
@@ -186,7 +194,6 @@ bool openAudioDevice(const std::string& driverName, std::string& error) {
   format.byte_format = AO_FMT_NATIVE;
   device = ao_open_live(driver, &format, nullptr);
   if (device == nullptr) {
-    ao_info* info = ao_driver_info(driver);
     error = std::string("cannot open the sound device through libao's ") +
             (info != nullptr ? info->short_name : "default") + " driver";
     ao_shutdown();

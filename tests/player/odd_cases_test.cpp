@@ -1,5 +1,6 @@
 // Tests of ombrix's answers for the odd cases: streams cut off, loop points and where they
-// fall, a start time past the end of a song, and a rhythm kit that is missing or incomplete.
+// fall, a start time past the end of a song, a rhythm kit that is missing or incomplete, and
+// libao drivers that write files.
 #include <gtest/gtest.h>
 
 #include "fixture_songs.h"
@@ -124,6 +125,20 @@ TEST(RhythmKit, AMissingOrIncompleteKitIsReportedOnce) {
         << version.out;
     OmbrixResult info = runOmbrix({"--module", module, "info", first});
     EXPECT_EQ("", info.err);
+  }
+}
+
+TEST(Play, LibaosFileDriversAreRefusedInFavourOfRender) {
+  ScratchFolder folder;
+  std::string song = folder.file("song.s98");
+  writeFile(song, toneSong("Tone", 10, false));
+  for (const char* driver : {"wav", "raw", "au"}) {
+    OmbrixResult result = runOmbrix({"play", "--driver", driver, song});
+    EXPECT_EQ(1, result.status) << driver;
+    EXPECT_EQ("ombrix: cannot play: libao's " + std::string(driver) +
+                  " driver writes a file, not to a sound device: use ombrix render to write a WAV "
+                  "file\n",
+              result.err);
   }
 }
 
