@@ -255,7 +255,21 @@ void fileInfo(int slot) {
 
 void passThroughCall(int slot) {
   takeLock(playbackLock);
-  switch (nextRandom() % 6) {
+  switch (nextRandom() % 8) {
+    case 6: {
+      // The entries behind the host's preferences and file-info menu items: no dialog of their
+      // own, so they return at once. (About shows a message box and waits for the user.)
+      CallTimer timer(slot, "Config");
+      module->Config(nullptr);
+      break;
+    }
+    case 7: {
+      CallTimer timer(slot, "InfoBox");
+      if (module->InfoBox(randomFixture().path.c_str(), nullptr) != 0) {
+        reportViolation("InfoBox did not answer 0");
+      }
+      break;
+    }
     case 0: {
       CallTimer timer(slot, "GetOutputTime");
       module->GetOutputTime();
