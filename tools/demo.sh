@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job in one command, from a fresh clone on Debian 12: installs what is missing (as the
-# test command does), builds the module and the player (Release, in build/), renders
+# test command does), builds the module, the player and the demo's composer (Release, in
+# build/), renders
 # examples/demo.s98 through the module into demo.wav, printing its title and length, and draws
 # its spectrogram into demo.png.
 set -euo pipefail
@@ -16,7 +17,7 @@ step "build (Release, build/)"
 mkdir -p build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >build/configure.log 2>&1 \
   || { cat build/configure.log; exit 1; }
-cmake --build build -j"$(nproc)" --target ombrix in_ombrix rhythm_kit_files
+cmake --build build -j"$(nproc)" --target ombrix in_ombrix rhythm_kit_files compose
 
 step "render examples/demo.s98 through the module into demo.wav"
 # With stderr not a terminal, render prints one summary line: title, length, speed.

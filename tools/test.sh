@@ -49,7 +49,9 @@ configure_and_build windows -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
 bash "$root/tests/wine/check-dll-exports.sh" "$builds/windows"
 bash "$root/tests/wine/compare-renders.sh" "$builds/native" "$builds/windows"
-bash "$root/tests/renders/check-render-checksums.sh" --wine "$builds/windows" "$builds/native"
+# Without the shared material the checksum script skips with status 77, as it does under CTest.
+bash "$root/tests/renders/check-render-checksums.sh" --wine "$builds/windows" "$builds/native" ||
+  [ $? -eq 77 ]
 bash "$root/tests/wine/stress.sh" "$builds/windows"
 
 step "fuzz targets, ${fuzz_seconds} s each"
