@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The main job in one command, from a fresh clone on Debian 12: installs what is missing (as the
 # test command does), builds the module, the player and the demo's composer (Release, in
-# build/), renders
-# examples/demo.s98 through the module into demo.wav, printing its title and length, and draws
-# its spectrogram into demo.png.
+# build/), renders examples/demo.s98 through the module into demo.wav, printing its title and
+# length, and draws its spectrogram into demo.png.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
