@@ -41,7 +41,7 @@ ModuleSettings::~ModuleSettings() {
 
 bool ModuleSettings::prepare(const std::string& userSettings, const SongEnding& ending,
                              std::string& error) {
-  path_ = createTemporaryFile(error);
+  path_ = createTemporaryFile("settings", error);
   if (path_.empty()) return false;
   if (!copyFile(userSettings, path_) || !writeNumber("LoopCount", ending.loopCount, path_) ||
       !writeNumber("FadeSeconds", ending.fadeSeconds, path_)) {

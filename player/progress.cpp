@@ -55,3 +55,27 @@ double Progress::speed() const {
   double seconds = (end - startUs_) / 1e6;
   return seconds > 0 ? framesDone_ / kFramesPerSecond / seconds : 0.0;
 }
+
+JobsProgress::JobsProgress(size_t totalFiles, bool drawBar)
+    : totalFiles_(totalFiles),
+      startUs_(monotonicMicroseconds()),
+      drawing_(drawBar && stderrIsTerminal()) {}
+
+void JobsProgress::update(size_t filesDone, int running) {
+  if (!drawing_) return;
+  long long now = monotonicMicroseconds();
+  if (drawn_ && now - lastDrawUs_ < kRedrawUs) return;
+  lastDrawUs_ = now;
+  drawn_ = true;
+  int filled = totalFiles_ > 0 ? static_cast<int>(filesDone * kBarWidth / totalFiles_) : kBarWidth;
+  std::string bar(static_cast<size_t>(filled), '#');
+  bar.resize(kBarWidth, '-');
+  std::fprintf(stderr, "\r[%s] %zu of %zu files, %d rendering, %.1f s\033[K", bar.c_str(),
+               filesDone, totalFiles_, running, (now - startUs_) / 1e6);
+  std::fflush(stderr);
+}
+
+void JobsProgress::clear() {
+  if (drawn_) std::fprintf(stderr, "\r\033[K");
+  drawn_ = false;
+}

@@ -1,5 +1,6 @@
 // What a render shows while it works: a progress bar on stderr when stderr is a terminal, and
-// one summary line per file (title, length, seconds rendered, speed as × real time).
+// one summary line per file (title, length, seconds rendered, speed as × real time); for a
+// render in several worker processes, one bar for all of them, counting the files done.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,6 +24,24 @@ class Progress {
   long long startUs_;
   long long lastDrawUs_ = 0;
   long long endUs_ = 0;
+  bool drawing_;
+  bool drawn_ = false;
+};
+
+class JobsProgress {
+ public:
+  // The bar shows when drawBar is set and stderr is a terminal.
+  JobsProgress(size_t totalFiles, bool drawBar);
+  // Redraws the bar, at most ten times a second.
+  void update(size_t filesDone, int running);
+  // Takes the bar off the terminal, so that other lines can be written; the next update draws
+  // it again below them.
+  void clear();
+
+ private:
+  size_t totalFiles_;
+  long long startUs_;
+  long long lastDrawUs_ = 0;
   bool drawing_;
   bool drawn_ = false;
 };

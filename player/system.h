@@ -53,19 +53,21 @@ long long monotonicMicroseconds();
 // Moves from over to, replacing to when it exists.
 bool replaceFile(const std::string& from, const std::string& to);
 
-// A new empty file of the player's own in the system's temporary folder; its path, or empty
-// with the reason in error.
-std::string createTemporaryFile(std::string& error);
+// A new empty file of the player's own in the system's temporary folder, its name telling
+// what it is for (purpose: a short word); its path, or empty with the reason in error.
+std::string createTemporaryFile(const char* purpose, std::string& error);
 bool removeFile(const std::string& path);
 // Sets a variable of the process's environment, which the module and worker processes see.
 void setEnvironmentVariable(const std::string& name, const std::string& value);
 
 // Starts the player's own program again with args, as a worker process that shares its
-// standard streams. Its id (above 0), or 0 with the reason in error.
-long long startWorkerProcess(const std::vector<std::string>& args, std::string& error);
-// Waits until one of the running workers ends: its id, and its exit status (1 when it did not
-// exit normally). False when no worker runs.
-bool waitForWorkerProcess(long long& id, int& status);
+// standard input and output and writes its standard error into the file errorLog. Its id
+// (above 0), or 0 with the reason in error.
+long long startWorkerProcess(const std::vector<std::string>& args, const std::string& errorLog,
+                             std::string& error);
+// Waits up to timeoutMs until one of the running workers ends. 1: one has ended, with its id
+// and its exit status (1 when it did not exit normally); 0: none has yet; -1: no worker runs.
+int waitForWorkerProcess(int timeoutMs, long long& id, int& status);
 
 // The module's text is in the system's ANSI code page; the player prints UTF-8, and sets the
 // console up for it where the system needs that.

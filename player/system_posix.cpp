@@ -142,10 +142,10 @@ bool replaceFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-std::string createTemporaryFile(std::string& error) {
+std::string createTemporaryFile(const char* purpose, std::string& error) {
   const char* folder = std::getenv("TMPDIR");
   std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                        "/ombrix-settings-XXXXXX";
+                        "/ombrix-" + purpose + "-XXXXXX";
   int descriptor = mkstemp(&pattern[0]);
   if (descriptor < 0) {
     error = std::strerror(errno);
@@ -161,33 +161,46 @@ void setEnvironmentVariable(const std::string& name, const std::string& value) {
   setenv(name.c_str(), value.c_str(), 1);
 }
 
-long long startWorkerProcess(const std::vector<std::string>& args, std::string& error) {
+long long startWorkerProcess(const std::vector<std::string>& args, const std::string& errorLog,
+                             std::string& error) {
   std::vector<std::string> words = {"ombrix"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
-  pid_t child = fork();
-  if (child < 0) {
+  const int log = open(errorLog.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (log < 0) {
     error = std::strerror(errno);
     return 0;
   }
+  pid_t child = fork();
+  if (child < 0) {
+    error = std::strerror(errno);
+    close(log);
+    return 0;
+  }
   if (child == 0) {
-    execv("/proc/self/exe", argv.data());
+    if (dup2(log, STDERR_FILENO) >= 0) execv("/proc/self/exe", argv.data());
     _exit(127);
   }
+  close(log);
   return child;
 }
 
-bool waitForWorkerProcess(long long& id, int& status) {
-  int how = 0;
-  pid_t child;
-  while ((child = waitpid(-1, &how, 0)) < 0 && errno == EINTR) {
+int waitForWorkerProcess(int timeoutMs, long long& id, int& status) {
+  const long long deadline = monotonicMicroseconds() + timeoutMs * 1000LL;
+  for (;;) {
+    int how = 0;
+    const pid_t child = waitpid(-1, &how, WNOHANG);
+    if (child > 0) {
+      id = child;
+      status = WIFEXITED(how) ? WEXITSTATUS(how) : 1;
+      return 1;
+    }
+    if (child < 0 && errno != EINTR) return -1;
+    if (monotonicMicroseconds() >= deadline) return 0;
+    sleepMilliseconds(10);
   }
-  if (child < 0) return false;
-  id = child;
-  status = WIFEXITED(how) ? WEXITSTATUS(how) : 1;
-  return true;
 }
 
 std::string ansiToUtf8(const std::string& text) {

@@ -142,7 +142,7 @@ bool replaceFile(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-std::string createTemporaryFile(std::string& error) {
+std::string createTemporaryFile(const char*, std::string& error) {
   char folder[MAX_PATH];
   char path[MAX_PATH];
   DWORD length = GetTempPathA(MAX_PATH, folder);
@@ -159,7 +159,8 @@ void setEnvironmentVariable(const std::string& name, const std::string& value) {
   SetEnvironmentVariableA(name.c_str(), value.c_str());
 }
 
-long long startWorkerProcess(const std::vector<std::string>& args, std::string& error) {
+long long startWorkerProcess(const std::vector<std::string>& args, const std::string& errorLog,
+                             std::string& error) {
   char program[MAX_PATH];
   DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) {
@@ -168,11 +169,24 @@ long long startWorkerProcess(const std::vector<std::string>& args, std::string& 
   }
   std::string commandLine = quotedArgument(program);
   for (const std::string& argument : args) commandLine += " " + quotedArgument(argument);
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE log = CreateFileA(errorLog.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                           TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (log == INVALID_HANDLE_VALUE) {
+    error = "cannot open " + errorLog + " (error " + std::to_string(GetLastError()) + ")";
+    return 0;
+  }
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = log;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(program, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  const BOOL started = CreateProcessA(program, &commandLine[0], nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &startup, &process);
+  CloseHandle(log);
+  if (!started) {
     error = "cannot start a worker (error " + std::to_string(GetLastError()) + ")";
     return 0;
   }
@@ -181,11 +195,12 @@ long long startWorkerProcess(const std::vector<std::string>& args, std::string& 
   return static_cast<long long>(process.dwProcessId);
 }
 
-bool waitForWorkerProcess(long long& id, int& status) {
-  if (workers.empty()) return false;
+int waitForWorkerProcess(int timeoutMs, long long& id, int& status) {
+  if (workers.empty()) return -1;
   DWORD which = WaitForMultipleObjects(static_cast<DWORD>(workers.size()), workers.data(), FALSE,
-                                       INFINITE);
-  if (which >= WAIT_OBJECT_0 + workers.size()) return false;
+                                       static_cast<DWORD>(timeoutMs));
+  if (which == WAIT_TIMEOUT) return 0;
+  if (which >= WAIT_OBJECT_0 + workers.size()) return -1;
   HANDLE process = workers[which - WAIT_OBJECT_0];
   DWORD code = 1;
   GetExitCodeProcess(process, &code);
@@ -193,7 +208,7 @@ bool waitForWorkerProcess(long long& id, int& status) {
   status = static_cast<int>(code);
   CloseHandle(process);
   workers.erase(workers.begin() + (which - WAIT_OBJECT_0));
-  return true;
+  return 1;
 }
 
 std::string ansiToUtf8(const std::string& text) {

@@ -227,12 +227,15 @@ TEST(BadInput, AFailedRenderLeavesTheOldFileAndNoPartialOne) {
   EXPECT_EQ((std::vector<unsigned char>{'o', 'l', 'd'}), readFile(folder.file("out.wav")));
 }
 
+// Nor the player's private copy of the module's settings.
 TEST(BadInput, AnInterruptedRenderLeavesNoPartialFile) {
   ScratchFolder folder;
+  ScratchFolder temporary;
   std::string song = writeSong(folder, "long.s98", toneSong("Long", 100, true));
   OmbrixResult result = runOmbrix(
-      {"render", song, "--loops", "0", "--seconds", "3600", "-o", folder.file("out.wav")}, "", {},
-      300);
+      {"render", song, "--loops", "0", "--seconds", "3600", "-o", folder.file("out.wav")}, "",
+      {"TMPDIR=" + temporary.path().string()}, 300);
+  EXPECT_TRUE(temporary.entries().empty());
   EXPECT_EQ(1, result.status);
   EXPECT_NE(std::string::npos, result.err.find("long.s98: interrupted (no WAV file written)"))
       << result.err;

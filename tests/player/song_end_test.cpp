@@ -120,7 +120,9 @@ TEST(SongEnd, RenderJobsGiveTheSameFilesAsOneAtATime) {
   std::vector<std::string> parallel = {"render", "-j", "2", "--fade", "1", "-o",
                                        jobs.path().string(), folder.file("missing.s98")};
   parallel.insert(parallel.end(), songs.begin(), songs.end());
-  const OmbrixResult several = runOmbrix(parallel);
+  ScratchFolder temporary;
+  const OmbrixResult several = runOmbrix(parallel, "", {"TMPDIR=" + temporary.path().string()});
+  EXPECT_TRUE(temporary.entries().empty());  // the workers' logs and settings are gone
   EXPECT_EQ(1, several.status) << several.err;  // the missing file
   EXPECT_NE(std::string::npos, several.err.find("missing.s98: cannot open")) << several.err;
   EXPECT_NE(std::string::npos, several.err.find("3 of 4 files rendered by up to 2 workers"))
