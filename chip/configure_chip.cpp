@@ -3,11 +3,9 @@
 // them all back, hands the volumes to the chip and sets the song-ending and later-versions
 // settings.
 //
-// ReadLaterVersions may be overridden for one run of a host by the environment variable
-// OMBRIX_READ_LATER_VERSIONS ("0" or "1"): the command-line player gives its module the setting
-// that way without touching the user's plugin.ini, and the file keeps its own value. A host may
-// also name a settings file of its own in OMBRIX_SETTINGS, which is then read and written in
-// place of plugin.ini.
+// A host may name a settings file of its own in OMBRIX_SETTINGS, which is then read and written
+// in place of plugin.ini: the command-line player gives its module its song ending and
+// ReadLaterVersions that way without touching the user's plugin.ini.
 #include "chip/configure_chip.h"
 
 #include <climits>
@@ -27,7 +25,6 @@ constexpr int32_t kRhythmInstrumentCount = 6;
 constexpr int32_t kRhythmInstrumentAmount = 20;
 const char kIniFileName[] = "plugin.ini";
 const char kLaterVersionsKey[] = "ReadLaterVersions";
-const char kLaterVersionsVariable[] = "OMBRIX_READ_LATER_VERSIONS";
 const char kSettingsVariable[] = "OMBRIX_SETTINGS";
 
 bool isPathSeparator(char c) {
@@ -41,14 +38,6 @@ bool isPathSeparator(char c) {
 // Settings count attenuation, the chip's amounts count gain. The most negative setting has no
 // positive counterpart in 32 bits, so it is held at the largest gain.
 int32_t chipAmount(int32_t setting) { return setting == INT32_MIN ? INT32_MAX : -setting; }
-
-// The setting as the file has it, unless the environment variable says "0" or "1".
-bool laterVersionsWanted(int32_t setting) {
-  char value[4];
-  const DWORD length = GetEnvironmentVariableA(kLaterVersionsVariable, value, sizeof value);
-  if (length == 1 && (value[0] == '0' || value[0] == '1')) return value[0] == '1';
-  return setting != 0;
-}
 
 // The settings file: the one that OMBRIX_SETTINGS names, when it is set, or else plugin.ini in
 // the module's folder. The variable is how a host gives the module settings of its own (the
@@ -150,7 +139,7 @@ void configureChipFromFolder(const char* moduleFolder) {
     laterVersions = int32_t(GetPrivateProfileIntA(kSettingsSection, kLaterVersionsKey, 0, iniPath));
     writeIniNumber(kSettingsSection, kLaterVersionsKey, laterVersions, iniPath);
   }
-  setLaterVersionsRead(laterVersionsWanted(laterVersions));
+  setLaterVersionsRead(laterVersions != 0);
 }
 
 void configureChip(HINSTANCE instance) {

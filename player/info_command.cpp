@@ -1,5 +1,5 @@
-// ombrix info: each file's title, lengths, outer form and where its loop starts, as text or as
-// one JSON object a line, with warnings about a stream cut off or a loop offset outside it on
+// ombrix info: each file's title, lengths, outer form, where its loop starts, its S98 version,
+// tick, devices (and which of them are skipped) and tags, as text or as one JSON object a line, with warnings about a stream cut off or a loop offset outside it on
 // stderr. The length is the module's answer, the whole playing time with the player's song
 // ending; the first pass and the loop stretch beside it come from the module's own song code.
 #include <cstdio>
@@ -29,15 +29,56 @@ std::string loopText(const SongFileFacts& facts) {
   return "yes, loop from " + formatLength(facts.loopMs);
 }
 
+// "10/1000 s"
+std::string tickText(const SongFileFacts& facts) {
+  return std::to_string(facts.tickNumerator) + "/" + std::to_string(facts.tickDenominator) + " s";
+}
+
+// One line a device and one a tag.
+std::string layoutLines(const SongFileFacts& facts) {
+  std::string lines = "version: " + std::to_string(facts.version) + "\ntick: " + tickText(facts) + "\n";
+  for (const DeviceFacts& device : facts.devices) {
+    char panning[24] = "";
+    if (device.panning != 0) std::snprintf(panning, sizeof panning, ", panning 0x%02X", device.panning);
+    lines += "device: " + device.name + ", " + std::to_string(device.clock) + " Hz" + panning +
+             (device.skipped ? ", skipped" : "") + "\n";
+  }
+  for (const auto& tag : facts.tags) lines += "tag " + tag.first + ": " + tag.second + "\n";
+  return lines;
+}
+
+std::string layoutJson(const SongFileFacts& facts) {
+  std::string json = "\"version\": " + std::to_string(facts.version) +
+                     ", \"tick\": " + jsonString(tickText(facts)) +
+                     ", \"tick_numerator\": " + std::to_string(facts.tickNumerator) +
+                     ", \"tick_denominator\": " + std::to_string(facts.tickDenominator) +
+                     ", \"devices\": [";
+  for (size_t i = 0; i < facts.devices.size(); ++i) {
+    const DeviceFacts& device = facts.devices[i];
+    json += std::string(i ? ", " : "") + "{\"type\": " + jsonString(device.name) +
+            ", \"type_number\": " + std::to_string(device.type) +
+            ", \"clock\": " + std::to_string(device.clock) +
+            ", \"panning\": " + std::to_string(device.panning) +
+            ", \"skipped\": " + (device.skipped ? "true" : "false") + "}";
+  }
+  json += "], \"tags\": {";
+  for (size_t i = 0; i < facts.tags.size(); ++i) {
+    json += std::string(i ? ", " : "") + jsonString(facts.tags[i].first) + ": " +
+            jsonString(facts.tags[i].second);
+  }
+  return json + "}";
+}
+
 void printText(const std::string& file, const std::string& title, int lengthMs,
                const SongLengths& lengths, const SongEnding& ending, const SongFileFacts& facts,
                bool first) {
   std::printf(
       "%sfile: %s\ntitle: %s\nlength: %s\nlength_ms: %d\nfirst_pass: %s\nloop_length: %s\n"
-      "ending: %s\nform: %s\nloops: %s\n",
+      "ending: %s\nform: %s\nloops: %s\n%s",
       first ? "" : "\n", file.c_str(), ansiToUtf8(title).c_str(), formatLength(lengthMs).c_str(),
       lengthMs, lengthText(lengths.firstPassMs).c_str(), lengthText(lengths.loopMs).c_str(),
-      endingText(ending).c_str(), facts.form.c_str(), loopText(facts).c_str());
+      endingText(ending).c_str(), facts.form.c_str(), loopText(facts).c_str(),
+      layoutLines(facts).c_str());
 }
 
 // The file's name as a JSON member, and, when the name is not valid UTF-8 (its invalid bytes
@@ -55,11 +96,12 @@ void printJson(const std::string& file, const std::string& title, int lengthMs,
   std::printf(
       "{%s, \"title\": %s, \"length\": %s, \"length_ms\": %d, "
       "\"first_pass_ms\": %d, \"loop_length_ms\": %s, \"loop_count\": %d, "
-      "\"fade_seconds\": %d, \"form\": %s, \"loops\": %s, \"loop_ms\": %s}\n",
+      "\"fade_seconds\": %d, \"form\": %s, \"loops\": %s, \"loop_ms\": %s, %s}\n",
       jsonFile(file).c_str(), jsonString(ansiToUtf8(title)).c_str(),
       jsonString(formatLength(lengthMs)).c_str(), lengthMs, lengths.firstPassMs,
       loopLength.c_str(), ending.loopCount, songsEnd(ending) ? ending.fadeSeconds : 0,
-      jsonString(facts.form).c_str(), facts.loops ? "true" : "false", loopStart.c_str());
+      jsonString(facts.form).c_str(), facts.loops ? "true" : "false", loopStart.c_str(),
+      layoutJson(facts).c_str());
 }
 
 // What is odd about a file that still plays, on stderr.

@@ -15,6 +15,7 @@
 #include "player/system.h"
 #include "player/text.h"
 #include "player/wav_file.h"
+#include "song/later_versions.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const char kUsage[] =
     "      render each file through the module into a 44.1 kHz 16-bit stereo WAV file;\n"
     "      by default the song's whole playing time; -j N renders N files at once\n"
     "  ombrix info FILE... [--json]\n"
-    "      title, lengths and outer form of each file\n"
+    "      title, lengths, outer form, S98 version, tick, devices and tags of each file\n"
     "  ombrix play FILE... [--driver NAME]\n"
     "      play to the sound device (libao; NAME or $AO_DRIVER picks the driver);\n"
     "      keys: space pause, left/right seek 5 s, n next file, q quit\n"
@@ -32,8 +33,9 @@ const char kUsage[] =
     "      the module's description, the architecture built, the settings file it reads\n"
     "      and where its rhythm samples are\n"
     "How songs end, for render, info and play: --loops N (passes of the loop, default 2; 0:\n"
-    "endless) and --fade S (seconds of fade-out, default 8); --strict plays with the module's\n"
-    "own defaults (endless). The user's plugin.ini is read, never written.\n"
+    "endless) and --fade S (seconds of fade-out, default 8). S98 versions 1 to 3 are read as\n"
+    "well as version 0; --strict plays with the module's own defaults (endless, version 0\n"
+    "only). The user's plugin.ini is read, never written.\n"
     "The module is IN_OMBRIX.dll (Windows) or in_ombrix.so beside the program unless --module\n"
     "names another.\n";
 
@@ -180,6 +182,8 @@ int main(int argc, char** argv) {
     return standardOutputWritten() ? 0 : 1;
   }
 
+  // The player's own look at files reads the versions its module is given.
+  setLaterVersionsRead(!options.strict);
   prepareConsoleForUtf8();
   ModuleHost host;
   std::string error;
@@ -208,7 +212,7 @@ int main(int argc, char** argv) {
     return runRenderJobs(options);
   }
   ModuleSettings settings;
-  if (!settings.prepare(host.settingsPath(), options.ending, error)) {
+  if (!settings.prepare(host.settingsPath(), options.ending, !options.strict, error)) {
     std::fprintf(stderr, "ombrix: %s\n", error.c_str());
     return 1;
   }

@@ -40,11 +40,12 @@ ModuleSettings::~ModuleSettings() {
 }
 
 bool ModuleSettings::prepare(const std::string& userSettings, const SongEnding& ending,
-                             std::string& error) {
+                             bool laterVersions, std::string& error) {
   path_ = createTemporaryFile("settings", error);
   if (path_.empty()) return false;
   if (!copyFile(userSettings, path_) || !writeNumber("LoopCount", ending.loopCount, path_) ||
-      !writeNumber("FadeSeconds", ending.fadeSeconds, path_)) {
+      !writeNumber("FadeSeconds", ending.fadeSeconds, path_) ||
+      !writeNumber("ReadLaterVersions", laterVersions ? 1 : 0, path_)) {
     error = "cannot write the module's settings to " + path_;
     return false;
   }

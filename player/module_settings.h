@@ -1,6 +1,7 @@
 // The settings the player gives the module: a private copy of the user's plugin.ini with the
-// player's own song ending in it, which the module reads and writes in place of plugin.ini
-// (named to it by OMBRIX_SETTINGS), so that the user's file is never written.
+// player's own song ending and choice of S98 versions in it, which the module reads and writes
+// in place of plugin.ini (named to it by OMBRIX_SETTINGS), so that the user's file is never
+// written.
 #pragma once
 #include <string>
 
@@ -14,9 +15,10 @@ class ModuleSettings {
   ~ModuleSettings();  // removes the copy
 
   // Makes the copy of userSettings (plugin.ini beside the module; none when it does not exist)
-  // with LoopCount and FadeSeconds from ending, and names it to the module. False, with the
-  // reason in error, when the copy cannot be made.
-  bool prepare(const std::string& userSettings, const SongEnding& ending, std::string& error);
+  // with LoopCount and FadeSeconds from ending and ReadLaterVersions from laterVersions, and
+  // names it to the module. False, with the reason in error, when the copy cannot be made.
+  bool prepare(const std::string& userSettings, const SongEnding& ending, bool laterVersions,
+               std::string& error);
 
  private:
   std::string path_;

@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "player/system.h"
+#include "player/text.h"
 #include "song/command_stream.h"
 #include "song/file_content.h"
+#include "song/later_versions.h"
+#include "song/s98_devices.h"
 #include "song/s98_header.h"
+#include "song/s98_layout.h"
+#include "song/song_tags.h"
 #include "song/tick_clock.h"
 
 namespace {
-
-constexpr unsigned char kS98Magic[4] = {'S', '9', '8', '0'};
 
 SongFileFacts fault(FileProblem problem, const std::string& detail) {
   SongFileFacts facts;
@@ -51,8 +54,8 @@ bool inflateWithin(const unsigned char* source, size_t length, unsigned long lim
 // Walks the stream from dataOffset to its end: where the loop offset falls in it, and whether
 // the end is an end command or the end of the image.
 void walkStream(const uint8_t* image, uint32_t length, const S98Header& header,
-                SongFileFacts& facts) {
-  const TickClock clock = makeTickClock(kDefaultTickNumerator, kDefaultTickDenominator);
+                const S98Layout& layout, SongFileFacts& facts) {
+  const TickClock clock = makeTickClock(layout.tickNumerator, layout.tickDenominator);
   uint64_t ticks = 0;
   uint32_t offset = header.dataOffset;
   bool loopReached = false;
@@ -61,17 +64,59 @@ void walkStream(const uint8_t* image, uint32_t length, const S98Header& header,
       loopReached = true;
       facts.loopMs = msAtTick(clock, ticks);
     }
-    const StreamCommand command = readStreamCommand(image, length, offset);
+    const StreamCommand command = readStreamCommand(image, length, offset, layout.deviceCount,
+                                                    int32_t(clock.maxWaitTicks));
     if (command.kind == StreamCommandKind::end) break;
     if (command.kind == StreamCommandKind::wait) ticks += uint64_t(command.ticks);
     offset = command.next;
   }
-  // Bytes 0x02 to 0xFD all end a version 0 stream; a write or a wait that the image cuts off
-  // reads as an end too, and so does running out of image.
-  facts.cutOff = offset >= length || image[offset] == kS98WriteBank0 ||
-                 image[offset] == kS98WriteBank1 || image[offset] == kS98WaitTicks;
+  // Every byte that is no command of the stream ends it; a write or a wait that the image cuts
+  // off reads as an end too, and so does running out of image.
+  facts.cutOff = offset >= length || image[offset] < 2 * layout.deviceCount ||
+                 image[offset] == kS98WaitTicks;
   facts.loopOffset = header.loopOffset;
   facts.loopOutsideStream = header.loopOffset != 0 && !loopReached;
+}
+
+// Tag names are compared without regard to ASCII case, as the module compares them.
+bool sameAsciiName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
+    const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The tag text of a block as UTF-8: as it stands in a UTF-8 block, converted from the system's
+// multibyte code page otherwise.
+std::string tagText(const S98TagBlock& block, const char* text, uint32_t length) {
+  const std::string bytes(text, length);
+  return block.utf8 ? utf8WithReplacements(bytes) : ansiToUtf8(bytes);
+}
+
+// Version, tick, devices and tags.
+void describeLayout(const uint8_t* image, uint32_t length, const S98Header& header,
+                    const S98Layout& layout, SongFileFacts& facts) {
+  facts.version = layout.version;
+  facts.tickNumerator = layout.tickNumerator;
+  facts.tickDenominator = layout.tickDenominator;
+  for (uint32_t i = 0; i < layout.deviceCount; ++i) {
+    const S98Device& device = layout.devices[i];
+    facts.devices.push_back({device.type, s98DeviceName(device.type), device.clock, device.panning,
+                             planDevice(device).role == DeviceRole::skipped});
+  }
+  S98TagBlock block;
+  if (!findS98TagsInImage(image, length, layout.version, header.titleOffset, block)) return;
+  uint32_t at = 0;
+  S98Tag tag;
+  while (nextS98Tag(block, at, tag)) {
+    const std::string name = tagText(block, tag.name, tag.nameLength);
+    bool repeated = false;
+    for (const auto& earlier : facts.tags) repeated = repeated || sameAsciiName(earlier.first, name);
+    if (!repeated) facts.tags.emplace_back(name, tagText(block, tag.value, tag.valueLength));
+  }
 }
 
 // The file's content as the module's loader reads it, or what kept it from being read.
@@ -116,7 +161,8 @@ SongFileFacts inspectImage(const uint8_t* image, uint32_t length, SongFileForm f
   }
   if (length < kS98HeaderSize) return fault(FileProblem::notS98, "shorter than an S98 header");
   S98Header header = decodeS98Header(image);
-  if (header.magic[3] != kS98Magic[3]) {
+  const int32_t version = s98Version(header);
+  if (version != 0 && (!laterVersionsRead() || version < 1 || version > 3)) {
     char version[48];
     unsigned char mark = header.magic[3];
     if (mark > 0x20 && mark < 0x7F)
@@ -127,6 +173,19 @@ SongFileFacts inspectImage(const uint8_t* image, uint32_t length, SongFileForm f
   }
   SongFileFacts facts;
   facts.form = formName(form);
+  if (version != 0) {
+    S98Layout layout;
+    if (!readLaterS98Layout(image, length, header, layout)) {
+      return fault(FileProblem::notS98, "its S98 version " + std::to_string(version) +
+                                            " header points outside the file");
+    }
+    describeLayout(image, length, header, layout, facts);
+    walkStream(image, length, header, layout, facts);
+    facts.loops = header.loopOffset != 0;
+    return facts;
+  }
+  const S98Layout layout = version0S98Layout();
+  describeLayout(image, length, header, layout, facts);
   if (header.inflatedSize != 0) {
     if (header.inflatedSize > kMaxSongContentBytes) {
       return fault(FileProblem::tooLarge, "its zlib image is larger than " +
@@ -139,9 +198,9 @@ SongFileFacts inspectImage(const uint8_t* image, uint32_t length, SongFileForm f
                    "the zlib image is damaged or larger than its header says");
     }
     facts.form = form == SongFileForm::plain ? "zlib image" : facts.form + ", zlib image";
-    walkStream(inflated.data(), uint32_t(inflated.size()), header, facts);
+    walkStream(inflated.data(), uint32_t(inflated.size()), header, layout, facts);
   } else {
-    walkStream(image, length, header, facts);
+    walkStream(image, length, header, layout, facts);
   }
   facts.loops = header.loopOffset != 0;
   return facts;

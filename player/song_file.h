@@ -4,7 +4,19 @@
 #pragma once
 #include <string>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 enum class FileProblem { none, cannotOpen, notS98, damagedCompressedData, tooLarge };
+
+struct DeviceFacts {
+  uint32_t type;
+  std::string name;  // "OPNA (YM2608)", ...
+  uint32_t clock;
+  uint32_t panning;
+  bool skipped;  // not emulated (or at a clock the module does not play): its writes are skipped
+};
 
 struct SongFileFacts {
   FileProblem problem = FileProblem::none;
@@ -16,6 +28,12 @@ struct SongFileFacts {
   bool loopOutsideStream = false;  // the loop offset is no command of the stream
   uint32_t loopOffset = 0;
   bool cutOff = false;  // the stream runs into the end of the file, without an end byte
+  // The layout, as the module reads it:
+  uint32_t version = 0;
+  uint32_t tickNumerator = 10, tickDenominator = 1000;  // one tick in seconds
+  std::vector<DeviceFacts> devices;
+  // Name and value in UTF-8, in file order; of names repeated (in any ASCII case), the first.
+  std::vector<std::pair<std::string, std::string>> tags;
 };
 
 // Reads the file whole through the module's own reader (song/file_content.h), within the same
@@ -23,7 +41,9 @@ struct SongFileFacts {
 // by "S98" at offset 512 of the gzip content, a zlib image by a non-zero inflatedSize field;
 // zlib streams are inflated, piece by piece, through to their checks. The command stream of a
 // version 0 image is walked from its start to its end as replay walks it, timing where the
-// loop begins.
+// loop begins. Versions 1 to 3 are read too while the player reads them (song/later_versions.h,
+// on unless --strict): their tick, devices and tags are given, and their stream walked in their
+// ticks.
 SongFileFacts inspectSongFile(const std::string& path);
 
 // The problem's words as the player prints them: "cannot open", "not an S98 file", ...

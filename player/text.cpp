@@ -146,3 +146,18 @@ bool parseWholeNumber(const std::string& text, int32_t most, int32_t& value) {
   value = static_cast<int32_t>(parsed);
   return true;
 }
+
+std::string utf8WithReplacements(const std::string& text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = utf8CharacterLength(text, at);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++at;
+    } else {
+      out.append(text, at, length);
+      at += length;
+    }
+  }
+  return out;
+}

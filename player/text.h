@@ -13,6 +13,9 @@ std::string formatLength(int64_t ms);
 size_t utf8CharacterLength(const std::string& text, size_t at);
 bool isValidUtf8(const std::string& text);
 
+// UTF-8 text with every byte that is not part of a well-formed UTF-8 character as U+FFFD.
+std::string utf8WithReplacements(const std::string& text);
+
 // A JSON string literal, quotes included, that is valid UTF-8 whatever `text` holds: every byte
 // that is not part of a well-formed UTF-8 character becomes U+FFFD.
 std::string jsonString(const std::string& text);

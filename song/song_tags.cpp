@@ -22,10 +22,15 @@ bool sameName(const char* name, uint32_t length, const char* wanted) {
 }  // namespace
 
 bool findS98Tags(const Song& song, S98TagBlock& block) {
-  const uint32_t offset = song.header.titleOffset;
-  if (song.layout.version != 3 || offset == 0 || offset >= song.imageLength) return false;
-  const uint32_t available = song.imageLength - offset;
-  const uint8_t* at = song.songImage + offset;
+  return findS98TagsInImage(song.songImage, song.imageLength, song.layout.version,
+                            song.header.titleOffset, block);
+}
+
+bool findS98TagsInImage(const uint8_t* image, uint32_t length, uint32_t version, uint32_t offset,
+                        S98TagBlock& block) {
+  if (version != 3 || offset == 0 || offset >= length) return false;
+  const uint32_t available = length - offset;
+  const uint8_t* at = image + offset;
   if (available < kTagMarkLength || std::memcmp(at, kTagMark, kTagMarkLength) != 0) return false;
   uint32_t skip = kTagMarkLength;
   block.utf8 = available - skip >= sizeof kUtf8Mark &&

@@ -22,6 +22,10 @@ struct S98Tag {
 // The song's tag block: false when the song has none (not version 3, no tag offset, or bytes
 // there that do not begin "[S98]", which then read as a plain title).
 bool findS98Tags(const Song& song, S98TagBlock& block);
+// The same for an image of `length` bytes of S98 version `version` whose header's title field
+// holds `tagOffset`.
+bool findS98TagsInImage(const uint8_t* image, uint32_t length, uint32_t version, uint32_t tagOffset,
+                        S98TagBlock& block);
 
 // The tag at `at` (a byte position in the block, 0 for the first): fills `tag`, moves `at` past
 // its line and gives true; false once the block is used up. A line without '=' has an empty

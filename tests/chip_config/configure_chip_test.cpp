@@ -119,39 +119,28 @@ TEST_F(ConfigureChip, SongEndingIsReadBoundedAndWrittenBackAsRead) {
   songEnding = kDefaultSongEnding;
 }
 
-// ReadLaterVersions: off unless the file turns it on; the environment variable of the
-// command-line player overrides it for the run and leaves the file's value as it was.
-TEST_F(ConfigureChip, ReadLaterVersionsFromTheFileOrTheEnvironment) {
+// ReadLaterVersions: off unless the file turns it on, and written back as read.
+TEST_F(ConfigureChip, ReadLaterVersionsFromTheFile) {
   struct Case {
-    const char* fileLine;     // nullptr: no such key
-    const char* environment;  // nullptr: not set
+    const char* fileLine;  // nullptr: no such key
     bool on;
     const char* writtenBack;
   };
   const Case cases[] = {
-      {nullptr, nullptr, false, "0"}, {"1", nullptr, true, "1"},  {"0", nullptr, false, "0"},
-      {"7", nullptr, true, "7"},      {"x", nullptr, false, "0"}, {"0", "1", true, "0"},
-      {"1", "0", false, "1"},         {nullptr, "1", true, "0"},  {"1", "yes", true, "1"},
+      {nullptr, false, "0"}, {"1", true, "1"}, {"0", false, "0"}, {"7", true, "7"}, {"x", false, "0"},
   };
   for (const Case& c : cases) {
     std::string text = "[OMBRIX]\n";
     if (c.fileLine != nullptr) text += std::string("ReadLaterVersions=") + c.fileLine + "\n";
     writeWholeFile(ini(), text);
-    if (c.environment != nullptr) {
-      setenv("OMBRIX_READ_LATER_VERSIONS", c.environment, 1);
-    } else {
-      unsetenv("OMBRIX_READ_LATER_VERSIONS");
-    }
     setLaterVersionsRead(!c.on);
     configureChipFromFolder(folder.path().c_str());
-    const std::string label = std::string(c.fileLine ? c.fileLine : "-") + "/" +
-                              (c.environment ? c.environment : "-");
+    const std::string label = c.fileLine ? c.fileLine : "-";
     EXPECT_EQ(laterVersionsRead(), c.on) << label;
     EXPECT_NE(readWholeFile(ini()).find(std::string("\nReadLaterVersions=") + c.writtenBack + "\n"),
               std::string::npos)
         << label;
   }
-  unsetenv("OMBRIX_READ_LATER_VERSIONS");
   setLaterVersionsRead(false);
 }
 

@@ -3,6 +3,10 @@
 #include "fixture_songs.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "support/s98_later.h"
 
 namespace {
 
@@ -51,7 +55,60 @@ Bytes emptySong(bool loops) {
   return song.end().image();
 }
 
-bool writeComparisonFixtures(const std::string& folder) {
+std::vector<LaterRewrite> laterRewrites(const Bytes& version0Image) {
+  LaterLayout v1;
+  v1.version = 1;
+  LaterLayout tagged;
+  tagged.hasTags = true;
+  tagged.utf8Tags = true;
+  tagged.tags = "title=Comparison\nartist=Ombrix\ngame=Tests\n";
+  LaterLayout halfTicks;
+  halfTicks.tickNumerator = 5;
+  halfTicks.waitFactor = 2;
+  return {{"as-v1", rewriteAsLater(version0Image, v1)},
+          {"as-v3-tagged", rewriteAsLater(version0Image, tagged)},
+          {"as-v3-half-ticks", rewriteAsLater(version0Image, halfTicks)}};
+}
+
+namespace {
+
+constexpr uint32_t kOpnType = 2, kPsgType = 15;
+
+// The tone song's notes, each write sent to the device that `deviceOf` names for its address.
+template <typename DeviceOf>
+Bytes notesOnDevices(DeviceOf deviceOf, const LaterLayout& layout) {
+  S98Writer notes;
+  withNotes(notes).wait(100).end();
+  S98Writer song;
+  const Bytes plain = notes.image();
+  for (uint32_t at = notes.dataOffset(); at + 3 <= plain.size() && plain[at] == 0x00; at += 3) {
+    song.writeTo(deviceOf(plain[at + 1]), plain[at + 1], plain[at + 2]);
+  }
+  return rewriteAsLater(song.wait(100).end().image(), layout);
+}
+
+bool writeBytes(const std::string& path, const Bytes& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+Bytes twoOpnaSong() {
+  LaterLayout layout;
+  layout.devices = {{kOpnaType, kPc98OpnaClock, 0}, {kOpnaType, kPc98OpnaClock, 0}};
+  return notesOnDevices([](uint32_t address) { return address < 0x10 ? 1u : 0u; }, layout);
+}
+
+Bytes opnAndPsgSong() {
+  LaterLayout layout;
+  layout.devices = {{kOpnType, 3993600, 0}, {kPsgType, 1996800, 0x02}};
+  return notesOnDevices([](uint32_t address) { return address < 0x10 ? 1u : 0u; }, layout);
+}
+
+bool writeComparisonFixtures(const std::string& folder, const std::string& demoSong) {
   const Bytes image = toneSong("Ombrix comparison tone", 150, true);
   const struct {
     S98Form form;
@@ -61,12 +118,22 @@ bool writeComparisonFixtures(const std::string& folder) {
                {S98Form::tarGzip, "tar-gz"},
                {S98Form::zlibImage, "zlib-image"}};
   for (const auto& entry : forms) {
-    const Bytes bytes = inForm(image, entry.form);
-    const std::string path = folder + "/tone-" + entry.name + ".s98";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) return false;
+    if (!writeBytes(folder + "/tone-" + entry.name + ".s98", inForm(image, entry.form))) return false;
+  }
+  for (const LaterRewrite& rewrite : laterRewrites(image)) {
+    if (!writeBytes(folder + "/tone-" + rewrite.suffix + ".s98", rewrite.image)) return false;
+  }
+  if (!writeBytes(folder + "/devices-two-opna.s98", twoOpnaSong()) ||
+      !writeBytes(folder + "/devices-opn-psg.s98", opnAndPsgSong())) {
+    return false;
+  }
+  if (demoSong.empty()) return true;
+  std::ifstream demo(demoSong, std::ios::binary);
+  if (!demo.is_open()) return false;
+  const Bytes demoImage{std::istreambuf_iterator<char>(demo), std::istreambuf_iterator<char>()};
+  if (demo.bad() || demoImage.size() < 28) return false;
+  for (const LaterRewrite& rewrite : laterRewrites(demoImage)) {
+    if (!writeBytes(folder + "/demo-" + rewrite.suffix + ".s98", rewrite.image)) return false;
   }
   return true;
 }

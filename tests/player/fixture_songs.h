@@ -2,6 +2,7 @@
 // test fixture writer, and written out in every outer form a file may take.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "support/s98_writer.h"
 
@@ -15,6 +16,22 @@ Bytes lateToneSong(uint32_t silentTicks, uint32_t toneTicks);
 // A song whose stream is an end byte at once: length 0.
 Bytes emptySong(bool loops);
 
-// The fixtures of the Wine comparison: the tone song in every accepted form, written into
-// folder as tone-<form>.s98; returns false when a file cannot be written.
-bool writeComparisonFixtures(const std::string& folder);
+// A version 0 song rewritten in the later versions, each of which must render exactly as the
+// original: as version 1 (ticks 10/1000), as version 3 with one OPNA at 7,987,200 Hz and tags,
+// and as version 3 with 5/1000 ticks and every wait doubled. `suffix` names each ("as-v1", ...).
+struct LaterRewrite {
+  const char* suffix;
+  Bytes image;
+};
+std::vector<LaterRewrite> laterRewrites(const Bytes& version0Image);
+
+// Songs for more than one device: the tone song's notes on two OPNAs (FM on the first, SSG on the
+// second), and on an OPN with a PSG beside it at their PC-88 and PC-98 clocks.
+Bytes twoOpnaSong();
+Bytes opnAndPsgSong();
+
+// The fixtures of the Wine comparison, written into folder: the tone song in every accepted form
+// as tone-<form>.s98, its later-version rewrites as tone-<suffix>.s98, the songs for several
+// devices, and, when demoSong names a version 0 file, its rewrites as demo-<suffix>.s98. False
+// when a file cannot be read or written.
+bool writeComparisonFixtures(const std::string& folder, const std::string& demoSong = "");

@@ -62,7 +62,7 @@ TEST(Info, SaysWhereTheLoopStartsAndWarnsAboutOddStreams) {
     OmbrixResult json = runOmbrix({"info", "--json", path});
     EXPECT_EQ(0, text.status) << c.name << text.err;
     EXPECT_NE(std::string::npos, text.out.find("\nloops: " + c.loops + "\n")) << text.out;
-    EXPECT_NE(std::string::npos, json.out.find("\"loop_ms\": " + c.loopMs + "}")) << json.out;
+    EXPECT_NE(std::string::npos, json.out.find("\"loop_ms\": " + c.loopMs + ",")) << json.out;
     EXPECT_EQ(c.warnings.size(), occurrences(text.err, "ombrix: " + path + ": warning: "))
         << text.err;
     for (const std::string& warning : c.warnings) {

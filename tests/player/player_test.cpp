@@ -39,7 +39,9 @@ TEST_P(EveryForm, InfoAndRenderReadTheSong) {
   EXPECT_EQ("file: " + song +
                 "\ntitle: Tone\nlength: 0:10.460\nlength_ms: 10460\nfirst_pass: 0:01.230\n"
                 "loop_length: 0:01.230\nending: 2 passes of the loop, 8 s fade\nform: " +
-                GetParam().formText + "\nloops: yes, loop from 0:00.000\n",
+                GetParam().formText +
+                "\nloops: yes, loop from 0:00.000\nversion: 0\ntick: 10/1000 s\n"
+                "device: OPNA (YM2608), 7987200 Hz\n",
             info.out);
 
   OmbrixResult render = runOmbrix({"render", song, "-o", folder.file("out.wav")});
@@ -150,7 +152,7 @@ TEST(BadInput, EachFileGetsOneLineAndTheOthersAreStillDone) {
   ScratchFolder songs;
   const Bytes image = toneSong("Tone", 50, false);
   Bytes wrongVersion = image;
-  wrongVersion[3] = '1';
+  wrongVersion[3] = '4';
   Bytes damagedImage = inForm(image, S98Form::zlibImage);
   damagedImage.back() ^= 0xFF;
   std::string text = "just some text, not a song\n";
@@ -161,7 +163,7 @@ TEST(BadInput, EachFileGetsOneLineAndTheOthersAreStillDone) {
   } files[] = {
       {"empty.s98", {}, "not an S98 file (the file is empty)"},
       {"text.s98", Bytes(text.begin(), text.end()), "not an S98 file"},
-      {"version1.s98", wrongVersion, "not an S98 file (S98 format version '1' is not supported)"},
+      {"version4.s98", wrongVersion, "not an S98 file (S98 format version '4' is not supported)"},
       {"short.s98", cutOff(image, 20), "not an S98 file"},
       {"damaged.s98.gz", damagedGzip(image), "damaged compressed data"},
       {"cut.s98.gz", cutOff(inForm(image, S98Form::gzip), 30), "damaged compressed data"},
@@ -252,7 +254,10 @@ TEST(Info, JsonGivesOneObjectPerFile) {
                 "\", \"title\": \"Say \\\"hi\\\"\\\\\", \"length\": \"0:00.100\", "
                 "\"length_ms\": 100, \"first_pass_ms\": 100, \"loop_length_ms\": null, "
                 "\"loop_count\": 2, \"fade_seconds\": 8, \"form\": \"tar.gz\", \"loops\": false, "
-                "\"loop_ms\": null}\n"
+                "\"loop_ms\": null, \"version\": 0, \"tick\": \"10/1000 s\", "
+                "\"tick_numerator\": 10, \"tick_denominator\": 1000, \"devices\": [{\"type\": "
+                "\"OPNA (YM2608)\", \"type_number\": 4, \"clock\": 7987200, \"panning\": 0, "
+                "\"skipped\": false}], \"tags\": {}}\n"
                 "{\"file\": \"" +
                 folder.file("missing.s98") +
                 "\", \"error\": \"cannot open\", "

@@ -4,7 +4,9 @@
 # ombrix.exe through IN_OMBRIX.dll, and fails unless every pair of WAV files is byte-identical.
 # The songs: the player's fixture songs in every outer form (written by the native build's
 # write-player-fixtures), one of them started at a seek target, examples/demo.s98 when present,
-# and one song rendered to standard output. Each side runs from a fresh folder holding its
+# and one song rendered to standard output; then songs in the later S98 versions: two for
+# several devices, and rewrites of the tone song and of the demo as version 1 and 3, which must
+# also render byte for byte as their version 0 original on each side. Each side runs from a fresh folder holding its
 # program, its module and the native build's rhythm samples, so that both start from the same
 # default settings.
 set -euo pipefail
@@ -38,17 +40,24 @@ for sample in "$native"/bin/2608_*.WAV; do
 done
 shopt -u nullglob
 
-"$native/bin/write-player-fixtures" "$work/songs"
 if [ -f "$root/examples/demo.s98" ]; then
+  "$native/bin/write-player-fixtures" "$work/songs" "$root/examples/demo.s98"
   cp "$root/examples/demo.s98" "$work/songs/demo.s98"
+else
+  "$native/bin/write-player-fixtures" "$work/songs"
 fi
 
 # Every render: a name for its WAV files, then the arguments after `render`, with paths
 # relative to the work folder so that both programs read them alike.
 renders=()
+# The demo and its rewrites play their first 12 s, the time the rewrites are compared over.
+demo_seconds=12
 for song in "$work"/songs/*.s98; do
   name=$(basename "$song" .s98)
-  renders+=("$name|songs/$name.s98")
+  case $name in
+    demo*) renders+=("$name|songs/$name.s98 --seconds $demo_seconds") ;;
+    *) renders+=("$name|songs/$name.s98") ;;
+  esac
 done
 renders+=("tone-plain-from-500ms|songs/tone-plain.s98 --start 500")
 
@@ -80,6 +89,23 @@ else
   echo "FAIL tone-plain to standard output: the streams differ from each other or from the file"
   failures=$((failures + 1))
 fi
+
+# The later-version rewrites against their originals, on each side.
+for side in native windows; do
+  for rewrite in "$side-out"/tone-as-*.wav "$side-out"/demo-as-*.wav; do
+    [ -f "$rewrite" ] || continue
+    name=$(basename "$rewrite" .wav)
+    original="$side-out/tone-plain.wav"
+    [ "${name#demo-}" != "$name" ] && original="$side-out/demo.wav"
+    renders+=("$side $name")
+    if cmp -s "$rewrite" "$original"; then
+      echo "ok   $name ($side): identical to $(basename "$original")"
+    else
+      echo "FAIL $name ($side): differs from $(basename "$original")"
+      failures=$((failures + 1))
+    fi
+  done
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "compare-renders: $failures of ${#renders[@]} renders differ or failed (files kept in $work)" >&2

@@ -1,0 +1,125 @@
+// S98 versions 1 to 3 in the command-line player: read by default through the module, refused
+// with --strict; rewrites of a version 0 song render byte for byte as the original; info names
+// the version, the tick, the devices (and which are skipped) and every tag, in UTF-8.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fixture_songs.h"
+#include "ombrix_run.h"
+#include "support/s98_later.h"
+#include "wav_checks.h"
+
+namespace {
+
+Bytes fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The WAV file's bytes from rendering `song` with `extra` arguments, or nothing on failure.
+Bytes renderedBytes(const ScratchFolder& folder, const std::string& song,
+                    const std::vector<std::string>& extra = {}) {
+  const std::string out = folder.file("out.wav");
+  std::vector<std::string> args = {"render", song, "-o", out};
+  args.insert(args.end(), extra.begin(), extra.end());
+  OmbrixResult result = runOmbrix(args);
+  EXPECT_EQ(0, result.status) << result.err;
+  return result.status == 0 ? fileBytes(out) : Bytes{};
+}
+
+TEST(LaterVersions, RewritesOfAVersion0SongRenderByteForByteAsIt) {
+  ScratchFolder folder;
+  const struct {
+    const char* name;
+    Bytes image;
+    std::vector<std::string> extra;
+  } songs[] = {{"tone", toneSong("Tone", 150, true), {}},
+               {"demo", fileBytes(OMBRIX_DEMO_SONG), {"--seconds", "12"}}};
+  for (const auto& song : songs) {
+    ASSERT_GT(song.image.size(), 28u) << song.name;
+    const Bytes original = renderedBytes(folder, writeSong(folder, "original.s98", song.image), song.extra);
+    ASSERT_FALSE(original.empty());
+    for (const LaterRewrite& rewrite : laterRewrites(song.image)) {
+      const std::string path = writeSong(folder, std::string("rewrite-") + rewrite.suffix + ".s98",
+                                         rewrite.image);
+      EXPECT_TRUE(renderedBytes(folder, path, song.extra) == original) << song.name << " " << rewrite.suffix;
+    }
+  }
+}
+
+TEST(LaterVersions, StrictRefusesThemAsTheModuleDoesByDefault) {
+  ScratchFolder folder;
+  const std::string song = writeSong(folder, "v3.s98", laterRewrites(toneSong("Tone", 20, false))[1].image);
+  OmbrixResult result = runOmbrix({"info", "--strict", song});
+  EXPECT_EQ(1, result.status);
+  EXPECT_NE(std::string::npos, result.err.find("v3.s98: not an S98 file (S98 format version '3' is "
+                                               "not supported)"))
+      << result.err;
+  EXPECT_EQ(0, runOmbrix({"info", song}).status);
+}
+
+TEST(LaterVersions, InfoNamesVersionTickDevicesAndTags) {
+  ScratchFolder folder;
+  LaterLayout utf8;
+  utf8.tickNumerator = 1;
+  utf8.tickDenominator = 44100;
+  utf8.devices = {{kOpnaType, kPc98OpnaClock, 0}, {5, 4000000, 0}, {2, 3993600, 0xC0}};
+  utf8.hasTags = true;
+  utf8.utf8Tags = true;
+  utf8.tags = "title=\xE6\x9B\xB2\nartist=Someone\nTitle=again\ncomment=a \"quote\"\n";
+  LaterLayout shiftJis = utf8;
+  shiftJis.devices = {{15, 1789772, 0}};
+  shiftJis.utf8Tags = false;
+  shiftJis.tags = "title=\x89\xB9\x8A\x79\ngame=Game\n";
+  const Bytes image = toneSong("", 10, false);
+  const std::string first = writeSong(folder, "utf8.s98", rewriteAsLater(image, utf8));
+  const std::string second = writeSong(folder, "sjis.s98", rewriteAsLater(image, shiftJis));
+
+  OmbrixResult json = runOmbrix({"info", "--json", first, second});
+  ASSERT_EQ(0, json.status) << json.err;
+  const std::string firstLine = json.out.substr(0, json.out.find('\n'));
+  const std::string secondLine = json.out.substr(json.out.find('\n') + 1);
+  EXPECT_NE(std::string::npos,
+            firstLine.find("\"title\": \"Someone - \xE6\x9B\xB2\""))
+      << firstLine;
+  EXPECT_NE(std::string::npos,
+            firstLine.find(
+                "\"version\": 3, \"tick\": \"1/44100 s\", \"tick_numerator\": 1, "
+                "\"tick_denominator\": 44100, \"devices\": [{\"type\": \"OPNA (YM2608)\", "
+                "\"type_number\": 4, \"clock\": 7987200, \"panning\": 0, \"skipped\": false}, "
+                "{\"type\": \"OPM (YM2151)\", \"type_number\": 5, \"clock\": 4000000, "
+                "\"panning\": 0, \"skipped\": true}, {\"type\": \"OPN (YM2203)\", \"type_number\": "
+                "2, \"clock\": 3993600, \"panning\": 192, \"skipped\": false}], \"tags\": "
+                "{\"title\": \"\xE6\x9B\xB2\", \"artist\": \"Someone\", \"comment\": \"a "
+                "\\\"quote\\\"\"}}"))
+      << firstLine;
+  EXPECT_NE(std::string::npos,
+            secondLine.find("\"devices\": [{\"type\": \"PSG (AY-3-8910)\", \"type_number\": 15, "
+                            "\"clock\": 1789772, \"panning\": 0, \"skipped\": false}], \"tags\": "
+                            "{\"title\": \"\xE9\x9F\xB3\xE6\xA5\xBD\", \"game\": \"Game\"}}"))
+      << secondLine;
+
+  OmbrixResult text = runOmbrix({"info", first});
+  ASSERT_EQ(0, text.status) << text.err;
+  EXPECT_NE(std::string::npos,
+            text.out.find("version: 3\ntick: 1/44100 s\ndevice: OPNA (YM2608), 7987200 Hz\n"
+                          "device: OPM (YM2151), 4000000 Hz, skipped\n"
+                          "device: OPN (YM2203), 3993600 Hz, panning 0xC0\n"
+                          "tag title: \xE6\x9B\xB2\ntag artist: Someone\ntag comment: a \"quote\"\n"))
+      << text.out;
+}
+
+TEST(LaterVersions, SongsForSeveralDevicesSound) {
+  ScratchFolder folder;
+  for (const Bytes& image : {twoOpnaSong(), opnAndPsgSong()}) {
+    const std::string song = writeSong(folder, "devices.s98", image);
+    OmbrixResult result = runOmbrix({"render", song, "-o", folder.file("out.wav")});
+    ASSERT_EQ(0, result.status) << result.err;
+    EXPECT_TRUE(hasSound(folder.file("out.wav")));
+  }
+}
+
+}  // namespace
