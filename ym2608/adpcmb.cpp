@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ym2608/registers.h"
 #include "ym2608/saturate.h"
 #include "ym2608/section_volume.h"
 
@@ -15,21 +16,28 @@ constexpr int32_t kMinStepSize = 127;
 constexpr int32_t kMaxStepSize = 24576;
 
 // Register fields.
-bool startBit(const AdpcmB* a) { return a->registers[0x00] & 0x80; }
-bool recordBit(const AdpcmB* a) { return a->registers[0x00] & 0x40; }
-bool externalMemoryBit(const AdpcmB* a) { return a->registers[0x00] & 0x20; }
-bool repeatBit(const AdpcmB* a) { return a->registers[0x00] & 0x10; }
-bool resetBit(const AdpcmB* a) { return a->registers[0x00] & 0x01; }
-bool leftOn(const AdpcmB* a) { return a->registers[0x01] & 0x80; }
-bool rightOn(const AdpcmB* a) { return a->registers[0x01] & 0x40; }
-// ROM and x8 DRAM count addresses in 32-byte units, x1 DRAM in 4-byte units.
-uint32_t unitShift(const AdpcmB* a) { return (a->registers[0x01] & 0x03) ? 5 : 2; }
-uint32_t registerPair(const AdpcmB* a, int low) { return a->registers[low] | a->registers[low + 1] << 8; }
-uint32_t startByte(const AdpcmB* a) { return registerPair(a, 0x02) << unitShift(a); }
-uint32_t stopByte(const AdpcmB* a) { return ((registerPair(a, 0x04) + 1) << unitShift(a)) - 1; }
-uint32_t limitByte(const AdpcmB* a) { return ((registerPair(a, 0x0C) + 1) << unitShift(a)) - 1; }
-uint32_t deltaN(const AdpcmB* a) { return registerPair(a, 0x09); }
-int32_t outputLevel(const AdpcmB* a) { return a->registers[0x0B]; }
+uint8_t control1(const AdpcmB* a) { return a->registers[kAdpcmbControl1]; }
+uint8_t control2(const AdpcmB* a) { return a->registers[kAdpcmbControl2]; }
+bool startBit(const AdpcmB* a) { return adpcmbStartField(control1(a)); }
+bool recordBit(const AdpcmB* a) { return adpcmbRecordField(control1(a)); }
+bool externalMemoryBit(const AdpcmB* a) { return adpcmbExternalMemoryField(control1(a)); }
+bool repeatBit(const AdpcmB* a) { return adpcmbRepeatField(control1(a)); }
+bool resetBit(const AdpcmB* a) { return adpcmbResetField(control1(a)); }
+bool leftOn(const AdpcmB* a) { return leftEnableField(control2(a)); }
+bool rightOn(const AdpcmB* a) { return rightEnableField(control2(a)); }
+uint32_t unitShift(const AdpcmB* a) { return adpcmbAddressShiftField(control2(a)); }
+uint32_t registerPair(const AdpcmB* a, uint32_t low) {
+  return a->registers[low] | a->registers[low + 1] << 8;
+}
+uint32_t startByte(const AdpcmB* a) { return registerPair(a, kAdpcmbStartLow) << unitShift(a); }
+uint32_t stopByte(const AdpcmB* a) {
+  return ((registerPair(a, kAdpcmbStopLow) + 1) << unitShift(a)) - 1;
+}
+uint32_t limitByte(const AdpcmB* a) {
+  return ((registerPair(a, kAdpcmbLimitLow) + 1) << unitShift(a)) - 1;
+}
+uint32_t deltaN(const AdpcmB* a) { return registerPair(a, kAdpcmbDeltaNLow); }
+int32_t outputLevel(const AdpcmB* a) { return a->registers[kAdpcmbLevel]; }
 
 // The byte address after `address`: wraps to 0 after the last byte of the limit unit.
 uint32_t nextAddress(const AdpcmB* a, uint32_t address) {
@@ -116,8 +124,8 @@ void writeControl(AdpcmB* a) {
 
 void adpcmbReset(AdpcmB* adpcm) {
   std::memset(adpcm->registers, 0, sizeof adpcm->registers);
-  adpcm->registers[0x0C] = 0xFF;  // limit 0xFFFF
-  adpcm->registers[0x0D] = 0xFF;
+  adpcm->registers[kAdpcmbLimitLow] = 0xFF;  // limit 0xFFFF
+  adpcm->registers[kAdpcmbLimitLow + 1] = 0xFF;
   adpcm->playing = false;
   adpcm->address = 0;
   adpcm->lowNibbleNext = false;
@@ -137,9 +145,9 @@ void adpcmbAttachMemory(AdpcmB* adpcm, uint8_t* memory, uint32_t size) {
 void adpcmbWrite(AdpcmB* adpcm, uint8_t reg, uint8_t data) {
   if (reg >= kAdpcmbRegisters) return;
   adpcm->registers[reg] = data;
-  if (reg == 0x00) {
+  if (reg == kAdpcmbControl1) {
     writeControl(adpcm);
-  } else if (reg == 0x08 && recordBit(adpcm) && externalMemoryBit(adpcm) && !startBit(adpcm)) {
+  } else if (reg == kAdpcmbData && recordBit(adpcm) && externalMemoryBit(adpcm) && !startBit(adpcm)) {
     writeMemory(adpcm, data);
   }
 }

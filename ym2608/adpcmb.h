@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kAdpcmbRegisters = 0x11;
+#include "ym2608/registers.h"
 
 struct AdpcmB {
   uint8_t* memory;      // sample memory, owned by the chip; null when none could be had

@@ -114,7 +114,7 @@ void writeChannel(FmEngine* fm, bool secondBank, uint32_t reg, uint8_t data) {
   if (offset < 0) return;
   int index = offset + (secondBank ? 3 : 0);
   FmChannel* ch = &fm->channel[index];
-  switch (reg & 0xFC) {
+  switch (channelRegisterKind(reg)) {
     case 0xA0:  // the low byte commits the latched block and high bits
       ch->fnumber = static_cast<uint16_t>(data | fnumberHighField(fm->frequencyLatch));
       ch->block = blockField(fm->frequencyLatch);
@@ -210,7 +210,7 @@ inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, bool 
   if (vibrato && clocks.vibratoMoved[n]) updateChannelVibrato(ch, clocks.lfoCounter[n]);
   if (ssgEnvelopes) {
     for (FmOperator& op : ch->op) {
-      if (op.ssgMode & 8) envelopeSsgCycle(&op);
+      if (ssgEnvelopeOn(op.ssgMode)) envelopeSsgCycle(&op);
     }
   }
   if (clocks.tickOf[n]) {
@@ -222,7 +222,7 @@ inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, bool 
 
 bool anySsgEnvelope(const FmChannel& ch) {
   for (const FmOperator& op : ch.op) {
-    if (op.ssgMode & 8) return true;
+    if (ssgEnvelopeOn(op.ssgMode)) return true;
   }
   return false;
 }
@@ -254,7 +254,7 @@ constexpr ChannelRunner kChannelRunners[8] = {runChannel<0>, runChannel<1>, runC
 // hearing, so every output stays exactly 0.
 bool channelSilentForBlock(const FmChannel& ch) {
   for (const FmOperator& op : ch.op) {
-    if (op.state == EnvelopeState::attack || (op.ssgMode & 8) || op.attenuationBase < kSilentAttenuation)
+    if (op.state == EnvelopeState::attack || (ssgEnvelopeOn(op.ssgMode)) || op.attenuationBase < kSilentAttenuation)
       return false;
   }
   return true;
@@ -289,26 +289,26 @@ void fmReset(FmEngine* fm) {
 }
 
 void fmWrite(FmEngine* fm, uint32_t address, uint8_t data) {
-  bool secondBank = address >= 0x100;
-  uint32_t reg = address & 0xFF;
-  if (reg >= 0x30 && reg < 0xA0) {
+  bool secondBank = inSecondBank(address);
+  uint32_t reg = bankRegister(address);
+  if (isOperatorRegister(reg)) {
     int offset = registerChannel(reg);
     if (offset < 0) return;
     int index = offset + (secondBank ? 3 : 0);
-    writeOperator(fm, index, &fm->channel[index].op[registerOperator(reg)], reg & 0xF0, data);
+    writeOperator(fm, index, &fm->channel[index].op[registerOperator(reg)], operatorRegisterKind(reg), data);
     return;
   }
-  if (reg >= 0xA0 && reg < 0xB8) {
+  if (isChannelRegister(reg)) {
     writeChannel(fm, secondBank, reg, data);
     return;
   }
   if (secondBank) return;
   switch (reg) {
-    case 0x22:
+    case kLfoRegister:
       lfoWrite(&fm->lfo, data);
       updateVibrato(fm);
       break;
-    case 0x27: {
+    case kChannel3ModeRegister: {
       bool special = channel3SpecialField(data);
       if (special != fm->channel3Special) {
         fm->channel3Special = special;
@@ -316,10 +316,10 @@ void fmWrite(FmEngine* fm, uint32_t address, uint8_t data) {
       }
       break;
     }
-    case 0x28:
+    case kKeyOnRegister:
       writeKey(fm, data);
       break;
-    case 0x29:
+    case kSixChannelRegister:
       fm->sixChannels = sixChannelField(data);
       break;
   }

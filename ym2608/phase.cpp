@@ -1,6 +1,7 @@
 // Phase generator arithmetic (see the header), all in the chip's integer widths.
 #include "ym2608/phase.h"
 
+#include "ym2608/registers.h"
 #include "ym2608/tables.h"
 
 uint8_t keyCode(uint16_t fnumber, uint8_t block) {
@@ -11,8 +12,8 @@ uint32_t phaseIncrement(uint16_t fnumber, uint8_t block, int32_t pmOffset, uint8
                         uint8_t kc, uint8_t mul) {
   uint32_t f12 = static_cast<uint32_t>(fnumber * 2 + pmOffset) & 0xFFF;
   uint32_t base = (f12 << block) >> 2;
-  int32_t displacement = kDetuneTable[kc][dt & 3];
-  if (dt & 4) displacement = -displacement;
+  int32_t displacement = kDetuneTable[kc][detuneSizeField(dt)];
+  if (detuneDownField(dt)) displacement = -displacement;
   base = static_cast<uint32_t>(static_cast<int32_t>(base) + displacement) & 0x1FFFF;
   uint32_t factor = mul ? 2u * mul : 1u;
   return ((base * factor) >> 1) & kPhaseMask;

@@ -5,21 +5,23 @@
 
 #include <cstring>
 
+#include "ym2608/registers.h"
 #include "ym2608/section_volume.h"
 
 namespace {
 
-constexpr uint8_t kKeyRegister = 0x10;
-constexpr uint8_t kTotalLevelRegister = 0x11;
-constexpr uint8_t kInstrumentRegisters = 0x18;
-
 // Register fields.
-bool dumps(uint8_t keyData) { return keyData & 0x80; }
-int32_t totalLevel(const Rhythm* r) { return r->registers[kTotalLevelRegister] & 0x3F; }
-uint8_t instrumentRegister(const Rhythm* r, int i) { return r->registers[kInstrumentRegisters + i]; }
-int32_t instrumentLevel(const Rhythm* r, int i) { return instrumentRegister(r, i) & 0x1F; }
-bool leftOn(const Rhythm* r, int i) { return instrumentRegister(r, i) & 0x80; }
-bool rightOn(const Rhythm* r, int i) { return instrumentRegister(r, i) & 0x40; }
+int32_t totalLevel(const Rhythm* r) {
+  return rhythmTotalLevelField(r->registers[kRhythmTotalLevelRegister]);
+}
+uint8_t instrumentRegister(const Rhythm* r, int i) {
+  return r->registers[kRhythmInstrumentRegisters + i];
+}
+int32_t instrumentLevel(const Rhythm* r, int i) {
+  return rhythmInstrumentLevelField(instrumentRegister(r, i));
+}
+bool leftOn(const Rhythm* r, int i) { return leftEnableField(instrumentRegister(r, i)); }
+bool rightOn(const Rhythm* r, int i) { return rightEnableField(instrumentRegister(r, i)); }
 
 const RhythmSample* sampleOf(const Rhythm* r, int i) {
   return r->kit && r->kit->loaded ? &r->kit->samples[i] : nullptr;
@@ -65,12 +67,12 @@ void rhythmSetNativeRate(Rhythm* rhythm, uint32_t clock, uint32_t divider) {
 }
 
 void rhythmWrite(Rhythm* rhythm, uint8_t reg, uint8_t data) {
-  reg &= 0x1F;
+  reg = static_cast<uint8_t>(reg % sizeof rhythm->registers);
   rhythm->registers[reg] = data;
-  if (reg != kKeyRegister) return;
+  if (reg != kRhythmKeyRegister) return;
   for (int i = 0; i < kRhythmInstruments; ++i) {
-    if (!(data >> i & 1)) continue;
-    if (dumps(data))
+    if (!rhythmInstrumentField(data, i)) continue;
+    if (rhythmDumpField(data))
       rhythm->voices[i].playing = false;
     else
       keyOn(rhythm, i);

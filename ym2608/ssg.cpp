@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ym2608/registers.h"
 #include "ym2608/section_volume.h"
 
 // Measured amplitudes of the SSG's 32-step DAC, level 0 silent.
@@ -17,27 +18,31 @@ namespace {
 
 constexpr uint32_t kResetTicksPerFourSamples = 9;
 
-// Register fields.
+// Register fields; a period of 0 counts as 1.
 uint32_t tonePeriod(const Ssg* ssg, int channel) {
-  uint32_t period = ssg->registers[2 * channel] | (ssg->registers[2 * channel + 1] & 0x0F) << 8;
+  uint32_t period = ssgTonePeriodField(ssg->registers[2 * channel], ssg->registers[2 * channel + 1]);
   return period ? period : 1;
 }
 uint32_t noisePeriod(const Ssg* ssg) {
-  uint32_t period = ssg->registers[0x06] & 0x1F;
+  uint32_t period = ssgNoisePeriodField(ssg->registers[kSsgNoisePeriodRegister]);
   return period ? period : 1;
 }
-bool toneDisabled(const Ssg* ssg, int channel) { return ssg->registers[0x07] >> channel & 1; }
-bool noiseDisabled(const Ssg* ssg, int channel) { return ssg->registers[0x07] >> (channel + 3) & 1; }
-bool usesEnvelope(const Ssg* ssg, int channel) { return ssg->registers[0x08 + channel] & 0x10; }
-uint32_t fixedLevel(const Ssg* ssg, int channel) { return ssg->registers[0x08 + channel] & 0x0F; }
+uint8_t mixer(const Ssg* ssg) { return ssg->registers[kSsgMixerRegister]; }
+uint8_t level(const Ssg* ssg, int channel) { return ssg->registers[kSsgLevelRegisters + channel]; }
+uint8_t shape(const Ssg* ssg) { return ssg->registers[kSsgEnvelopeShapeRegister]; }
+bool toneDisabled(const Ssg* ssg, int channel) { return ssgToneOffField(mixer(ssg), channel); }
+bool noiseDisabled(const Ssg* ssg, int channel) { return ssgNoiseOffField(mixer(ssg), channel); }
+bool usesEnvelope(const Ssg* ssg, int channel) { return ssgEnvelopeLevelField(level(ssg, channel)); }
+uint32_t fixedLevel(const Ssg* ssg, int channel) { return ssgFixedLevelField(level(ssg, channel)); }
 uint32_t envelopePeriod(const Ssg* ssg) {
-  uint32_t period = ssg->registers[0x0B] | ssg->registers[0x0C] << 8;
+  uint32_t period = ssg->registers[kSsgEnvelopePeriodLow] |
+                    ssg->registers[kSsgEnvelopePeriodLow + 1] << 8;
   return period ? period : 1;
 }
-bool envelopeContinues(const Ssg* ssg) { return ssg->registers[0x0D] & 8; }
-bool envelopeAttacks(const Ssg* ssg) { return ssg->registers[0x0D] & 4; }
-bool envelopeAlternates(const Ssg* ssg) { return ssg->registers[0x0D] & 2; }
-bool envelopeHolds(const Ssg* ssg) { return ssg->registers[0x0D] & 1; }
+bool envelopeContinues(const Ssg* ssg) { return ssgShapeContinues(shape(ssg)); }
+bool envelopeAttacks(const Ssg* ssg) { return ssgShapeAttacks(shape(ssg)); }
+bool envelopeAlternates(const Ssg* ssg) { return ssgShapeAlternates(shape(ssg)); }
+bool envelopeHolds(const Ssg* ssg) { return ssgShapeHolds(shape(ssg)); }
 
 void restartEnvelope(Ssg* ssg) {
   ssg->envelopeStep = 0;
@@ -269,9 +274,9 @@ void ssgReset(Ssg* ssg) {
 }
 
 void ssgWrite(Ssg* ssg, uint8_t reg, uint8_t data) {
-  reg &= 0x0F;
+  reg = static_cast<uint8_t>(reg % kSsgRegisters);
   ssg->registers[reg] = data;
-  if (reg == 0x0D) restartEnvelope(ssg);
+  if (reg == kSsgEnvelopeShapeRegister) restartEnvelope(ssg);
 }
 
 void ssgSetTicksPerFourSamples(Ssg* ssg, uint32_t ticks) { ssg->ticksPerFourSamples = ticks; }

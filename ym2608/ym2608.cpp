@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ym2608/registers.h"
 #include "ym2608/saturate.h"
 #include "ym2608/section_volume.h"
 
@@ -21,9 +22,9 @@ void applyDivider(Ym2608* chip, uint32_t divider) {
 // The prescaler is selected by writing the address; the data byte does not matter. 0x2E gives
 // 1/3 only from the reset mode 1/6; 0x2D returns to 1/6, 0x2F selects 1/2.
 void selectPrescaler(Ym2608* chip, uint32_t reg) {
-  if (reg == 0x2D) applyDivider(chip, 72);
-  if (reg == 0x2E && chip->divider == 72) applyDivider(chip, 36);
-  if (reg == 0x2F) applyDivider(chip, 24);
+  if (reg == kPrescalerSixthRegister) applyDivider(chip, 72);
+  if (reg == kPrescalerThirdRegister && chip->divider == 72) applyDivider(chip, 36);
+  if (reg == kPrescalerHalfRegister) applyDivider(chip, 24);
 }
 
 }  // namespace
@@ -45,27 +46,26 @@ void ym2608Reset(Ym2608* chip) {
   rhythmReset(&chip->rhythm);
   adpcmbReset(&chip->adpcmb);
   applyDivider(chip, kDefaultDivider);
-  // Register 0x29 comes up as 0x1F: channels 4-6 are silent until bit 7 is set.
-  fmWrite(&chip->fm, 0x29, 0x1F);
+  // Channels 4-6 are silent until bit 7 of 0x29 is set.
+  fmWrite(&chip->fm, kSixChannelRegister, kSixChannelResetValue);
 }
 
 void ym2608Write(Ym2608* chip, uint32_t address, uint8_t data) {
-  if (address > 0x1FF) return;  // beyond the two banks: no register
-  if (address >= 0x100) {
-    uint32_t reg = address - 0x100;
-    if (reg <= 0x10)
-      adpcmbWrite(&chip->adpcmb, static_cast<uint8_t>(reg), data);
-    else if (reg >= 0x30)
+  if (address > kLastRegister) return;  // beyond the two banks: no register
+  if (inSecondBank(address)) {
+    if (isAdpcmbRegister(address))
+      adpcmbWrite(&chip->adpcmb, static_cast<uint8_t>(bankRegister(address)), data);
+    else if (bankRegister(address) >= kFirstOperatorRegister)
       fmWrite(&chip->fm, address, data);
     return;
   }
-  if (address < 0x10) {
+  if (isSsgRegister(address)) {
     ssgWrite(&chip->ssg, static_cast<uint8_t>(address), data);
-  } else if (address == 0x10 || address == 0x11 || (address >= 0x18 && address <= 0x1D)) {
+  } else if (isRhythmRegister(address)) {
     rhythmWrite(&chip->rhythm, static_cast<uint8_t>(address), data);
-  } else if (address >= 0x2D && address <= 0x2F) {
+  } else if (isPrescalerRegister(address)) {
     selectPrescaler(chip, address);
-  } else if (address >= 0x21) {
+  } else if (address >= kFmFirstModeRegister) {
     fmWrite(&chip->fm, address, data);
   }
 }
