@@ -17,9 +17,14 @@ const char* const kDrumNames[kDrums] = {"bd", "sd", "top", "hh", "tom", "rim"};
 const char kDrumLetters[kDrums + 1] = "bsthor";  // BD SD TOP HH TOM RIM on the rhythm line
 
 struct Parser {
-  Score* score;
-  std::string* error;
+  Score* score = nullptr;
+  std::string* error = nullptr;
   int line = 0;
+  Section* section = nullptr;  // the section whose step lines are being read, if any
+  FmPatch* patch = nullptr;    // the patch whose operator lines are being read
+  int patchOps = 4;            // operator lines read for `patch`; 4 once it is whole
+  std::string patchName;
+  bool arranged = false;
 
   bool fail(const std::string& message) {
     *error = "line " + std::to_string(line) + ": " + message;
@@ -134,7 +139,6 @@ int drumIndex(const std::string& word) {
   return -1;
 }
 
-
 bool parseOperator(Parser* p, const std::vector<std::string>& words, FmOperator* op) {
   Settings s(p, words[0]);
   if (!s.read(words, 1, {"ar", "dr", "sr", "rr", "sl", "tl", "ks", "mul", "dt", "am", "ssgeg"}))
@@ -200,6 +204,36 @@ bool expandWords(Parser* p, const std::vector<std::string>& words, std::vector<s
   return true;
 }
 
+// One step word of a channel: a rest, a hold, drum letters, a noise hit or a note.
+bool parseStep(Parser* p, int channel, bool noiseOnly, const std::string& word, Step* step) {
+  if (word == ".") {
+    step->kind = Step::Rest;
+  } else if (word == "-" && channel != kRhythm) {
+    step->kind = Step::Hold;
+  } else if (channel == kRhythm) {
+    step->kind = Step::Hit;
+    for (char c : word) {
+      const char* letter = c ? std::strchr(kDrumLetters, c) : nullptr;
+      if (!letter)
+        return p->fail("rhythm steps are '.' or drum letters b s t h o r, got '" + word + "'");
+      uint8_t bit = static_cast<uint8_t>(1u << (letter - kDrumLetters));
+      if (step->drums & bit)
+        return p->fail("drum '" + std::string(1, c) + "' twice in '" + word + "'");
+      step->drums |= bit;
+    }
+  } else if (noiseOnly) {
+    if (word != "x")
+      return p->fail(std::string(channelName(channel)) +
+                     " plays noise only: its steps are x, - or ., got '" + word + "'");
+    step->kind = Step::Hit;
+  } else {
+    step->note = parseNoteName(word);
+    if (step->note < 0) return p->fail("'" + word + "' is not a note, '-', '.' or '|'");
+    step->kind = Step::Note;
+  }
+  return true;
+}
+
 // Step words of one channel line, appended to `steps`. Bar marks '|' check the bar length.
 bool parseSteps(Parser* p, int channel, const std::vector<std::string>& lineWords,
                 std::vector<Step>* steps) {
@@ -235,30 +269,7 @@ bool parseSteps(Parser* p, int channel, const std::vector<std::string>& lineWord
       continue;
     }
     Step step;
-    if (word == ".") {
-      step.kind = Step::Rest;
-    } else if (word == "-" && channel != kRhythm) {
-      step.kind = Step::Hold;
-    } else if (channel == kRhythm) {
-      step.kind = Step::Hit;
-      for (char c : word) {
-        const char* letter = c ? std::strchr(kDrumLetters, c) : nullptr;
-        if (!letter)
-          return p->fail("rhythm steps are '.' or drum letters b s t h o r, got '" + word + "'");
-        uint8_t bit = static_cast<uint8_t>(1u << (letter - kDrumLetters));
-        if (step.drums & bit) return p->fail("drum '" + std::string(1, c) + "' twice in '" + word + "'");
-        step.drums |= bit;
-      }
-    } else if (noiseOnly) {
-      if (word != "x")
-        return p->fail(std::string(channelName(channel)) +
-                       " plays noise only: its steps are x, - or ., got '" + word + "'");
-      step.kind = Step::Hit;
-    } else {
-      step.note = parseNoteName(word);
-      if (step.note < 0) return p->fail("'" + word + "' is not a note, '-', '.' or '|'");
-      step.kind = Step::Note;
-    }
+    if (!parseStep(p, channel, noiseOnly, word, &step)) return false;
     if (!pendingPatch.empty()) {
       step.patch = pendingPatch;
       pendingPatch.clear();
@@ -282,6 +293,228 @@ bool finishSection(Parser* p, Section* section) {
                      std::to_string(section->length));
   }
   if (section->length == 0) return p->fail("section '" + section->name + "' is empty");
+  return true;
+}
+
+// The statements outside sections, each given the line's words and its text without the
+// comment. Each fails with the line's message, or fills in its part of the score.
+using Words = std::vector<std::string>;
+
+bool parseTitle(Parser* p, const Words&, const std::string& lineText) {
+  size_t start = lineText.find("title") + 5;
+  std::string title = lineText.substr(start);
+  title.erase(0, title.find_first_not_of(" \t"));
+  title.erase(title.find_last_not_of(" \t\r") + 1);
+  for (char c : title)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+      return p->fail("the title holds printable ASCII only");
+  if (title.empty()) return p->fail("the title is empty");
+  p->score->title = title;
+  return true;
+}
+
+bool parseTempo(Parser* p, const Words& words, const std::string&) {
+  long bpm = 0;
+  if (words.size() != 2 || !parseInteger(words[1], &bpm) || bpm < 10 || bpm > 600)
+    return p->fail("tempo takes one number of beats a minute, 10 to 600");
+  p->score->tempo = static_cast<int>(bpm);
+  return true;
+}
+
+bool parseGrid(Parser* p, const Words& words, const std::string&) {
+  Settings s(p, "grid");
+  return s.read(words, 1, {"beat", "bar"}) && s.number("beat", 1, 16, &p->score->stepsPerBeat) &&
+         s.number("bar", 1, 64, &p->score->stepsPerBar);
+}
+
+bool parseLfo(Parser* p, const Words& words, const std::string&) {
+  Settings s(p, "lfo");
+  return s.read(words, 1, {"rate"}) && s.required("rate") &&
+         s.number("rate", 0, 7, &p->score->lfoRate);
+}
+
+// The patch line; its four operator lines follow (parseOperatorLine).
+bool parsePatch(Parser* p, const Words& words, const std::string&) {
+  if (words.size() < 2 || !isName(words[1])) return p->fail("patch needs a name");
+  p->patchName = words[1];
+  if (p->score->patches.count(p->patchName))
+    return p->fail("patch '" + p->patchName + "' defined twice");
+  FmPatch* patch = p->patch = &p->score->patches[p->patchName];
+  Settings s(p, "patch " + p->patchName);
+  if (!s.read(words, 2, {"alg", "fb", "ams", "pms"}) || !s.required("alg") ||
+      !s.number("alg", 0, 7, &patch->alg) || !s.number("fb", 0, 7, &patch->fb) ||
+      !s.number("ams", 0, 3, &patch->ams) || !s.number("pms", 0, 7, &patch->pms))
+    return false;
+  p->patchOps = 0;
+  return true;
+}
+
+bool parseRhythmTotal(Parser* p, const Words& words, const std::string&) {
+  Settings s(p, "rhythm");
+  return s.read(words, 1, {"total"}) && s.number("total", 0, 63, &p->score->rhythm.total);
+}
+
+bool parseDrum(Parser* p, const Words& words, const std::string&) {
+  DrumSetup& drum = p->score->rhythm.drums[drumIndex(words[0])];
+  Settings s(p, words[0]);
+  return s.read(words, 1, {"level", "pan"}) && s.number("level", 0, 31, &drum.level) &&
+         s.pan(&drum.pan);
+}
+
+bool parseSample(Parser* p, const Words& words, const std::string&) {
+  if (words.size() < 2 || !isName(words[1])) return p->fail("sample needs a name");
+  if (p->score->samples.count(words[1])) return p->fail("sample '" + words[1] + "' defined twice");
+  SampleDef& sample = p->score->samples[words[1]];
+  Settings s(p, "sample " + words[1]);
+  if (!s.read(words, 2, {"rate", "note", "ms", "bright"}) ||
+      !s.number("rate", 2000, 55000, &sample.rate) || !s.number("ms", 10, 8000, &sample.lengthMs) ||
+      !s.number("bright", 0, 8, &sample.bright))
+    return false;
+  if (s.has("note")) {
+    sample.note = parseNoteName(s.text("note"));
+    if (sample.note < 0) return p->fail("note for sample " + words[1] + " is not a note name");
+  }
+  return true;
+}
+
+bool parseAdpcm(Parser* p, const Words& words, const std::string&) {
+  AdpcmSetup& adpcm = p->score->adpcm;
+  Settings s(p, "adpcm");
+  if (!s.read(words, 1, {"sample", "level", "pan"}) || !s.required("sample") ||
+      !s.number("level", 0, 255, &adpcm.level) || !s.pan(&adpcm.pan))
+    return false;
+  adpcm.sample = s.text("sample");
+  if (!p->score->samples.count(adpcm.sample))
+    return p->fail("unknown sample '" + adpcm.sample + "'");
+  return true;
+}
+
+// The section line; its step lines follow, up to "end" (parseSectionLine).
+bool parseSectionStart(Parser* p, const Words& words, const std::string&) {
+  if (words.size() != 2 || !isName(words[1])) return p->fail("section needs one name");
+  for (const Section& other : p->score->sections)
+    if (other.name == words[1]) return p->fail("section '" + words[1] + "' defined twice");
+  p->score->sections.emplace_back();
+  p->section = &p->score->sections.back();
+  p->section->name = words[1];
+  return true;
+}
+
+bool parseArrangement(Parser* p, const Words& words, const std::string&) {
+  Score* score = p->score;
+  if (p->arranged) return p->fail("only one arrangement");
+  p->arranged = true;
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == "loop") {
+      if (score->loopEntry >= 0) return p->fail("the arrangement has one loop point");
+      score->loopEntry = static_cast<int>(score->arrangement.size());
+      continue;
+    }
+    int found = -1;
+    for (size_t k = 0; k < score->sections.size(); ++k)
+      if (score->sections[k].name == words[i]) found = static_cast<int>(k);
+    if (found < 0) return p->fail("unknown section '" + words[i] + "'");
+    score->arrangement.push_back(found);
+  }
+  if (score->loopEntry == static_cast<int>(score->arrangement.size()))
+    return p->fail("'loop' must come before a section");
+  return true;
+}
+
+bool parseFmChannel(Parser* p, const Words& words, const std::string&) {
+  FmChannelSetup& channel = p->score->fm[channelId(words[0])];
+  Settings s(p, words[0]);
+  if (!s.read(words, 1, {"patch", "vol", "pan"}) || !s.required("patch") ||
+      !s.number("vol", 0, 127, &channel.vol) || !s.pan(&channel.pan))
+    return false;
+  channel.patch = s.text("patch");
+  if (!p->score->patches.count(channel.patch))
+    return p->fail("unknown patch '" + channel.patch + "'");
+  return true;
+}
+
+bool parseSsgVoice(Parser* p, const Words& words, const std::string&) {
+  const std::string& head = words[0];
+  SsgVoice& voice = p->score->ssg[channelId(head) - kSsg1];
+  Settings s(p, head);
+  if (!s.read(words, 1, {"mode", "level", "decay", "noise", "env", "period"}) ||
+      !s.required("mode") || !s.number("level", 0, 15, &voice.level) ||
+      !s.number("decay", 0, 1000, &voice.decay) || !s.number("noise", 0, 31, &voice.noise) ||
+      !s.number("env", 0, 15, &voice.envShape) || !s.number("period", 1, 65535, &voice.envPeriod))
+    return false;
+  std::string mode = s.text("mode");
+  if (mode == "tone") voice.mode = SsgMode::Tone;
+  else if (mode == "noise") voice.mode = SsgMode::Noise;
+  else if (mode == "both") voice.mode = SsgMode::Both;
+  else return p->fail("mode for " + head + " must be tone, noise or both, got '" + mode + "'");
+  if (s.has("env") != s.has("period")) return p->fail(head + ": env= and period= go together");
+  return true;
+}
+
+using StatementParser = bool (*)(Parser*, const Words&, const std::string&);
+
+// The statement a line's first word names: a keyword, else a drum or a channel's set-up.
+StatementParser statementFor(const std::string& head) {
+  static const std::pair<const char*, StatementParser> kKeywords[] = {
+      {"title", parseTitle},         {"tempo", parseTempo},   {"grid", parseGrid},
+      {"lfo", parseLfo},             {"patch", parsePatch},   {"rhythm", parseRhythmTotal},
+      {"sample", parseSample},       {"adpcm", parseAdpcm},   {"section", parseSectionStart},
+      {"arrange", parseArrangement}};
+  for (const auto& keyword : kKeywords)
+    if (head == keyword.first) return keyword.second;
+  if (drumIndex(head) >= 0) return parseDrum;
+  const int id = channelId(head);
+  if (id >= 0 && id < kSsg1) return parseFmChannel;
+  if (id >= kSsg1 && id < kRhythm) return parseSsgVoice;
+  return nullptr;
+}
+
+// The next of the four operator lines of the patch being read.
+bool parseOperatorLine(Parser* p, const Words& words) {
+  std::string expected = "op" + std::to_string(p->patchOps + 1);
+  if (words[0] != expected)
+    return p->fail("patch '" + p->patchName + "' needs its " + expected + " line here");
+  if (!parseOperator(p, words, &p->patch->ops[p->patchOps])) return false;
+  ++p->patchOps;
+  return true;
+}
+
+// A step line of the section being read, or its "end".
+bool parseSectionLine(Parser* p, const Words& words) {
+  const std::string& head = words[0];
+  if (head == "end") {
+    if (words.size() != 1) return p->fail("'end' stands alone");
+    if (!finishSection(p, p->section)) return false;
+    p->section = nullptr;
+    return true;
+  }
+  int id = channelId(head);
+  if (id < 0) return p->fail("unknown channel '" + head + "' in section '" + p->section->name + "'");
+  return parseSteps(p, id, words, &p->section->lines[id]);
+}
+
+bool parseLine(Parser* p, const std::string& rawLine) {
+  const std::string lineText = withoutComment(rawLine);
+  const Words words = splitWords(lineText);
+  if (words.empty()) return true;
+  if (p->patchOps < 4) return parseOperatorLine(p, words);
+  if (p->section) return parseSectionLine(p, words);
+  StatementParser parse = statementFor(words[0]);
+  if (!parse) return p->fail("unknown statement '" + words[0] + "'");
+  return parse(p, words, lineText);
+}
+
+// The checks of the whole score once every line is read.
+bool finishScore(Parser* p) {
+  const Score* score = p->score;
+  if (p->patchOps < 4) return p->fail("patch '" + p->patchName + "' is missing operator lines");
+  if (p->section) return p->fail("section '" + p->section->name + "' has no 'end'");
+  if (score->title.empty()) return p->fail("the score has no title");
+  if (!p->arranged || score->arrangement.empty()) return p->fail("the score has no arrangement");
+  if ((6000 % (score->tempo * score->stepsPerBeat)) != 0)
+    return p->fail("tempo " + std::to_string(score->tempo) + " with " +
+                   std::to_string(score->stepsPerBeat) +
+                   " steps a beat does not give a whole number of 10 ms ticks a step");
   return true;
 }
 
@@ -309,169 +542,13 @@ int parseNoteName(const std::string& name) {
 
 bool parseScore(const std::string& text, Score* score, std::string* error) {
   *score = Score();
-  Parser parser{score, error};
-  Parser* p = &parser;
+  Parser parser;
+  parser.score = score;
+  parser.error = error;
   std::istringstream in(text);
-  std::string rawLine;
-  Section* section = nullptr;
-  FmPatch* patch = nullptr;
-  int patchOps = 4;  // operator lines read for `patch`
-  std::string patchName;
-  bool arranged = false;
-
-  while (std::getline(in, rawLine)) {
+  for (std::string rawLine; std::getline(in, rawLine);) {
     ++parser.line;
-    std::string lineText = withoutComment(rawLine);
-    std::vector<std::string> words = splitWords(lineText);
-    if (words.empty()) continue;
-    const std::string& head = words[0];
-
-    if (patchOps < 4) {
-      std::string expected = "op" + std::to_string(patchOps + 1);
-      if (head != expected)
-        return p->fail("patch '" + patchName + "' needs its " + expected + " line here");
-      if (!parseOperator(p, words, &patch->ops[patchOps])) return false;
-      ++patchOps;
-      continue;
-    }
-
-    if (section) {
-      if (head == "end") {
-        if (words.size() != 1) return p->fail("'end' stands alone");
-        if (!finishSection(p, section)) return false;
-        section = nullptr;
-        continue;
-      }
-      int id = channelId(head);
-      if (id < 0) return p->fail("unknown channel '" + head + "' in section '" + section->name + "'");
-      if (!parseSteps(p, id, words, &section->lines[id])) return false;
-      continue;
-    }
-
-    if (head == "title") {
-      size_t start = lineText.find("title") + 5;
-      std::string title = lineText.substr(start);
-      title.erase(0, title.find_first_not_of(" \t"));
-      title.erase(title.find_last_not_of(" \t\r") + 1);
-      for (char c : title)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-          return p->fail("the title holds printable ASCII only");
-      if (title.empty()) return p->fail("the title is empty");
-      score->title = title;
-    } else if (head == "tempo") {
-      long bpm = 0;
-      if (words.size() != 2 || !parseInteger(words[1], &bpm) || bpm < 10 || bpm > 600)
-        return p->fail("tempo takes one number of beats a minute, 10 to 600");
-      score->tempo = static_cast<int>(bpm);
-    } else if (head == "grid") {
-      Settings s(p, "grid");
-      if (!s.read(words, 1, {"beat", "bar"}) || !s.number("beat", 1, 16, &score->stepsPerBeat) ||
-          !s.number("bar", 1, 64, &score->stepsPerBar))
-        return false;
-    } else if (head == "lfo") {
-      Settings s(p, "lfo");
-      if (!s.read(words, 1, {"rate"}) || !s.required("rate") ||
-          !s.number("rate", 0, 7, &score->lfoRate))
-        return false;
-    } else if (head == "patch") {
-      if (words.size() < 2 || !isName(words[1])) return p->fail("patch needs a name");
-      patchName = words[1];
-      if (score->patches.count(patchName)) return p->fail("patch '" + patchName + "' defined twice");
-      patch = &score->patches[patchName];
-      Settings s(p, "patch " + patchName);
-      if (!s.read(words, 2, {"alg", "fb", "ams", "pms"}) || !s.required("alg") ||
-          !s.number("alg", 0, 7, &patch->alg) || !s.number("fb", 0, 7, &patch->fb) ||
-          !s.number("ams", 0, 3, &patch->ams) || !s.number("pms", 0, 7, &patch->pms))
-        return false;
-      patchOps = 0;
-    } else if (head == "rhythm") {
-      Settings s(p, "rhythm");
-      if (!s.read(words, 1, {"total"}) || !s.number("total", 0, 63, &score->rhythm.total))
-        return false;
-    } else if (drumIndex(head) >= 0) {
-      DrumSetup& drum = score->rhythm.drums[drumIndex(head)];
-      Settings s(p, head);
-      if (!s.read(words, 1, {"level", "pan"}) || !s.number("level", 0, 31, &drum.level) ||
-          !s.pan(&drum.pan))
-        return false;
-    } else if (head == "sample") {
-      if (words.size() < 2 || !isName(words[1])) return p->fail("sample needs a name");
-      if (score->samples.count(words[1])) return p->fail("sample '" + words[1] + "' defined twice");
-      SampleDef& sample = score->samples[words[1]];
-      Settings s(p, "sample " + words[1]);
-      if (!s.read(words, 2, {"rate", "note", "ms", "bright"}) ||
-          !s.number("rate", 2000, 55000, &sample.rate) || !s.number("ms", 10, 8000, &sample.lengthMs) ||
-          !s.number("bright", 0, 8, &sample.bright))
-        return false;
-      if (s.has("note")) {
-        sample.note = parseNoteName(s.text("note"));
-        if (sample.note < 0) return p->fail("note for sample " + words[1] + " is not a note name");
-      }
-    } else if (head == "adpcm") {
-      Settings s(p, "adpcm");
-      if (!s.read(words, 1, {"sample", "level", "pan"}) || !s.required("sample") ||
-          !s.number("level", 0, 255, &score->adpcm.level) || !s.pan(&score->adpcm.pan))
-        return false;
-      score->adpcm.sample = s.text("sample");
-      if (!score->samples.count(score->adpcm.sample))
-        return p->fail("unknown sample '" + score->adpcm.sample + "'");
-    } else if (head == "section") {
-      if (words.size() != 2 || !isName(words[1])) return p->fail("section needs one name");
-      for (const Section& other : score->sections)
-        if (other.name == words[1]) return p->fail("section '" + words[1] + "' defined twice");
-      score->sections.emplace_back();
-      section = &score->sections.back();
-      section->name = words[1];
-    } else if (head == "arrange") {
-      if (arranged) return p->fail("only one arrangement");
-      arranged = true;
-      for (size_t i = 1; i < words.size(); ++i) {
-        if (words[i] == "loop") {
-          if (score->loopEntry >= 0) return p->fail("the arrangement has one loop point");
-          score->loopEntry = static_cast<int>(score->arrangement.size());
-          continue;
-        }
-        int found = -1;
-        for (size_t k = 0; k < score->sections.size(); ++k)
-          if (score->sections[k].name == words[i]) found = static_cast<int>(k);
-        if (found < 0) return p->fail("unknown section '" + words[i] + "'");
-        score->arrangement.push_back(found);
-      }
-      if (score->loopEntry == static_cast<int>(score->arrangement.size()))
-        return p->fail("'loop' must come before a section");
-    } else if (channelId(head) >= 0 && channelId(head) < kSsg1) {
-      FmChannelSetup& channel = score->fm[channelId(head)];
-      Settings s(p, head);
-      if (!s.read(words, 1, {"patch", "vol", "pan"}) || !s.required("patch") ||
-          !s.number("vol", 0, 127, &channel.vol) || !s.pan(&channel.pan))
-        return false;
-      channel.patch = s.text("patch");
-      if (!score->patches.count(channel.patch)) return p->fail("unknown patch '" + channel.patch + "'");
-    } else if (channelId(head) >= kSsg1 && channelId(head) < kRhythm) {
-      SsgVoice& voice = score->ssg[channelId(head) - kSsg1];
-      Settings s(p, head);
-      if (!s.read(words, 1, {"mode", "level", "decay", "noise", "env", "period"}) ||
-          !s.required("mode") || !s.number("level", 0, 15, &voice.level) ||
-          !s.number("decay", 0, 1000, &voice.decay) || !s.number("noise", 0, 31, &voice.noise) ||
-          !s.number("env", 0, 15, &voice.envShape) || !s.number("period", 1, 65535, &voice.envPeriod))
-        return false;
-      std::string mode = s.text("mode");
-      if (mode == "tone") voice.mode = SsgMode::Tone;
-      else if (mode == "noise") voice.mode = SsgMode::Noise;
-      else if (mode == "both") voice.mode = SsgMode::Both;
-      else return p->fail("mode for " + head + " must be tone, noise or both, got '" + mode + "'");
-      if (s.has("env") != s.has("period")) return p->fail(head + ": env= and period= go together");
-    } else {
-      return p->fail("unknown statement '" + head + "'");
-    }
+    if (!parseLine(&parser, rawLine)) return false;
   }
-  if (patchOps < 4) return p->fail("patch '" + patchName + "' is missing operator lines");
-  if (section) return p->fail("section '" + section->name + "' has no 'end'");
-  if (score->title.empty()) return p->fail("the score has no title");
-  if (!arranged || score->arrangement.empty()) return p->fail("the score has no arrangement");
-  if ((6000 % (score->tempo * score->stepsPerBeat)) != 0)
-    return p->fail("tempo " + std::to_string(score->tempo) + " with " +
-                   std::to_string(score->stepsPerBeat) +
-                   " steps a beat does not give a whole number of 10 ms ticks a step");
-  return true;
+  return finishScore(&parser);
 }
