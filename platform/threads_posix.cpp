@@ -1,6 +1,6 @@
-// Thread and event stand-ins on POSIX threads: CreateThread (optionally suspended), ResumeThread,
-// thread priorities, manual-reset events with SetEvent, ResetEvent and PulseEvent, waits with a
-// time-out, CloseHandle, Sleep and InterlockedExchange.
+// Thread and event stand-ins on POSIX threads: CreateThread, thread priorities, manual-reset
+// events woken by PulseEvent, waits with a time-out, CloseHandle, Sleep and InterlockedExchange;
+// what the module calls, and no more.
 //
 // Every handle is a reference-counted kernel object: the handle itself holds one reference and a
 // running thread holds one on its own object, so a thread may close its own handle, and a handle
@@ -43,7 +43,6 @@ struct ThreadObject : KernelObject {
   LPTHREAD_START_ROUTINE start = nullptr;
   LPVOID parameter = nullptr;
   pthread_t system{};
-  DWORD suspendCount = 0;     // guarded by mutex
   bool finished = false;      // guarded by mutex: the start routine has returned
   bool joinClaimed = false;   // guarded by mutex: a waiter joins it, or nobody may
   bool joined = false;        // guarded by mutex: the system thread has gone
@@ -103,8 +102,8 @@ HANDLE const kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(~uintptr_t(1)
 void* runThread(void* argument) {
   ThreadObject* self = static_cast<ThreadObject*>(argument);
   {
-    std::unique_lock<std::mutex> lock(self->mutex);
-    self->changed.wait(lock, [self] { return self->suspendCount == 0; });
+    // CreateThread holds the lock until `system` is in place.
+    std::lock_guard<std::mutex> lock(self->mutex);
   }
   addRunning(self);
   self->start(self->parameter);
@@ -165,13 +164,14 @@ void joinEndedThread(ThreadObject* thread) {
 
 }  // namespace
 
+// Only threads that start at once exist here, the kind the module makes; any creation flag
+// fails rather than handing out a thread that behaves differently.
 HANDLE CreateThread(LPVOID, size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
                     DWORD* threadId) {
-  if (start == nullptr) return nullptr;
+  if (start == nullptr || flags != 0) return nullptr;
   ThreadObject* object = new ThreadObject;
   object->start = start;
   object->parameter = parameter;
-  object->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
   retain(object);  // the running thread's own reference
   // The new thread takes this lock before it runs, so `system` is in place before it can go.
   bool created;
@@ -188,23 +188,6 @@ HANDLE CreateThread(LPVOID, size_t, LPTHREAD_START_ROUTINE start, LPVOID paramet
   static std::atomic<DWORD> nextThreadId{1};
   if (threadId != nullptr) *threadId = nextThreadId.fetch_add(1, std::memory_order_relaxed);
   return object;
-}
-
-DWORD ResumeThread(HANDLE handle) {
-  ThreadObject* object = threadOf(handle);
-  if (object == nullptr) return DWORD(-1);
-  // The resumed thread may close this very handle at once; the call keeps its own reference
-  // until it is done with the object.
-  retain(object);
-  DWORD previous;
-  {
-    std::lock_guard<std::mutex> lock(object->mutex);
-    previous = object->suspendCount;
-    if (object->suspendCount > 0) --object->suspendCount;
-    object->changed.notify_all();
-  }
-  release(object);
-  return previous;
 }
 
 HANDLE GetCurrentThread() { return kCurrentThreadPseudoHandle; }
@@ -231,23 +214,6 @@ HANDLE CreateEventA(LPVOID, BOOL manualReset, BOOL initialState, const char* nam
   EventObject* object = new EventObject;
   object->signalled = initialState != 0;
   return object;
-}
-
-BOOL SetEvent(HANDLE handle) {
-  EventObject* object = eventOf(handle);
-  if (object == nullptr) return 0;
-  std::lock_guard<std::mutex> lock(object->mutex);
-  object->signalled = true;
-  object->changed.notify_all();
-  return 1;
-}
-
-BOOL ResetEvent(HANDLE handle) {
-  EventObject* object = eventOf(handle);
-  if (object == nullptr) return 0;
-  std::lock_guard<std::mutex> lock(object->mutex);
-  object->signalled = false;
-  return 1;
 }
 
 BOOL PulseEvent(HANDLE handle) {

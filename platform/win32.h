@@ -30,7 +30,6 @@ constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
-constexpr DWORD CREATE_SUSPENDED = 0x4;
 constexpr UINT MB_OK = 0;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT CP_ACP = 0;
@@ -47,13 +46,10 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 // Threads and events (platform/threads_posix.cpp).
 HANDLE CreateThread(LPVOID security, size_t stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD flags, DWORD* threadId);
-DWORD ResumeThread(HANDLE thread);
 HANDLE GetCurrentThread();
 BOOL SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);
 HANDLE CreateEventA(LPVOID security, BOOL manualReset, BOOL initialState, const char* name);
-BOOL SetEvent(HANDLE event);
-BOOL ResetEvent(HANDLE event);
 // Wakes the threads waiting on the event now and leaves it unsignalled.
 BOOL PulseEvent(HANDLE event);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);

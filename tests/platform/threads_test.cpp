@@ -1,5 +1,6 @@
-// The thread and event stand-ins: suspended creation, a thread closing its own handle, waits that
-// return once the thread has gone, thread priorities, manual-reset events with PulseEvent's semantics, waits with a time-out.
+// The thread and event stand-ins: only plain creation, a thread closing its own handle, waits
+// that return once the thread has gone, thread priorities, manual-reset events with PulseEvent's
+// semantics, waits with a time-out.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -24,15 +25,14 @@ DWORD countRun(LPVOID argument) {
   return 0;
 }
 
-TEST(Threads, SuspendedThreadRunsOnlyOnceResumed) {
+TEST(Threads, OnlyThreadsThatStartAtOnceAreMade) {
   Shared shared;
+  const DWORD kCreateSuspended = 0x4;
+  EXPECT_EQ(CreateThread(nullptr, 0, countRun, &shared, kCreateSuspended, nullptr), nullptr);
   DWORD id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, countRun, &shared, CREATE_SUSPENDED, &id);
+  HANDLE thread = CreateThread(nullptr, 0, countRun, &shared, 0, &id);
   ASSERT_NE(thread, nullptr);
   EXPECT_NE(id, 0u);
-  EXPECT_EQ(WaitForSingleObject(thread, 20), WAIT_TIMEOUT);
-  EXPECT_EQ(shared.ran.load(), 0);
-  EXPECT_EQ(ResumeThread(thread), 1u);
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(shared.ran.load(), 1);
   EXPECT_NE(CloseHandle(thread), 0);
@@ -51,11 +51,9 @@ DWORD closeOwnHandleAndRecordPriority(LPVOID argument) {
 
 TEST(Threads, ThreadCanCloseItsOwnHandleAndKeepsItsPriority) {
   Shared shared;
-  HANDLE thread =
-      CreateThread(nullptr, 0, closeOwnHandleAndRecordPriority, &shared, CREATE_SUSPENDED, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, closeOwnHandleAndRecordPriority, &shared, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   shared.ownHandle.store(thread);
-  ResumeThread(thread);
   while (shared.ran.load() == 0) Sleep(1);
   EXPECT_EQ(shared.priority.load(), THREAD_PRIORITY_HIGHEST);
 }
@@ -76,14 +74,13 @@ TEST(Threads, EveryWaitReturnsOnlyOnceTheThreadHasGone) {
   ASSERT_EQ(pthread_key_create(&key, countLeaving), 0);
   for (int round = 0; round < 200; ++round) {
     threadsLeft = 0;
-    HANDLE thread = CreateThread(nullptr, 0, leaveWithADestructor, &key, CREATE_SUSPENDED, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, leaveWithADestructor, &key, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     std::atomic<int> seenByOther{-1};
     std::thread other([&] {
       WaitForSingleObject(thread, INFINITE);
       seenByOther = threadsLeft.load();
     });
-    ResumeThread(thread);
     ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
     EXPECT_EQ(threadsLeft.load(), 1);
     other.join();
@@ -100,26 +97,21 @@ TEST(Events, OnlyManualResetEventsAreMade) {
   CloseHandle(event);
 }
 
-TEST(Events, SetStaysSignalledUntilReset) {
+TEST(Events, AnEventMadeSignalledStaysSoUntilPulsed) {
   HANDLE event = CreateEventA(nullptr, 1, 0, nullptr);
   EXPECT_EQ(WaitForSingleObject(event, 10), WAIT_TIMEOUT);
-  SetEvent(event);
-  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
-  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
-  ResetEvent(event);
-  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
   CloseHandle(event);
   HANDLE signalled = CreateEventA(nullptr, 1, 1, nullptr);
   EXPECT_EQ(WaitForSingleObject(signalled, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(signalled, 0), WAIT_OBJECT_0);
+  PulseEvent(signalled);  // a pulse also resets a signalled event
+  EXPECT_EQ(WaitForSingleObject(signalled, 0), WAIT_TIMEOUT);
   CloseHandle(signalled);
 }
 
 TEST(Events, PulseWithoutWaiterIsLost) {
   HANDLE event = CreateEventA(nullptr, 1, 0, nullptr);
   PulseEvent(event);
-  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
-  SetEvent(event);
-  PulseEvent(event);  // also resets a signalled event
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
   CloseHandle(event);
 }
