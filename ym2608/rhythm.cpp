@@ -37,7 +37,13 @@ void prepareInstruments(Rhythm* r) {
     uint64_t scaledRate = static_cast<uint64_t>(sample->rate) * r->divider;
     uint64_t whole = scaledRate / r->clock, rest = scaledRate % r->clock;
     r->steps[i] = whole >= (1u << 31) ? ~uint64_t{0} >> 1 : whole << 32 | (rest << 32) / r->clock;
-    buildRhythmKernel(&r->kernels[i], sample->rate, static_cast<double>(r->clock) / r->divider);
+    // Kits mostly share one rate: a kernel already built for it is the same, so it is copied.
+    int same = 0;
+    while (same < i && !(r->steps[same] != 0 && sampleOf(r, same)->rate == sample->rate)) ++same;
+    if (same < i)
+      r->kernels[i] = r->kernels[same];
+    else
+      buildRhythmKernel(&r->kernels[i], sample->rate, static_cast<double>(r->clock) / r->divider);
   }
 }
 
