@@ -62,8 +62,12 @@ FILE* openOutputStream(const OutputTarget& target, bool (*giveUp)(), std::string
   // no reader refuses such an open with ENXIO.
   int descriptor;
   while ((descriptor = open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
-    if ((errno != ENXIO && errno != EINTR) || giveUp()) {
+    if (errno != ENXIO && errno != EINTR) {
       error = std::strerror(errno);
+      return nullptr;
+    }
+    if (giveUp()) {
+      error = "stopped while waiting for a reader";
       return nullptr;
     }
     sleepMilliseconds(kFifoPollMs);
