@@ -260,10 +260,24 @@ bool channelSilentForBlock(const FmChannel& ch) {
   return true;
 }
 
-// A silent channel keeps its envelopes and phases running; its outputs, all 0, need no work.
+// True when every operator has released to full attenuation without an SSG-type envelope: its
+// envelope ticks then change nothing until a key-on, which only a write brings.
+bool channelAtRest(const FmChannel& ch) {
+  for (const FmOperator& op : ch.op) {
+    if (op.state != EnvelopeState::release || op.level != kMaxLevel || (op.ssgMode & 8)) return false;
+  }
+  return true;
+}
+
+// A silent channel keeps its envelopes and phases running; its outputs, all 0, need no work. At
+// rest and without vibrato, the envelopes are left alone and the phases move on in one step.
 void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
   bool vibrato = ch->pmSensitivity != 0;
-  for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, vibrato, false);
+  if (!vibrato && channelAtRest(*ch)) {
+    for (FmOperator& op : ch->op) op.phase = (op.phase + op.increment * static_cast<uint32_t>(run)) & kPhaseMask;
+  } else {
+    for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, vibrato, false);
+  }
   ch->feedbackHistory[1] = run >= 2 ? 0 : ch->feedbackHistory[0];
   ch->feedbackHistory[0] = 0;
 }

@@ -132,3 +132,32 @@ TEST(CoreFmVolume, ScalesTheFmSumByTheTruncatedFactor) {
     }
   }
 }
+
+// A channel whose operators have all released to full attenuation is moved on in one step per
+// block; a twin rendered one sample at a time steps it sample by sample. Both must hold the same
+// phases and envelopes through the rest and sound the same after the next key-on.
+TEST(CoreFmRest, ChannelsAtRestKeepThePhasesOfSteppingEverySample) {
+  for (uint16_t fnumber : {1, 617, 2047}) {
+    Core blocks, samples;
+    for (Core* core : {&blocks, &samples}) {
+      writeSineVoice(core->writer(), 0, fnumber, 7);
+      core->write(0x34, 0x0F);  // op3 at MUL 15, to move a phase fast
+      core->write(0x28, keyAllOperators(0, true));
+      core->left(500);
+      core->write(0x28, keyAllOperators(0, false));
+      core->left(3000);  // released to full attenuation well within this
+    }
+    ASSERT_EQ(blocks.chip->fm.channel[0].op[0].level, 1023);
+    blocks.left(7777);
+    for (int i = 0; i < 7777; ++i) samples.left(1);
+    for (int k = 0; k < 4; ++k) {
+      const FmOperator &a = blocks.chip->fm.channel[0].op[k], &b = samples.chip->fm.channel[0].op[k];
+      EXPECT_EQ(a.phase, b.phase) << "F-number " << fnumber << " op " << k + 1;
+      EXPECT_EQ(a.level, b.level);
+      EXPECT_EQ(a.state, b.state);
+    }
+    blocks.write(0x28, keyAllOperators(0, true));
+    samples.write(0x28, keyAllOperators(0, true));
+    EXPECT_EQ(blocks.left(2000), samples.left(2000)) << "F-number " << fnumber;
+  }
+}
