@@ -103,34 +103,54 @@ bool advanceFade(Song& song, int32_t frames) {
   return song.fadeFramesLeft == 0;
 }
 
-// Reads commands from `offset` until a wait that spans frames, sending the writes to the chip
-// and following the loop point at an end byte. Gives the wait's frames, or kSongEnded with
-// `offset` left on the end byte.
-int32_t readUntilWait(Song& song, uint32_t& offset, uint64_t& ticks, int32_t& timeMs) {
-  bool loopTaken = false;
+// Where a walk of the command stream stands: the next command, the ticks and song time at it,
+// and whether the loop point was taken since the last wait that spanned frames.
+struct StreamWalk {
+  uint32_t offset;
+  uint64_t ticks;
+  int32_t timeMs;
+  bool loopTaken;
+};
+
+// Reads commands up to and including the next wait, sending the writes to the devices. At an end
+// byte it follows the loop point when `followLoop` holds and takeLoop allows. Gives the wait's
+// frames (0 for a wait shorter than a frame), or kSongEnded with the walk left on the end byte.
+// Replay and seeking both walk the stream through it.
+int32_t walkToWait(Song& song, StreamWalk& walk, bool followLoop) {
   for (;;) {
-    const StreamCommand command = commandAt(song, offset);
+    const StreamCommand command = commandAt(song, walk.offset);
     switch (command.kind) {
       case StreamCommandKind::write:
         writeToDevice(song, command);
-        offset = command.next;
+        walk.offset = command.next;
         break;
       case StreamCommandKind::wait: {
-        offset = command.next;
-        const int32_t frames = passWait(song, ticks, timeMs, command.ticks);
-        if (frames > 0) return frames;
-        break;
+        walk.offset = command.next;
+        const int32_t frames = passWait(song, walk.ticks, walk.timeMs, command.ticks);
+        if (frames > 0) walk.loopTaken = false;
+        return frames;
       }
       case StreamCommandKind::end:
-        if (!takeLoop(song, loopTaken)) {
-          offset = offsetInImage(song, command.next);
+        if (!followLoop || !takeLoop(song, walk.loopTaken)) {
+          walk.offset = offsetInImage(song, command.next);
           return kSongEnded;
         }
-        loopTaken = true;
-        offset = offsetInImage(song, song.header.loopOffset);
+        walk.loopTaken = true;
+        walk.offset = offsetInImage(song, song.header.loopOffset);
         break;
     }
   }
+}
+
+// The walk from the song's cursor, as the song stands between renders and seeks.
+StreamWalk walkFromCursor(const Song& song) {
+  return {cursorOffset(song), song.ticks, song.timeMs, false};
+}
+
+void keepWalk(Song& song, const StreamWalk& walk) {
+  song.ticks = walk.ticks;
+  song.timeMs = walk.timeMs;
+  placeCursor(song, walk.offset);
 }
 
 // Scales `frames` frames of the block by the fade's level: the first by framesLeft / fadeFrames,
@@ -178,14 +198,20 @@ void findDeviceChips(Song& song) {
   song.devicesReady = true;
 }
 
-// Back to the start of the stream, every device's chip reset and given its start writes.
-void rewindSong(Song& song) {
+// Song time, the wait in play, the instant's writes, the end bytes counted and the fade back as
+// before the first render.
+void clearReplayState(Song& song) {
   song.timeMs = 0;
   song.framesOwed = 0;
   song.ticks = 0;
   song.writesInInstant = 0;
   song.endsReached = 0;
   song.fadeFramesLeft = -1;
+}
+
+// Back to the start of the stream, every device's chip reset and given its start writes.
+void rewindSong(Song& song) {
+  clearReplayState(song);
   placeCursor(song, song.header.dataOffset);
   for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
     const SongDevice& device = song.devices[i];
@@ -205,12 +231,7 @@ void startSong(Song* handle) {
 
 void stopSong(Song* handle) {
   Song& song = *handle->player.self;
-  song.timeMs = 0;
-  song.framesOwed = 0;
-  song.ticks = 0;
-  song.writesInInstant = 0;
-  song.endsReached = 0;
-  song.fadeFramesLeft = -1;
+  clearReplayState(song);
   song.cursor = nullptr;
   releaseSongDevices(&song);
 }
@@ -222,12 +243,10 @@ void renderSong(Song* handle, int16_t* block, int32_t count) {
     writeSilence(block, count);
     return;
   }
-  uint32_t offset = cursorOffset(song);
-  uint64_t ticks = song.ticks;
-  int32_t timeMs = song.timeMs;
+  StreamWalk walk = walkFromCursor(song);
   int32_t framesOwed = song.framesOwed;
   while (count > 0) {
-    if (framesOwed == 0) framesOwed = readUntilWait(song, offset, ticks, timeMs);
+    while (framesOwed == 0) framesOwed = walkToWait(song, walk, true);
     if (framesOwed == kSongEnded) {
       writeSilence(block, count);
       break;
@@ -243,9 +262,7 @@ void renderSong(Song* handle, int16_t* block, int32_t count) {
     count -= frames;
     if (advanceFade(song, frames)) framesOwed = kSongEnded;
   }
-  song.ticks = ticks;
-  song.timeMs = timeMs;
-  placeCursor(song, offset);
+  keepWalk(song, walk);
   song.framesOwed = framesOwed;
 }
 
@@ -266,36 +283,19 @@ void seekSong(Song* handle, int32_t targetMs) {
     song.framesOwed = 0;
     return;
   }
-  uint32_t offset = cursorOffset(song);
-  bool loopTaken = false;
+  StreamWalk walk = walkFromCursor(song);
   for (;;) {
-    const StreamCommand command = commandAt(song, offset);
-    if (command.kind == StreamCommandKind::end) {
-      if (!followsLoop || !takeLoop(song, loopTaken)) {
-        song.framesOwed = kSongEnded;
-        break;
-      }
-      loopTaken = true;
-      offset = offsetInImage(song, song.header.loopOffset);
-      continue;
-    }
-    offset = command.next;
-    if (command.kind == StreamCommandKind::write) {
-      writeToDevice(song, command);
-      continue;
-    }
-    const int32_t frames = passWait(song, song.ticks, song.timeMs, command.ticks);
-    if (frames > 0) loopTaken = false;
-    if (advanceFade(song, frames)) {
+    const int32_t frames = walkToWait(song, walk, followsLoop);
+    if (frames == kSongEnded || advanceFade(song, frames)) {
       song.framesOwed = kSongEnded;
       break;
     }
-    if (song.timeMs >= targetMs) {
+    if (walk.timeMs >= targetMs) {
       song.framesOwed = 0;
       break;
     }
   }
-  placeCursor(song, offset);
+  keepWalk(song, walk);
 }
 
 int32_t songPosition(Song* handle) { return handle->player.self->timeMs; }
