@@ -1,8 +1,6 @@
 // Inspection of an S98 file's outer form and header, independent of the module.
 #include "player/song_file.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +11,9 @@
 #include "player/system.h"
 #include "player/text.h"
 #include "song/command_stream.h"
-#include "song/file_content.h"
 #include "song/later_versions.h"
 #include "song/s98_devices.h"
-#include "song/s98_header.h"
-#include "song/s98_layout.h"
+#include "song/s98_image.h"
 #include "song/song_tags.h"
 #include "song/tick_clock.h"
 
@@ -28,27 +24,6 @@ SongFileFacts fault(FileProblem problem, const std::string& detail) {
   facts.problem = problem;
   facts.detail = detail;
   return facts;
-}
-
-// Inflates the zlib stream in source into out; false unless it inflates whole to at most limit
-// bytes.
-bool inflateWithin(const unsigned char* source, size_t length, unsigned long limit,
-                   std::vector<uint8_t>& out) {
-  z_stream stream;
-  std::memset(&stream, 0, sizeof stream);
-  if (inflateInit(&stream) != Z_OK) return false;
-  stream.next_in = const_cast<Bytef*>(source);
-  stream.avail_in = static_cast<uInt>(length);
-  unsigned char piece[65536];
-  int result;
-  do {
-    stream.next_out = piece;
-    stream.avail_out = sizeof piece;
-    result = inflate(&stream, Z_NO_FLUSH);
-    out.insert(out.end(), piece, piece + (sizeof piece - stream.avail_out));
-  } while (result == Z_OK && out.size() <= limit);
-  inflateEnd(&stream);
-  return result == Z_STREAM_END && out.size() <= limit;
 }
 
 // Walks the stream from dataOffset to its end: where the loop offset falls in it, and whether
@@ -119,18 +94,19 @@ void describeLayout(const uint8_t* image, uint32_t length, const S98Header& head
   }
 }
 
-// The file's content as the module's loader reads it, or what kept it from being read.
-SongFileFacts readContent(const std::string& path, SongFileContent& content) {
-  switch (readSongFile(path.c_str(), &content)) {
+std::string megabytes(uint32_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// What kept the file from being read, in the player's words.
+SongFileFacts fileFault(SongFileFault fileFault) {
+  switch (fileFault) {
     case SongFileFault::none:
-      return SongFileFacts();
+    case SongFileFault::cannotRead:
+      break;
     case SongFileFault::cannotOpen:
       return fault(FileProblem::cannotOpen, errno != 0 ? std::strerror(errno) : "cannot open");
-    case SongFileFault::cannotRead:
-      return fault(FileProblem::cannotOpen, "read error");
     case SongFileFault::tooLarge:
-      return fault(FileProblem::tooLarge, "its content is larger than " +
-                                              std::to_string(kMaxSongContentBytes >> 20) + " MiB");
+      return fault(FileProblem::tooLarge,
+                   "its content is larger than " + megabytes(kMaxSongContentBytes));
     case SongFileFault::damagedGzip:
       return fault(FileProblem::damagedCompressedData, "the gzip data is damaged or cut off");
     case SongFileFault::shortGzip:
@@ -141,68 +117,67 @@ SongFileFacts readContent(const std::string& path, SongFileContent& content) {
   return fault(FileProblem::cannotOpen, "read error");
 }
 
-const char* formName(SongFileForm form) {
-  switch (form) {
-    case SongFileForm::plain:
-      return "plain";
-    case SongFileForm::gzip:
-      return "gzip";
-    case SongFileForm::tarGzip:
-      return "tar.gz";
-  }
-  return "";
+std::string unreadVersionText(unsigned char mark) {
+  char text[48];
+  if (mark > 0x20 && mark < 0x7F)
+    std::snprintf(text, sizeof text, "S98 format version '%c' is not supported", mark);
+  else
+    std::snprintf(text, sizeof text, "S98 format version 0x%02X is not supported", mark);
+  return text;
 }
 
-// The header checks of a content that was read; the facts of the file, or its problem.
-SongFileFacts inspectImage(const uint8_t* image, uint32_t length, SongFileForm form) {
-  if (length == 0) return fault(FileProblem::notS98, "the file is empty");
-  if (length < 3 || std::memcmp(image, "S98", 3) != 0) {
-    return fault(FileProblem::notS98, "no S98 header");
-  }
-  if (length < kS98HeaderSize) return fault(FileProblem::notS98, "shorter than an S98 header");
-  S98Header header = decodeS98Header(image);
-  const int32_t version = s98Version(header);
-  if (version != 0 && (!laterVersionsRead() || version < 1 || version > 3)) {
-    char version[48];
-    unsigned char mark = header.magic[3];
-    if (mark > 0x20 && mark < 0x7F)
-      std::snprintf(version, sizeof version, "S98 format version '%c' is not supported", mark);
-    else
-      std::snprintf(version, sizeof version, "S98 format version 0x%02X is not supported", mark);
-    return fault(FileProblem::notS98, version);
-  }
-  SongFileFacts facts;
-  facts.form = formName(form);
-  if (version != 0) {
-    S98Layout layout;
-    if (!readLaterS98Layout(image, length, header, layout)) {
-      return fault(FileProblem::notS98, "its S98 version " + std::to_string(version) +
+// The problem of an image that did not open, in the player's words.
+SongFileFacts imageFault(S98ImageFault imageFault, const S98Image& image) {
+  switch (imageFault) {
+    case S98ImageFault::none:
+      break;
+    case S98ImageFault::file:
+      return fileFault(image.fileFault);
+    case S98ImageFault::empty:
+      return fault(FileProblem::notS98, "the file is empty");
+    case S98ImageFault::noHeader:
+      return fault(FileProblem::notS98, "no S98 header");
+    case S98ImageFault::shortHeader:
+      return fault(FileProblem::notS98, "shorter than an S98 header");
+    case S98ImageFault::unreadVersion:
+      return fault(FileProblem::notS98, unreadVersionText(image.header.magic[3]));
+    case S98ImageFault::brokenLayout:
+      return fault(FileProblem::notS98, "its S98 version " + std::to_string(s98Version(image.header)) +
                                             " header points outside the file");
-    }
-    describeLayout(image, length, header, layout, facts);
-    walkStream(image, length, header, layout, facts);
-    facts.loops = header.loopOffset != 0;
-    return facts;
-  }
-  const S98Layout layout = version0S98Layout();
-  describeLayout(image, length, header, layout, facts);
-  if (header.inflatedSize != 0) {
-    if (header.inflatedSize > kMaxSongContentBytes) {
-      return fault(FileProblem::tooLarge, "its zlib image is larger than " +
-                                              std::to_string(kMaxSongContentBytes >> 20) + " MiB");
-    }
-    uint32_t start = header.dataOffset < length ? header.dataOffset : length;
-    std::vector<uint8_t> inflated;
-    if (!inflateWithin(image + start, length - start, header.inflatedSize, inflated)) {
+    case S98ImageFault::imageTooLarge:
+      return fault(FileProblem::tooLarge,
+                   "its zlib image is larger than " + megabytes(kMaxSongContentBytes));
+    case S98ImageFault::damagedImage:
       return fault(FileProblem::damagedCompressedData,
                    "the zlib image is damaged or larger than its header says");
-    }
-    facts.form = form == SongFileForm::plain ? "zlib image" : facts.form + ", zlib image";
-    walkStream(inflated.data(), uint32_t(inflated.size()), header, layout, facts);
-  } else {
-    walkStream(image, length, header, layout, facts);
   }
-  facts.loops = header.loopOffset != 0;
+  return SongFileFacts();
+}
+
+std::string formName(const S98Image& image) {
+  std::string outer;
+  switch (image.form) {
+    case SongFileForm::plain:
+      outer = "plain";
+      break;
+    case SongFileForm::gzip:
+      outer = "gzip";
+      break;
+    case SongFileForm::tarGzip:
+      outer = "tar.gz";
+      break;
+  }
+  if (!image.zlibImage) return outer;
+  return image.form == SongFileForm::plain ? "zlib image" : outer + ", zlib image";
+}
+
+// The facts of an image that opened: its form, layout and tags, and a walk of its stream.
+SongFileFacts describeImage(const S98Image& image) {
+  SongFileFacts facts;
+  facts.form = formName(image);
+  describeLayout(image.bytes, image.length, image.header, image.layout, facts);
+  walkStream(image.bytes, image.length, image.header, image.layout, facts);
+  facts.loops = image.header.loopOffset != 0;
   return facts;
 }
 
@@ -220,11 +195,11 @@ SongFileFacts inspectSongFile(const std::string& path) {
       break;
   }
   errno = 0;
-  SongFileContent content;
-  SongFileFacts facts = readContent(path, content);
-  if (facts.problem != FileProblem::none) return facts;
-  facts = inspectImage(content.bytes, content.length, content.form);
-  std::free(content.bytes);
+  S98Image image;
+  const S98ImageFault result = readS98Image(path.c_str(), laterVersionsRead(), &image);
+  SongFileFacts facts =
+      result == S98ImageFault::none ? describeImage(image) : imageFault(result, image);
+  std::free(image.bytes);
   return facts;
 }
 

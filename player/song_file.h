@@ -36,14 +36,13 @@ struct SongFileFacts {
   std::vector<std::pair<std::string, std::string>> tags;
 };
 
-// Reads the file whole through the module's own reader (song/file_content.h), within the same
-// bound on its content, and tells its form as the loader does: gzip by its magic, a tar archive
-// by "S98" at offset 512 of the gzip content, a zlib image by a non-zero inflatedSize field;
-// zlib streams are inflated, piece by piece, through to their checks. The command stream of a
-// version 0 image is walked from its start to its end as replay walks it, timing where the
-// loop begins. Versions 1 to 3 are read too while the player reads them (song/later_versions.h,
-// on unless --strict): their tick, devices and tags are given, and their stream walked in their
-// ticks.
+// Opens the file through the loader's own reader (song/s98_image.h), within the same bounds, so
+// that its form and faults are told by the loader's rules: gzip by its magic, a tar archive by
+// "S98" at offset 512 of the gzip content, a zlib image by a non-zero inflatedSize field, which
+// is inflated through to its checks. The command stream is walked from its start to its end as
+// replay walks it, timing where the loop begins. Versions 1 to 3 are read too while the player
+// reads them (song/later_versions.h, on unless --strict): their tick, devices and tags are
+// given, and their stream walked in their ticks.
 SongFileFacts inspectSongFile(const std::string& path);
 
 // The problem's words as the player prints them: "cannot open", "not an S98 file", ...
