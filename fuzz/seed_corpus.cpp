@@ -169,6 +169,15 @@ void laterVersionSeeds(const Bytes& image) {
     const LaterLayout& layout;
   } layouts[] = {{"v1", v1},           {"v2", v2},           {"v3-utf8-tags", tagged},
                  {"v3-sjis-tags", sjisTagged}, {"v3-odd-tick", oddTick}, {"v3-devices", devices}};
+  // Writes to every listed device: FM and SSG to each, the second bank to the OPN and PSG.
+  S98Writer spread;
+  for (uint32_t device = 0; device < 4; ++device) {
+    spread.writeTo(device, 0x28, 0xF0).writeTo(device, 0x08, 0x0F).writeTo(device, 0x110, 0x1B);
+    spread.writeTo(device, 0x10, 0x01).wait(2);
+  }
+  const Bytes spreadFile = rewriteAsLater(spread.wait(5).end().image(), devices);
+  writeSeed("replay", "later-v3-device-writes",
+            joined({replayScript({{kRenderAny, 4000}, {kSeekNear, 10}, {kRenderAny, 4000}}), spreadFile}));
   for (const auto& entry : layouts) {
     const Bytes file = rewriteAsLater(image, entry.layout);
     const std::string name = std::string("later-") + entry.name;
