@@ -1,6 +1,12 @@
 // The sequencer: replays a song's command stream into the chip it was handed, at the times its
 // waits give, and turns the chip's output into 16-bit stereo blocks through the mix accumulator.
 //
+// Devices (s98_devices.h): at start the first device that plays gets the handed chip, set up for
+// it, and each further one a chip the handed chip makes; each write goes to its device's chip
+// when that device has the register, and every chip is mixed into the same accumulator. The
+// made chips are released, and the handed chip set up for a version 0 song again, at stop and
+// at destroy; start, render and seeking back only reset them.
+//
 // Bounds kept here, beyond what the stream itself says:
 // - Every walk stays inside the image. An offset outside it (dataOffset, loopOffset), a stream
 //   that runs out before an end byte, and a write or wait cut off by the image end all read as
