@@ -60,113 +60,181 @@ int usageError(const std::string& message) {
   return 2;
 }
 
-bool optionValue(int argc, char** argv, int& i, std::string& value) {
-  if (i + 1 >= argc) return false;
-  value = argv[++i];
-  return true;
+// What a parse has seen beyond the options' own values.
+struct ParseState {
+  Command command = Command::help;
+  bool haveCommand = false;
+  bool onlyFiles = false;   // after "--" every word is a file
+  bool endingGiven = false;  // --loops or --fade
+};
+
+// The options that take a value: the words that name them, what the value must be, and the
+// setting it makes; each gives what is wrong with its value, or nothing.
+struct ValueOption {
+  const char* name;
+  const char* alias;     // a second name, or null
+  const char* needs;     // the message for a missing or unusable value
+  bool forRenderJobs;    // given again, as typed, to the workers of render -j
+  std::string (*apply)(const std::string& value, const char* needs, PlayerOptions& options,
+                       ParseState& state);
+};
+
+std::string takeModule(const std::string& value, const char*, PlayerOptions& options, ParseState&) {
+  options.modulePath = value;
+  return "";
 }
 
-// Parses the command line into command and options; returns what is wrong with it, or nothing.
-std::string parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& options) {
-  options.modulePath = defaultModulePath();
-  bool haveCommand = false;
-  bool onlyFiles = false;
-  bool endingGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    std::string value;
-    if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
-      if (haveCommand) {
-        options.files.push_back(argument);
-        continue;
-      }
-      if (argument == "render")
-        command = Command::render;
-      else if (argument == "info")
-        command = Command::info;
-      else if (argument == "play")
-        command = Command::play;
-      else
-        return "unknown command '" + argument + "'";
-      haveCommand = true;
-    } else if (argument == "--") {
-      onlyFiles = true;
-    } else if (argument == "--version") {
-      command = Command::version;
-      haveCommand = true;
-    } else if (argument == "--help" || argument == "-h") {
-      command = Command::help;
-      return "";
-    } else if (argument == "--module") {
-      if (!optionValue(argc, argv, i, options.modulePath)) return "--module needs a path";
-    } else if (argument == "-o" || argument == "--output") {
-      if (!optionValue(argc, argv, i, options.output) || options.output.empty()) {
-        return "-o needs a file or folder";
-      }
-    } else if (argument == "--seconds") {
-      if (!optionValue(argc, argv, i, value) || !parseSecondsAsFrames(value, options.frames)) {
-        return "--seconds needs a number of seconds, e.g. 30 or 1.5";
-      }
-      if (options.frames == 0) return "--seconds needs a length of at least one frame (1/44100 s)";
-      if (options.frames > WavFile::kMostFrames)
-        return "--seconds is longer than a WAV file can hold";
-      options.haveSeconds = true;
-      options.renderArguments.insert(options.renderArguments.end(), {argument, value});
-    } else if (argument == "--start") {
-      if (!optionValue(argc, argv, i, value) || !parseMilliseconds(value, options.startMs)) {
-        return "--start needs a whole number of milliseconds";
-      }
-      options.haveStart = true;
-      options.renderArguments.insert(options.renderArguments.end(), {argument, value});
-    } else if (argument == "--loops") {
-      if (!optionValue(argc, argv, i, value) ||
-          !parseWholeNumber(value, kMostLoopCount, options.ending.loopCount)) {
-        return "--loops needs a whole number from 0 to " + std::to_string(kMostLoopCount);
-      }
-      endingGiven = true;
-      options.renderArguments.insert(options.renderArguments.end(), {argument, value});
-    } else if (argument == "--fade") {
-      if (!optionValue(argc, argv, i, value) ||
-          !parseWholeNumber(value, kMostFadeSeconds, options.ending.fadeSeconds)) {
-        return "--fade needs a whole number of seconds from 0 to " +
-               std::to_string(kMostFadeSeconds);
-      }
-      endingGiven = true;
-      options.renderArguments.insert(options.renderArguments.end(), {argument, value});
-    } else if (argument == "--strict") {
-      options.strict = true;
-      options.renderArguments.push_back(argument);
-    } else if (argument == "-j" || argument == "--jobs") {
-      if (!optionValue(argc, argv, i, value) || !parseWholeNumber(value, kMostJobs, options.jobs) ||
-          options.jobs == 0) {
-        return "-j needs a number of jobs from 1 to " + std::to_string(kMostJobs);
-      }
-    } else if (argument == "--no-progress") {
-      options.progressBar = false;
-    } else if (argument == "--json") {
-      options.json = true;
-    } else if (argument == "--driver") {
-      if (!optionValue(argc, argv, i, options.audioDriver))
-        return "--driver needs a libao driver name";
-    } else {
-      return "unknown option '" + argument + "'";
-    }
+std::string takeOutput(const std::string& value, const char* needs, PlayerOptions& options,
+                       ParseState&) {
+  options.output = value;
+  return value.empty() ? needs : "";
+}
+
+std::string takeSeconds(const std::string& value, const char* needs, PlayerOptions& options,
+                        ParseState&) {
+  if (!parseSecondsAsFrames(value, options.frames)) return needs;
+  if (options.frames == 0) return "--seconds needs a length of at least one frame (1/44100 s)";
+  if (options.frames > WavFile::kMostFrames) return "--seconds is longer than a WAV file can hold";
+  options.haveSeconds = true;
+  return "";
+}
+
+std::string takeStart(const std::string& value, const char* needs, PlayerOptions& options,
+                      ParseState&) {
+  if (!parseMilliseconds(value, options.startMs)) return needs;
+  options.haveStart = true;
+  return "";
+}
+
+std::string takeLoops(const std::string& value, const char* needs, PlayerOptions& options,
+                      ParseState& state) {
+  if (!parseWholeNumber(value, kMostLoopCount, options.ending.loopCount)) return needs;
+  state.endingGiven = true;
+  return "";
+}
+
+std::string takeFade(const std::string& value, const char* needs, PlayerOptions& options,
+                     ParseState& state) {
+  if (!parseWholeNumber(value, kMostFadeSeconds, options.ending.fadeSeconds)) return needs;
+  state.endingGiven = true;
+  return "";
+}
+
+std::string takeJobs(const std::string& value, const char* needs, PlayerOptions& options,
+                     ParseState&) {
+  return parseWholeNumber(value, kMostJobs, options.jobs) && options.jobs != 0 ? "" : needs;
+}
+
+std::string takeDriver(const std::string& value, const char*, PlayerOptions& options, ParseState&) {
+  options.audioDriver = value;
+  return "";
+}
+
+const std::string kLoopsNeeds = "--loops needs a whole number from 0 to " + std::to_string(kMostLoopCount);
+const std::string kFadeNeeds =
+    "--fade needs a whole number of seconds from 0 to " + std::to_string(kMostFadeSeconds);
+const std::string kJobsNeeds = "-j needs a number of jobs from 1 to " + std::to_string(kMostJobs);
+
+const ValueOption kValueOptions[] = {
+    {"--module", nullptr, "--module needs a path", false, takeModule},
+    {"-o", "--output", "-o needs a file or folder", false, takeOutput},
+    {"--seconds", nullptr, "--seconds needs a number of seconds, e.g. 30 or 1.5", true, takeSeconds},
+    {"--start", nullptr, "--start needs a whole number of milliseconds", true, takeStart},
+    {"--loops", nullptr, kLoopsNeeds.c_str(), true, takeLoops},
+    {"--fade", nullptr, kFadeNeeds.c_str(), true, takeFade},
+    {"-j", "--jobs", kJobsNeeds.c_str(), false, takeJobs},
+    {"--driver", nullptr, "--driver needs a libao driver name", false, takeDriver},
+};
+
+const ValueOption* valueOptionNamed(const std::string& argument) {
+  for (const ValueOption& option : kValueOptions)
+    if (argument == option.name || (option.alias != nullptr && argument == option.alias))
+      return &option;
+  return nullptr;
+}
+
+// A word that is no option: the command first, then the files.
+std::string takeWord(const std::string& word, PlayerOptions& options, ParseState& state) {
+  if (state.haveCommand) {
+    options.files.push_back(word);
+    return "";
   }
-  if (!haveCommand) return "no command given";
+  if (word == "render")
+    state.command = Command::render;
+  else if (word == "info")
+    state.command = Command::info;
+  else if (word == "play")
+    state.command = Command::play;
+  else
+    return "unknown command '" + word + "'";
+  state.haveCommand = true;
+  return "";
+}
+
+// An option that takes no value.
+std::string takeFlag(const std::string& argument, PlayerOptions& options, ParseState& state) {
+  if (argument == "--") {
+    state.onlyFiles = true;
+  } else if (argument == "--version") {
+    state.command = Command::version;
+    state.haveCommand = true;
+  } else if (argument == "--strict") {
+    options.strict = true;
+    options.renderArguments.push_back(argument);
+  } else if (argument == "--no-progress") {
+    options.progressBar = false;
+  } else if (argument == "--json") {
+    options.json = true;
+  } else {
+    return "unknown option '" + argument + "'";
+  }
+  return "";
+}
+
+// The options that belong to other commands, and the options that exclude each other.
+std::string checkCombination(Command command, PlayerOptions& options, const ParseState& state) {
   bool renderOptions = !options.output.empty() || options.haveSeconds || options.haveStart;
   if (renderOptions && command != Command::render)
     return "-o, --seconds and --start belong to render";
   if (options.json && command != Command::info) return "--json belongs to info";
   if ((options.jobs != 1 || !options.progressBar) && command != Command::render)
     return "-j and --no-progress belong to render";
-  if ((endingGiven || options.strict) && command == Command::version)
+  if ((state.endingGiven || options.strict) && command == Command::version)
     return "--loops, --fade and --strict belong to render, info and play";
-  if (endingGiven && options.strict) return "--strict plays with the module's own defaults: "
-                                            "leave out --loops and --fade";
+  if (state.endingGiven && options.strict) return "--strict plays with the module's own defaults: "
+                                                  "leave out --loops and --fade";
   if (options.strict) options.ending = kDefaultSongEnding;
   if (!options.audioDriver.empty() && command != Command::play) return "--driver belongs to play";
   if (command != Command::version && options.files.empty()) return "no file given";
   return "";
+}
+
+// Parses the command line into command and options; returns what is wrong with it, or nothing.
+std::string parseCommandLine(int argc, char** argv, Command& command, PlayerOptions& options) {
+  options.modulePath = defaultModulePath();
+  ParseState state;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    std::string problem;
+    if (state.onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
+      problem = takeWord(argument, options, state);
+    } else if (argument == "--help" || argument == "-h") {
+      command = Command::help;
+      return "";
+    } else if (const ValueOption* option = valueOptionNamed(argument)) {
+      if (i + 1 >= argc) return option->needs;
+      const std::string value = argv[++i];
+      problem = option->apply(value, option->needs, options, state);
+      if (problem.empty() && option->forRenderJobs)
+        options.renderArguments.insert(options.renderArguments.end(), {argument, value});
+    } else {
+      problem = takeFlag(argument, options, state);
+    }
+    if (!problem.empty()) return problem;
+  }
+  command = state.command;
+  if (!state.haveCommand) return "no command given";
+  return checkCombination(command, options, state);
 }
 
 }  // namespace
