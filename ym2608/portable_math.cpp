@@ -48,3 +48,24 @@ double portableBesselI0(double x) {
   }
   return sum;
 }
+
+double portableLog2(double x) {
+  // x = m * 2^e with m in [sqrt(1/2), sqrt(2)); ln m = 2 atanh(z), z = (m - 1) / (m + 1), whose
+  // odd series converges fast for |z| < 0.18.
+  int exponent = 0;
+  double m = x;
+  while (m >= 1.4142135623730951) {
+    m /= 2;
+    ++exponent;
+  }
+  while (m < 0.70710678118654752) {
+    m *= 2;
+    --exponent;
+  }
+  double z = (m - 1) / (m + 1), square = z * z, term = z, sum = 0;
+  for (int n = 1; n < 40; n += 2) {
+    sum += term / n;
+    term *= square;
+  }
+  return exponent + 2 * sum / kLn2;
+}

@@ -1,17 +1,19 @@
-// The FM engine's tables (see the header); the two wave tables come from their formulas.
+// The FM engine's tables (see the header); the two wave tables come from their formulas,
+// evaluated with the portable series so that every target builds the same tables.
 #include "ym2608/tables.h"
-#include "ym2608/portable_math.h"
 
 #include <cmath>
+
+#include "ym2608/portable_math.h"
 
 namespace {
 
 FmWaveTables buildWaveTables() {
   FmWaveTables tables;
   for (int i = 0; i < 256; ++i) {
-    double logSine = -std::log2(std::sin((i + 0.5) * kPi / 512)) * 256;
+    double logSine = -portableLog2(portableSinPi((i + 0.5) / 512)) * 256;
     tables.logSine[i] = static_cast<uint16_t>(std::floor(logSine + 0.5));
-    double exponent = (std::exp2(i / 256.0) - 1) * 1024;
+    double exponent = (portableExp(i / 256.0 * kLn2) - 1) * 1024;
     tables.exponent[i] = static_cast<uint16_t>(std::floor(exponent + 0.5));
   }
   return tables;

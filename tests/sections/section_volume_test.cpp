@@ -50,6 +50,9 @@ TEST(SectionVolume, LevelScaling) {
 TEST(PortableMath, AgreesWithTheLibrary) {
   for (double x = -40; x <= 40; x += 0.37) EXPECT_NEAR(portableExp(x) / std::exp(x), 1, 1e-12) << x;
   for (double x = -20; x <= 20; x += 0.013) EXPECT_NEAR(portableSinPi(x), std::sin(M_PI * x), 1e-12) << x;
+  for (double x = 1e-6; x <= 1e6; x *= 1.37) EXPECT_NEAR(portableLog2(x), std::log2(x), 1e-12) << x;
+  EXPECT_EQ(portableLog2(1), 0);
+  EXPECT_EQ(portableLog2(0.125), -3);
   EXPECT_EQ(portableSinPi(3), 0);
   EXPECT_EQ(portableExp(0), 1);
   EXPECT_NEAR(portableBesselI0(7), 168.593908510289, 1e-9);
