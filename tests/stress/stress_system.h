@@ -1,6 +1,6 @@
 // The few system services the play-control stress program needs, one source for the native
 // build and the Windows cross build: threads, a lock, a clock, loading the module, and figures
-// about the process (threads alive, heap bytes in use, a scratch folder).
+// about the process (threads alive, heap bytes in use, peak memory, a scratch folder, a device).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +34,10 @@ void unloadModuleFile(LoadedModule* module);
 int processThreadCount();
 // Heap bytes the process has allocated and not yet freed.
 size_t heapBytesInUse();
+// The most memory the process has held in RAM at once so far (its peak resident set).
+size_t peakMemoryBytes();
+// A device that a song's name may lead to: opened, it would never end or never answer.
+const char* deviceName();
 
 // A new empty folder for the run's files, with a trailing separator; empty on failure.
 std::string makeScratchFolder();

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -111,6 +112,14 @@ size_t heapBytesInUse() {
   struct mallinfo2 figures = mallinfo2();
   return figures.uordblks + figures.hblkhd;
 }
+
+size_t peakMemoryBytes() {
+  struct rusage usage = {};
+  getrusage(RUSAGE_SELF, &usage);
+  return size_t(usage.ru_maxrss) * 1024;
+}
+
+const char* deviceName() { return "/dev/zero"; }
 
 std::string makeScratchFolder() {
   char pattern[] = "/tmp/ombrix-stress-XXXXXX";

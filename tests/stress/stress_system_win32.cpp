@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <malloc.h>
+#include <psapi.h>
 #include <sys/stat.h>
 #include <tlhelp32.h>
 
@@ -114,6 +115,15 @@ size_t heapBytesInUse() {
 
 // Named after the process and a counter: a process id may come again while a folder left by an
 // earlier run that was stopped short still stands.
+size_t peakMemoryBytes() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.PeakWorkingSetSize;
+}
+
+const char* deviceName() { return "NUL"; }
+
 std::string makeScratchFolder() {
   char temp[MAX_PATH];
   DWORD length = GetTempPathA(MAX_PATH, temp);

@@ -3,7 +3,8 @@
 # The play-control stress test against the cross-built IN_OMBRIX.dll under Wine: builds the
 # stress programs for Windows (tests/stress, configured on its own with the same toolchain), runs
 # a shorter version of the native stress test, then 1,000 load/play/stop/play/quit/unload cycles
-# with the play thread's end checked after Stop and Quit. Fails when any invariant breaks or a
+# with the play thread's end checked after Stop and Quit, then the hostile files (bombs, content
+# at the bound, an instant of 22 million writes, a device). Fails when any invariant breaks or a
 # call hangs.
 set -euo pipefail
 build=$(cd "${1:?usage: stress.sh WIN_BUILD_DIR}" && pwd)
@@ -26,3 +27,4 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 dll=$(winepath -w "$bin/IN_OMBRIX.dll")
 wine "$program/play_control_stress.exe" "$dll" --operations 1500 --threads 4 --bound-ms 20000 | tr -d '\r'
 wine "$program/load_cycles.exe" "$dll" --cycles 1000 | tr -d '\r'
+wine "$program/attack_files.exe" "$dll" | tr -d '\r'
