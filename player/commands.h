@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "player/song_file.h"
 #include "song/song_ending.h"
 
 // Songs end by default in the player: two passes of the loop and an 8 s fade.
@@ -51,8 +52,13 @@ int runPlay(ModuleHost& host, const PlayerOptions& options);
 // One line on stderr naming the file and what is wrong with it.
 void reportFileError(const std::string& file, const std::string& what, const std::string& detail);
 
+// What the player knows of a file: its own look at it, and the module's title and length.
+struct QueriedSong {
+  SongFileFacts facts;
+  std::string title;
+  int lengthMs = 0;
+};
+
 // Asks the module for a file's title and length; when it cannot read the file, reports on
 // stderr what is wrong, named by the player's own look at the file, and returns false.
-struct SongFileFacts;
-bool querySong(ModuleHost& host, const std::string& file, SongFileFacts& facts, std::string& title,
-               int& lengthMs);
+bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song);

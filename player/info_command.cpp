@@ -127,21 +127,19 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
   int status = 0;
   bool first = true;
   for (const std::string& file : options.files) {
-    SongFileFacts facts;
-    std::string title;
-    int lengthMs = 0;
-    if (!querySong(host, file, facts, title, lengthMs)) {
-      if (options.json) printJsonError(file, facts);
+    QueriedSong song;
+    if (!querySong(host, file, song)) {
+      if (options.json) printJsonError(file, song.facts);
       status = 1;
       continue;
     }
-    SongLengths lengths = {lengthMs, -1, lengthMs};
+    SongLengths lengths = {song.lengthMs, -1, song.lengthMs};
     getSongLengths(file.c_str(), options.ending, &lengths);
-    warnAbout(file, facts);
+    warnAbout(file, song.facts);
     if (options.json) {
-      printJson(file, title, lengthMs, lengths, options.ending, facts);
+      printJson(file, song.title, song.lengthMs, lengths, options.ending, song.facts);
     } else {
-      printText(file, title, lengthMs, lengths, options.ending, facts, first);
+      printText(file, song.title, song.lengthMs, lengths, options.ending, song.facts, first);
       first = false;
     }
   }

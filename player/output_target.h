@@ -2,7 +2,7 @@
 // for "-", straight through to a device or a FIFO (at the end of any symbolic links), or a
 // file that is written under a temporary name in its folder and renamed into place. A link is
 // followed, never replaced: what the user made stays what it was. One implementation per system
-// (output_target_posix.cpp, output_target_win32.cpp).
+// (output_target_posix.cpp, output_target_win32.cpp), and what they share (output_target.cpp).
 #pragma once
 #include <cstdio>
 #include <string>
@@ -26,6 +26,10 @@ FILE* openOutputStream(const OutputTarget& target, bool (*giveUp)(), std::string
 // in error.
 FILE* createTemporaryBeside(const std::string& path, std::string& temporaryPath,
                             std::string& error);
+
+// The system's part of createTemporaryBeside: creates the file at path, which must not exist
+// yet. Null on failure, with `taken` set when a file of that name exists and the reason in error.
+FILE* createNewFile(const std::string& path, bool& taken, std::string& error);
 
 // Whether the two paths name the same existing file, by whatever names, links included.
 bool isSameFile(const std::string& a, const std::string& b);

@@ -19,7 +19,6 @@ namespace {
 // As many links as the system itself follows before it gives up on a path.
 constexpr int kMostLinks = 40;
 constexpr int kFifoPollMs = 10;
-constexpr int kMostTemporaryNames = 1000;
 
 // The path that the chain of symbolic links starting at path ends at; path itself when it is
 // no link.
@@ -84,26 +83,19 @@ FILE* openOutputStream(const OutputTarget& target, bool (*giveUp)(), std::string
   return file;
 }
 
-FILE* createTemporaryBeside(const std::string& path, std::string& temporaryPath,
-                            std::string& error) {
-  for (int attempt = 0; attempt < kMostTemporaryNames; ++attempt) {
-    temporaryPath = path + (attempt == 0 ? "" : "." + std::to_string(attempt)) + ".partial";
-    int descriptor =
-        open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor >= 0) {
-      FILE* file = fdopen(descriptor, "wb");
-      if (file != nullptr) return file;
-      error = std::strerror(errno);
-      close(descriptor);
-      unlink(temporaryPath.c_str());
-      return nullptr;
-    }
-    if (errno != EEXIST) {
-      error = std::strerror(errno);
-      return nullptr;
-    }
+FILE* createNewFile(const std::string& path, bool& taken, std::string& error) {
+  taken = false;
+  int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    taken = errno == EEXIST;
+    error = std::strerror(errno);
+    return nullptr;
   }
-  error = "every temporary name beside it is taken";
+  FILE* file = fdopen(descriptor, "wb");
+  if (file != nullptr) return file;
+  error = std::strerror(errno);
+  close(descriptor);
+  unlink(path.c_str());
   return nullptr;
 }
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kMostTemporaryNames = 1000;
-
 HANDLE openToLookAt(const std::string& path) {
   return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -52,26 +50,20 @@ FILE* openOutputStream(const OutputTarget& target, bool (*)(), std::string& erro
   return file;
 }
 
-FILE* createTemporaryBeside(const std::string& path, std::string& temporaryPath,
-                            std::string& error) {
-  for (int attempt = 0; attempt < kMostTemporaryNames; ++attempt) {
-    temporaryPath = path + (attempt == 0 ? "" : "." + std::to_string(attempt)) + ".partial";
-    int descriptor = _open(temporaryPath.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                           _S_IREAD | _S_IWRITE);
-    if (descriptor >= 0) {
-      FILE* file = _fdopen(descriptor, "wb");
-      if (file != nullptr) return file;
-      error = std::strerror(errno);
-      _close(descriptor);
-      _unlink(temporaryPath.c_str());
-      return nullptr;
-    }
-    if (errno != EEXIST) {
-      error = std::strerror(errno);
-      return nullptr;
-    }
+FILE* createNewFile(const std::string& path, bool& taken, std::string& error) {
+  taken = false;
+  int descriptor = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                         _S_IREAD | _S_IWRITE);
+  if (descriptor < 0) {
+    taken = errno == EEXIST;
+    error = std::strerror(errno);
+    return nullptr;
   }
-  error = "every temporary name beside it is taken";
+  FILE* file = _fdopen(descriptor, "wb");
+  if (file != nullptr) return file;
+  error = std::strerror(errno);
+  _close(descriptor);
+  _unlink(path.c_str());
   return nullptr;
 }
 

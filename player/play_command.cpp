@@ -180,15 +180,13 @@ int runPlay(ModuleHost& host, const PlayerOptions& options) {
     RawTerminal terminal;
     KeyReader keys;
     for (const std::string& file : options.files) {
-      SongFileFacts facts;
-      std::string title;
-      int lengthMs = 0;
-      if (!querySong(host, file, facts, title, lengthMs)) {
+      QueriedSong song;
+      if (!querySong(host, file, song)) {
         status = 1;
         continue;
       }
-      if (playSong(host, file, ansiToUtf8(title), lengthMs, facts.loops, songsEnd(options.ending),
-                   keys) == AfterSong::quit)
+      if (playSong(host, file, ansiToUtf8(song.title), song.lengthMs, song.facts.loops,
+                   songsEnd(options.ending), keys) == AfterSong::quit)
         break;
     }
   }

@@ -180,21 +180,19 @@ int runRender(ModuleHost& host, const PlayerOptions& options) {
       status = 1;
       continue;
     }
-    SongFileFacts facts;
-    std::string title;
-    int lengthMs = 0;
-    if (!querySong(host, file, facts, title, lengthMs)) {
+    QueriedSong song;
+    if (!querySong(host, file, song)) {
       status = 1;
       continue;
     }
-    if (options.haveStart && !facts.loops && options.startMs > lengthMs) {
+    if (options.haveStart && !song.facts.loops && options.startMs > song.lengthMs) {
       reportFileError(file, "not rendered",
                       "--start " + std::to_string(options.startMs) + " ms is past the end of the "
-                      "song, " + formatLength(lengthMs));
+                      "song, " + formatLength(song.lengthMs));
       status = 1;
       continue;
     }
-    int64_t frames = framesToRender(options, lengthMs, facts.loops);
+    int64_t frames = framesToRender(options, song.lengthMs, song.facts.loops);
     if (frames > WavFile::kMostFrames) {
       reportFileError(file, "not rendered", "longer than a WAV file can hold");
       status = 1;
@@ -221,7 +219,7 @@ int runRender(ModuleHost& host, const PlayerOptions& options) {
       status = 1;
       continue;
     }
-    progress.summary(ansiToUtf8(title), lengthMs, outputPath);
+    progress.summary(ansiToUtf8(song.title), song.lengthMs, outputPath);
   }
   return status;
 }

@@ -10,8 +10,8 @@ void reportFileError(const std::string& file, const std::string& what, const std
                detail.empty() ? "" : " (", detail.empty() ? "" : (detail + ")").c_str());
 }
 
-bool querySong(ModuleHost& host, const std::string& file, SongFileFacts& facts, std::string& title,
-               int& lengthMs) {
+bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song) {
+  SongFileFacts& facts = song.facts;
   facts = inspectSongFile(file);
   // A file that cannot be opened is not handed to the module: a directory or a pipe would only
   // keep its loader busy. Nor is one whose content is too large: the module's loader refuses it
@@ -20,7 +20,7 @@ bool querySong(ModuleHost& host, const std::string& file, SongFileFacts& facts, 
     reportFileError(file, problemText(facts.problem), facts.detail);
     return false;
   }
-  if (host.fileInfo(file, title, lengthMs)) return true;
+  if (host.fileInfo(file, song.title, song.lengthMs)) return true;
   if (facts.problem == FileProblem::none) {
     facts.problem = FileProblem::notS98;
     facts.detail = "the module cannot read it";
