@@ -88,58 +88,57 @@ void writeIniNumber(const char* section, const char* key, int32_t value, const c
   WritePrivateProfileStringA(section, key, text, iniPath);
 }
 
+namespace {
+
+// A number setting as the settings file holds it, or `fallback`, written back so that the file
+// lists what is in effect; `fallback` alone without a settings file (iniPath null).
+int32_t numberSetting(const char* key, int32_t fallback, const char* iniPath) {
+  if (iniPath == nullptr) return fallback;
+  const int32_t value = int32_t(GetPrivateProfileIntA(kSettingsSection, key, fallback, iniPath));
+  writeIniNumber(kSettingsSection, key, value, iniPath);
+  return value;
+}
+
+// The folder of the rhythm samples: the module's own folder unless the settings name another.
+void rhythmFolderSetting(const char* moduleFolder, const char* iniPath, char* rhythmFolder) {
+  std::snprintf(rhythmFolder, kPathCapacity, "%s", moduleFolder);
+  if (iniPath == nullptr) return;
+  GetPrivateProfileStringA(kSettingsSection, "RhythmWaveFilePath", moduleFolder, rhythmFolder,
+                           kPathCapacity, iniPath);
+  WritePrivateProfileStringA(kSettingsSection, "RhythmWaveFilePath", rhythmFolder, iniPath);
+}
+
+// The section volumes from the settings; the rhythm instruments each at the module's own amount.
+void applyVolumeSettings(const char* iniPath) {
+  chipSetFmVolume(chipAmount(numberSetting("VolumeFM", 0, iniPath)));
+  chipSetSsgVolume(chipAmount(numberSetting("VolumeSSG", 0, iniPath)));
+  chipSetRhythmTotalVolume(chipAmount(numberSetting("VolumeRHYTHM", 0, iniPath)));
+  for (int32_t instrument = 0; instrument < kRhythmInstrumentCount; ++instrument) {
+    chipSetRhythmVolume(instrument, kRhythmInstrumentAmount);
+  }
+  chipSetAdpcmVolume(chipAmount(numberSetting("VolumeADPCM", 0, iniPath)));
+}
+
+}  // namespace
+
 // When the settings file is unknown (see findSettingsFile), the settings are neither read nor
 // written and the defaults apply.
 void configureChipFromFolder(const char* moduleFolder) {
   char defaultFolder[kPathCapacity];
   std::snprintf(defaultFolder, sizeof defaultFolder, "%s", moduleFolder);
-  char iniPath[kPathCapacity];
-  const bool haveIni = findSettingsFile(defaultFolder, iniPath);
+  char iniFile[kPathCapacity];
+  const char* iniPath = findSettingsFile(defaultFolder, iniFile) ? iniFile : nullptr;
 
   char rhythmFolder[kPathCapacity];
-  std::snprintf(rhythmFolder, sizeof rhythmFolder, "%s", defaultFolder);
-  if (haveIni) {
-    GetPrivateProfileStringA(kSettingsSection, "RhythmWaveFilePath", defaultFolder, rhythmFolder,
-                             kPathCapacity, iniPath);
-    WritePrivateProfileStringA(kSettingsSection, "RhythmWaveFilePath", rhythmFolder, iniPath);
-  }
-
+  rhythmFolderSetting(defaultFolder, iniPath, rhythmFolder);
   chipInit(kPc98ChipClockHz, kOutputRateHz, kInterpolate, rhythmFolder);
-
-  static const char* const volumeKeys[] = {"VolumeFM", "VolumeSSG", "VolumeRHYTHM", "VolumeADPCM"};
-  int32_t volumes[4] = {0, 0, 0, 0};
-  if (haveIni) {
-    for (int i = 0; i < 4; ++i) {
-      volumes[i] = int32_t(GetPrivateProfileIntA(kSettingsSection, volumeKeys[i], 0, iniPath));
-    }
-    for (int i = 0; i < 4; ++i) writeIniNumber(kSettingsSection, volumeKeys[i], volumes[i], iniPath);
-  }
-
-  chipSetFmVolume(chipAmount(volumes[0]));
-  chipSetSsgVolume(chipAmount(volumes[1]));
-  chipSetRhythmTotalVolume(chipAmount(volumes[2]));
-  for (int32_t instrument = 0; instrument < kRhythmInstrumentCount; ++instrument) {
-    chipSetRhythmVolume(instrument, kRhythmInstrumentAmount);
-  }
-  chipSetAdpcmVolume(chipAmount(volumes[3]));
+  applyVolumeSettings(iniPath);
 
   SongEnding ending = kDefaultSongEnding;
-  if (haveIni) {
-    ending.loopCount = int32_t(
-        GetPrivateProfileIntA(kSettingsSection, "LoopCount", kDefaultSongEnding.loopCount, iniPath));
-    ending.fadeSeconds = int32_t(GetPrivateProfileIntA(kSettingsSection, "FadeSeconds",
-                                                       kDefaultSongEnding.fadeSeconds, iniPath));
-    writeIniNumber(kSettingsSection, "LoopCount", ending.loopCount, iniPath);
-    writeIniNumber(kSettingsSection, "FadeSeconds", ending.fadeSeconds, iniPath);
-  }
+  ending.loopCount = numberSetting("LoopCount", kDefaultSongEnding.loopCount, iniPath);
+  ending.fadeSeconds = numberSetting("FadeSeconds", kDefaultSongEnding.fadeSeconds, iniPath);
   songEnding = boundedSongEnding(ending);
-
-  int32_t laterVersions = 0;
-  if (haveIni) {
-    laterVersions = int32_t(GetPrivateProfileIntA(kSettingsSection, kLaterVersionsKey, 0, iniPath));
-    writeIniNumber(kSettingsSection, kLaterVersionsKey, laterVersions, iniPath);
-  }
-  setLaterVersionsRead(laterVersions != 0);
+  setLaterVersionsRead(numberSetting(kLaterVersionsKey, 0, iniPath) != 0);
 }
 
 void configureChip(HINSTANCE instance) {
