@@ -21,9 +21,10 @@ namespace {
 
 const char kUsage[] =
     "usage: ombrix [--module PATH] COMMAND ...\n"
-    "  ombrix render FILE... [-o OUT.wav|DIR] [--seconds S] [--start MS] [-j N] [--no-progress]\n"
-    "      render each file through the module into a 44.1 kHz 16-bit stereo WAV file;\n"
-    "      by default the song's whole playing time; -j N renders N files at once\n"
+    "  ombrix render FILE... [-o OUT.wav|DIR|-] [--seconds S] [--start MS] [-j N] [--no-progress]\n"
+    "      render each file through the module into a 44.1 kHz 16-bit stereo WAV file (-o -:\n"
+    "      to standard output); by default the song's whole playing time; -j N renders N\n"
+    "      files at once\n"
     "  ombrix info FILE... [--json]\n"
     "      title, lengths, outer form, S98 version, tick, devices and tags of each file\n"
     "  ombrix play FILE... [--driver NAME]\n"
