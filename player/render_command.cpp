@@ -168,6 +168,57 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
   return result;
 }
 
+enum class FileOutcome { rendered, failed, interrupted };
+
+// The frames to render of a song, or -1, with the file reported, for a start past its end or a
+// length beyond what a WAV file holds.
+int64_t framesFor(const PlayerOptions& options, const std::string& file, const QueriedSong& song) {
+  if (options.haveStart && !song.facts.loops && options.startMs > song.lengthMs) {
+    reportFileError(file, "not rendered",
+                    "--start " + std::to_string(options.startMs) + " ms is past the end of the "
+                    "song, " + formatLength(song.lengthMs));
+    return -1;
+  }
+  const int64_t frames = framesToRender(options, song.lengthMs, song.facts.loops);
+  if (frames > WavFile::kMostFrames) {
+    reportFileError(file, "not rendered", "longer than a WAV file can hold");
+    return -1;
+  }
+  return frames;
+}
+
+// Renders one file into the output it claims, reporting what went wrong.
+FileOutcome renderFile(ModuleHost& host, const PlayerOptions& options, const std::string& file,
+                       std::set<std::string>& written) {
+  std::string outputPath, error;
+  if (!claimOutputPath(options, file, written, outputPath)) return FileOutcome::failed;
+  QueriedSong song;
+  if (!querySong(host, file, song)) return FileOutcome::failed;
+  const int64_t frames = framesFor(options, file, song);
+  if (frames < 0) return FileOutcome::failed;
+  WavFile wav;
+  if (!wav.open(outputPath, frames, interruptRequested, error)) {
+    reportFileError(file, "cannot write " + outputPath, error);
+    return FileOutcome::failed;
+  }
+  Progress progress(baseNameOf(file), frames, options.progressBar);
+  TakeResult take = recordTake(host, options, file, wav, frames, progress, error);
+  progress.finish();
+  if (take == TakeResult::interrupted) {
+    wav.abandon();
+    reportFileError(file, "interrupted",
+                    wav.isStream() ? "the WAV stream is cut short" : "no WAV file written");
+    return FileOutcome::interrupted;
+  }
+  if (take == TakeResult::failed || !wav.finish(error)) {
+    wav.abandon();
+    reportFileError(file, "render failed", error);
+    return FileOutcome::failed;
+  }
+  progress.summary(ansiToUtf8(song.title), song.lengthMs, outputPath);
+  return FileOutcome::rendered;
+}
+
 }  // namespace
 
 int runRender(ModuleHost& host, const PlayerOptions& options) {
@@ -175,51 +226,9 @@ int runRender(ModuleHost& host, const PlayerOptions& options) {
   std::set<std::string> written;
   for (const std::string& file : options.files) {
     if (interruptRequested()) break;
-    std::string outputPath, error;
-    if (!claimOutputPath(options, file, written, outputPath)) {
-      status = 1;
-      continue;
-    }
-    QueriedSong song;
-    if (!querySong(host, file, song)) {
-      status = 1;
-      continue;
-    }
-    if (options.haveStart && !song.facts.loops && options.startMs > song.lengthMs) {
-      reportFileError(file, "not rendered",
-                      "--start " + std::to_string(options.startMs) + " ms is past the end of the "
-                      "song, " + formatLength(song.lengthMs));
-      status = 1;
-      continue;
-    }
-    int64_t frames = framesToRender(options, song.lengthMs, song.facts.loops);
-    if (frames > WavFile::kMostFrames) {
-      reportFileError(file, "not rendered", "longer than a WAV file can hold");
-      status = 1;
-      continue;
-    }
-    WavFile wav;
-    if (!wav.open(outputPath, frames, interruptRequested, error)) {
-      reportFileError(file, "cannot write " + outputPath, error);
-      status = 1;
-      continue;
-    }
-    Progress progress(baseNameOf(file), frames, options.progressBar);
-    TakeResult take = recordTake(host, options, file, wav, frames, progress, error);
-    progress.finish();
-    if (take == TakeResult::interrupted) {
-      wav.abandon();
-      reportFileError(file, "interrupted",
-                      wav.isStream() ? "the WAV stream is cut short" : "no WAV file written");
-      return 1;
-    }
-    if (take == TakeResult::failed || !wav.finish(error)) {
-      wav.abandon();
-      reportFileError(file, "render failed", error);
-      status = 1;
-      continue;
-    }
-    progress.summary(ansiToUtf8(song.title), song.lengthMs, outputPath);
+    const FileOutcome outcome = renderFile(host, options, file, written);
+    if (outcome == FileOutcome::interrupted) return 1;
+    if (outcome == FileOutcome::failed) status = 1;
   }
   return status;
 }

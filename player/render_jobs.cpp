@@ -33,6 +33,37 @@ void printLog(const std::string& log) {
   removeFile(log);
 }
 
+// Starts a worker rendering `file` into the output it claims; false, with the file reported,
+// when it has no output of its own or no worker could start.
+bool startWorker(const PlayerOptions& options, const std::string& file,
+                 std::set<std::string>& claimed, std::vector<Worker>& workers) {
+  std::string outputPath, error;
+  if (!claimOutputPath(options, file, claimed, outputPath)) return false;
+  std::vector<std::string> args = {"--module", options.modulePath, "render", "--no-progress"};
+  args.insert(args.end(), options.renderArguments.begin(), options.renderArguments.end());
+  args.insert(args.end(), {"-o", outputPath, "--", file});
+  Worker worker = {0, createTemporaryFile("log", error)};
+  if (!worker.log.empty()) worker.id = startWorkerProcess(args, worker.log, error);
+  if (worker.id == 0) {
+    if (!worker.log.empty()) removeFile(worker.log);
+    reportFileError(file, "not rendered", error);
+    return false;
+  }
+  workers.push_back(worker);
+  return true;
+}
+
+// Prints the log of the worker that ended and lets it go.
+void finishWorker(long long id, std::vector<Worker>& workers, JobsProgress& progress) {
+  for (size_t i = 0; i < workers.size(); ++i) {
+    if (workers[i].id != id) continue;
+    progress.clear();
+    printLog(workers[i].log);
+    workers.erase(workers.begin() + long(i));
+    return;
+  }
+}
+
 }  // namespace
 
 int runRenderJobs(const PlayerOptions& options) {
@@ -47,27 +78,11 @@ int runRenderJobs(const PlayerOptions& options) {
   for (size_t next = 0; next < options.files.size() || !workers.empty();) {
     while (int(workers.size()) < options.jobs && next < options.files.size() &&
            !interruptRequested()) {
-      const std::string& file = options.files[next++];
-      std::string outputPath, error;
       progress.clear();
-      if (!claimOutputPath(options, file, claimed, outputPath)) {
+      if (!startWorker(options, options.files[next++], claimed, workers)) {
         status = 1;
         ++done;
-        continue;
       }
-      std::vector<std::string> args = {"--module", options.modulePath, "render", "--no-progress"};
-      args.insert(args.end(), options.renderArguments.begin(), options.renderArguments.end());
-      args.insert(args.end(), {"-o", outputPath, "--", file});
-      Worker worker = {0, createTemporaryFile("log", error)};
-      if (!worker.log.empty()) worker.id = startWorkerProcess(args, worker.log, error);
-      if (worker.id == 0) {
-        if (!worker.log.empty()) removeFile(worker.log);
-        reportFileError(file, "not rendered", error);
-        status = 1;
-        ++done;
-        continue;
-      }
-      workers.push_back(worker);
     }
     progress.update(done, int(workers.size()));
     if (workers.empty()) break;
@@ -76,13 +91,7 @@ int runRenderJobs(const PlayerOptions& options) {
     const int ended = waitForWorkerProcess(kRedrawMs, id, workerStatus);
     if (ended < 0) break;
     if (ended == 0) continue;
-    for (size_t i = 0; i < workers.size(); ++i) {
-      if (workers[i].id != id) continue;
-      progress.clear();
-      printLog(workers[i].log);
-      workers.erase(workers.begin() + long(i));
-      break;
-    }
+    finishWorker(id, workers, progress);
     ++done;
     if (workerStatus != 0)
       status = 1;
