@@ -51,13 +51,14 @@ StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t 
           image[offset + 2], 0, offset + kWriteLength, device};
 }
 
-StreamCommand boundInstant(const StreamCommand& command, uint32_t offset,
+StreamCommand boundInstant(const StreamCommand& command, uint32_t offset, bool passesFrames,
                            uint32_t& writesInInstant) {
-  if (command.kind == StreamCommandKind::wait) {
+  if (command.kind == StreamCommandKind::end) return command;
+  if (command.kind == StreamCommandKind::wait && passesFrames) {
     writesInInstant = 0;
-  } else if (command.kind == StreamCommandKind::write) {
-    if (writesInInstant == kMaxWritesPerInstant) return endAt(offset);
-    ++writesInInstant;
+    return command;
   }
+  if (writesInInstant == kMaxWritesPerInstant) return endAt(offset);
+  ++writesInInstant;
   return command;
 }

@@ -56,12 +56,16 @@ void placeCursor(Song& song, uint32_t offset) {
 
 uint32_t cursorOffset(const Song& song) { return uint32_t(song.cursor - song.songImage); }
 
-// The command at `offset`, counted against the bound of the instant it belongs to.
-StreamCommand commandAt(Song& song, uint32_t offset) {
+// The command at `offset`, where song time stands at `ticks`, counted against the bound of the
+// instant it belongs to.
+StreamCommand commandAt(Song& song, uint32_t offset, uint64_t ticks) {
   const StreamCommand command =
       readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
                         int32_t(song.tickClock.maxWaitTicks));
-  return boundInstant(command, offset, song.writesInInstant);
+  const bool passesFrames =
+      command.kind == StreamCommandKind::wait &&
+      waitPassesFrames(song.tickClock, ticks, uint64_t(command.ticks));
+  return boundInstant(command, offset, passesFrames, song.writesInInstant);
 }
 
 // Moves song time on by a wait of `waitTicks`; gives the frames the wait spans. Both are the
@@ -124,7 +128,7 @@ struct StreamWalk {
 // Replay and seeking both walk the stream through it.
 int32_t walkToWait(Song& song, StreamWalk& walk, bool followLoop) {
   for (;;) {
-    const StreamCommand command = commandAt(song, walk.offset);
+    const StreamCommand command = commandAt(song, walk.offset, walk.ticks);
     switch (command.kind) {
       case StreamCommandKind::write:
         writeToDevice(song, command);

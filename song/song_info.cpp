@@ -130,16 +130,20 @@ void writeTitle(const Song& song, const char* fileName, char* title, size_t capa
 }  // namespace
 
 namespace {
-// Ticks of all waits from `offset` to the first end byte, with the bound on an instant's writes.
-uint64_t ticksToEnd(const Song& song, uint32_t offset) {
-  uint64_t ticks = 0;
+// Ticks of all waits from `offset` to the first end byte, with the bound on an instant's
+// commands. `startTicks`: the song time at `offset` as replay reaches it, which decides, as it
+// does in replay, which short waits let an output frame pass.
+uint64_t ticksToEnd(const Song& song, uint32_t offset, uint64_t startTicks = 0) {
+  uint64_t ticks = startTicks;
   uint32_t writesInInstant = 0;
   for (;;) {
-    const StreamCommand command = boundInstant(
+    StreamCommand command =
         readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
-                          int32_t(song.tickClock.maxWaitTicks)),
-        offset, writesInInstant);
-    if (command.kind == StreamCommandKind::end) return ticks;
+                          int32_t(song.tickClock.maxWaitTicks));
+    const bool passesFrames = command.kind == StreamCommandKind::wait &&
+                              waitPassesFrames(song.tickClock, ticks, uint64_t(command.ticks));
+    command = boundInstant(command, offset, passesFrames, writesInInstant);
+    if (command.kind == StreamCommandKind::end) return ticks - startTicks;
     if (command.kind == StreamCommandKind::wait) ticks += uint64_t(command.ticks);
     offset = command.next;
   }
@@ -159,7 +163,7 @@ SongLengths measureSongLengths(const Song* handle) {
   const Song& song = *handle->player.self;
   const uint64_t firstPassTicks = ticksToEnd(song, song.header.dataOffset);
   const uint64_t loopTicks =
-      song.header.loopOffset != 0 ? ticksToEnd(song, song.header.loopOffset) : 0;
+      song.header.loopOffset != 0 ? ticksToEnd(song, song.header.loopOffset, firstPassTicks) : 0;
   int64_t fullMs = ticksToUnits(song.tickClock, firstPassTicks, 1000);
   if (songsEnd(song.ending) && loopTicks > 0) {
     const uint64_t allTicks = firstPassTicks + uint64_t(song.ending.loopCount - 1) * loopTicks;

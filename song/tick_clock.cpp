@@ -75,3 +75,7 @@ int32_t msAtTick(const TickClock& clock, uint64_t ticks) {
   const int64_t ms = ticksToUnits(clock, ticks, 1000);
   return ms > INT32_MAX ? INT32_MAX : int32_t(ms);
 }
+
+bool waitPassesFrames(const TickClock& clock, uint64_t ticks, uint64_t waitTicks) {
+  return framesAtTick(clock, ticks + waitTicks) > framesAtTick(clock, ticks);
+}

@@ -1,6 +1,7 @@
 // The bound on the writes of one instant: a stream of more writes than kMaxWritesPerInstant
 // without a wait ends at the write past the bound, in render, seeking and the length measure
-// alike, while an instant of exactly that many writes plays whole. Counted, not recorded: a
+// alike, while an instant of exactly that many writes plays whole. Waits too short to let an output
+// frame pass (later versions' fine ticks) belong to the instant they fall in. Counted, not recorded: a
 // recording chip would need hundreds of MB for these songs.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "song/sequencer.h"
 #include "song/song.h"
 #include "song/song_info.h"
+#include "support/s98_later.h"
 #include "support/s98_writer.h"
 
 namespace {
@@ -90,4 +92,41 @@ INSTANTIATE_TEST_SUITE_P(
                     InstantCase{"pastTheBound", kMaxWritesPerInstant + 1, false, false},
                     InstantCase{"pastTheBoundLooping", kMaxWritesPerInstant + 1, true, false}),
     [](const testing::TestParamInfo<InstantCase>& info) { return std::string(info.param.name); });
+
+// Groups of 50 writes and a wait of one tick, with a tick of 1/(2^32 - 1) s: the 90,000 waits
+// span 0.02 ms, less than one output frame, so every command is in one instant, which passes
+// the bound. The same stream with 10 ms ticks lets a frame pass at every wait and plays whole.
+TEST(InstantBound, CountsWaitsThatLetNoFramePass) {
+  S98Writer writer;
+  for (int group = 0; group < 90000; ++group) {
+    for (int i = 0; i < 50; ++i) writer.write(0x10, uint8_t(i));
+    writer.wait(1);
+  }
+  const Bytes version0 = writer.end().image();
+  for (const bool fineTicks : {true, false}) {
+    LaterLayout layout;
+    layout.version = 1;
+    if (fineTicks) {
+      layout.tickNumerator = 1;
+      layout.tickDenominator = 0xFFFFFFFFu;
+    }
+    TempFile file = writeS98(rewriteAsLater(version0, layout));
+    Song* song = loadSongReading(file.path().c_str(), true);
+    ASSERT_NE(song, nullptr);
+    CountingChip chip;
+    const SongChip port = chip.port();
+    setSongChip(song, &port);
+    EXPECT_EQ(measureSongLength(song), fineTicks ? 0 : 900000) << fineTicks;
+    song->player.start(song);
+    chip.writes = 0;
+    std::vector<int16_t> block(1323 * 2);
+    song->player.render(song, block.data(), 1323);
+    EXPECT_EQ(song->player.hasEnded(song), fineTicks ? 1 : 0) << fineTicks;
+    // 82,241 groups of 51 commands, then 13 writes of the next fill the bound.
+    if (fineTicks) {
+      EXPECT_EQ(chip.writes, 82241 * 50 + 13);
+    }
+    song->player.destroy(song);
+  }
+}
 }  // namespace
