@@ -51,10 +51,10 @@ StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t 
           image[offset + 2], 0, offset + kWriteLength, device};
 }
 
-StreamCommand boundInstant(const StreamCommand& command, uint32_t offset, bool passesFrames,
+StreamCommand boundInstant(const StreamCommand& command, uint32_t offset, bool endsInstant,
                            uint32_t& writesInInstant) {
   if (command.kind == StreamCommandKind::end) return command;
-  if (command.kind == StreamCommandKind::wait && passesFrames) {
+  if (command.kind == StreamCommandKind::wait && endsInstant) {
     writesInInstant = 0;
     return command;
   }

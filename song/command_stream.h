@@ -7,11 +7,12 @@
 // range, so every wait is clamped to it: about 13.5 hours, far past any logged pause.
 constexpr int32_t kMaxWaitTicks = INT32_MAX / 441;
 
-// The most commands one instant may hold: the writes, and the waits too short to let an output
-// frame pass, between two waits that do let frames pass. Every command of an instant is read
-// within one render call, so a stream of writes (or of such short waits) without a longer wait
-// would hold the play thread, and with it Play and Stop, for as long as it runs. Real songs hold
-// at most about 10^5 writes in one instant (uploads of sample memory).
+// The most commands one instant may hold: the writes, and the waits that end inside it, of one
+// 10 ms stretch of song time (tick_clock.h; in a version 0 file, the commands between two waits).
+// Every command of an instant is read within one render call, so a stream of writes (or of
+// waits too short to move song time on) without a longer wait would hold the play thread, and
+// with it Play and Stop, for as long as it runs. Real songs hold at most about 10^5 writes in
+// one instant (uploads of sample memory).
 constexpr uint32_t kMaxWritesPerInstant = 4194304;
 
 enum class StreamCommandKind { write, wait, end };
@@ -38,8 +39,8 @@ StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t 
                                 uint32_t deviceCount = 1, int32_t maxWaitTicks = kMaxWaitTicks);
 
 // Counts `command`, read at `offset`, against its instant's bound in `writesInInstant` (the
-// commands read since the last wait that let frames pass; `passesFrames` tells whether this one,
-// if a wait, does): such a wait sets the count back to 0, and the command that would pass
+// commands of the instant so far; `endsInstant` tells whether this one is a wait into a later
+// instant): such a wait sets the count back to 0, and the command that would pass
 // kMaxWritesPerInstant reads as an end byte that stays where it is, as a stream cut off there does.
-StreamCommand boundInstant(const StreamCommand& command, uint32_t offset, bool passesFrames,
+StreamCommand boundInstant(const StreamCommand& command, uint32_t offset, bool endsInstant,
                            uint32_t& writesInInstant);

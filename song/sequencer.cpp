@@ -62,10 +62,9 @@ StreamCommand commandAt(Song& song, uint32_t offset, uint64_t ticks) {
   const StreamCommand command =
       readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
                         int32_t(song.tickClock.maxWaitTicks));
-  const bool passesFrames =
-      command.kind == StreamCommandKind::wait &&
-      waitPassesFrames(song.tickClock, ticks, uint64_t(command.ticks));
-  return boundInstant(command, offset, passesFrames, song.writesInInstant);
+  const bool endsInstant = command.kind == StreamCommandKind::wait &&
+                           waitEndsInstant(song.tickClock, ticks, uint64_t(command.ticks));
+  return boundInstant(command, offset, endsInstant, song.writesInInstant);
 }
 
 // Moves song time on by a wait of `waitTicks`; gives the frames the wait spans. Both are the

@@ -132,7 +132,7 @@ void writeTitle(const Song& song, const char* fileName, char* title, size_t capa
 namespace {
 // Ticks of all waits from `offset` to the first end byte, with the bound on an instant's
 // commands. `startTicks`: the song time at `offset` as replay reaches it, which decides, as it
-// does in replay, which short waits let an output frame pass.
+// does in replay, where the instants lie.
 uint64_t ticksToEnd(const Song& song, uint32_t offset, uint64_t startTicks = 0) {
   uint64_t ticks = startTicks;
   uint32_t writesInInstant = 0;
@@ -140,9 +140,9 @@ uint64_t ticksToEnd(const Song& song, uint32_t offset, uint64_t startTicks = 0) 
     StreamCommand command =
         readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
                           int32_t(song.tickClock.maxWaitTicks));
-    const bool passesFrames = command.kind == StreamCommandKind::wait &&
-                              waitPassesFrames(song.tickClock, ticks, uint64_t(command.ticks));
-    command = boundInstant(command, offset, passesFrames, writesInInstant);
+    const bool endsInstant = command.kind == StreamCommandKind::wait &&
+                             waitEndsInstant(song.tickClock, ticks, uint64_t(command.ticks));
+    command = boundInstant(command, offset, endsInstant, writesInInstant);
     if (command.kind == StreamCommandKind::end) return ticks - startTicks;
     if (command.kind == StreamCommandKind::wait) ticks += uint64_t(command.ticks);
     offset = command.next;

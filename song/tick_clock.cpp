@@ -76,6 +76,7 @@ int32_t msAtTick(const TickClock& clock, uint64_t ticks) {
   return ms > INT32_MAX ? INT32_MAX : int32_t(ms);
 }
 
-bool waitPassesFrames(const TickClock& clock, uint64_t ticks, uint64_t waitTicks) {
-  return framesAtTick(clock, ticks + waitTicks) > framesAtTick(clock, ticks);
+bool waitEndsInstant(const TickClock& clock, uint64_t ticks, uint64_t waitTicks) {
+  return framesAtTick(clock, ticks + waitTicks) / kFramesPerTick >
+         framesAtTick(clock, ticks) / kFramesPerTick;
 }

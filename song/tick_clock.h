@@ -22,7 +22,8 @@ TickClock makeTickClock(uint32_t numerator, uint32_t denominator);
 int64_t ticksToUnits(const TickClock& clock, uint64_t ticks, uint32_t unitsPerSecond);
 // Frames at 44.1 kHz from time 0 to the end of `ticks` ticks.
 int64_t framesAtTick(const TickClock& clock, uint64_t ticks);
-// Whether a wait of `waitTicks` ticks from `ticks` reaches at least one more output frame.
-bool waitPassesFrames(const TickClock& clock, uint64_t ticks, uint64_t waitTicks);
+// Whether a wait of `waitTicks` ticks from `ticks` ends in a later instant: song time is cut into
+// instants of 441 output frames (10 ms, one tick of a version 0 file), starting at time 0.
+bool waitEndsInstant(const TickClock& clock, uint64_t ticks, uint64_t waitTicks);
 // Milliseconds from time 0 to the end of `ticks` ticks, at most INT32_MAX.
 int32_t msAtTick(const TickClock& clock, uint64_t ticks);

@@ -1,7 +1,7 @@
 // The bound on the writes of one instant: a stream of more writes than kMaxWritesPerInstant
 // without a wait ends at the write past the bound, in render, seeking and the length measure
-// alike, while an instant of exactly that many writes plays whole. Waits too short to let an output
-// frame pass (later versions' fine ticks) belong to the instant they fall in. Counted, not recorded: a
+// alike, while an instant of exactly that many writes plays whole. With later versions' fine
+// ticks, every command of a 10 ms stretch of song time belongs to one instant. Counted, not recorded: a
 // recording chip would need hundreds of MB for these songs.
 #include <gtest/gtest.h>
 
@@ -94,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<InstantCase>& info) { return std::string(info.param.name); });
 
 // Groups of 50 writes and a wait of one tick, with a tick of 1/(2^32 - 1) s: the 90,000 waits
-// span 0.02 ms, less than one output frame, so every command is in one instant, which passes
-// the bound. The same stream with 10 ms ticks lets a frame pass at every wait and plays whole.
-TEST(InstantBound, CountsWaitsThatLetNoFramePass) {
+// span 0.02 ms, so every command is in one instant, which passes the bound. The same stream with
+// 10 ms ticks starts a new instant at every wait and plays whole.
+TEST(InstantBound, HoldsEveryCommandOfA10MsStretch) {
   S98Writer writer;
   for (int group = 0; group < 90000; ++group) {
     for (int i = 0; i < 50; ++i) writer.write(0x10, uint8_t(i));
