@@ -24,6 +24,19 @@ namespace {
 constexpr uint32_t kBound = 64u << 20;  // the most content the module takes from a file
 constexpr uint32_t kHeaderSize = 32;
 constexpr size_t kMemorySlack = 16u << 20;
+// AddressSanitizer holds freed blocks back in its quarantine and adds shadow memory, so there
+// the peak says nothing about the module: it is printed, and the bound held only without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakMemoryMeasures = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakMemoryMeasures = false;
+#else
+constexpr bool kPeakMemoryMeasures = true;
+#endif
+#else
+constexpr bool kPeakMemoryMeasures = true;
+#endif
 constexpr uint8_t kEndByte = 0xFD;
 
 // A version 0 header with the stream right after it.
@@ -203,7 +216,7 @@ int main(int argc, char** argv) {
     if (!isDevice) std::remove(paths[i].c_str());
   }
   const size_t growth = peakMemoryBytes() - peakBefore;
-  if (growth > kBound + kMemorySlack) {
+  if (kPeakMemoryMeasures && growth > kBound + kMemorySlack) {
     std::printf("peak memory grew by %zu KB, more than the bound and %zu KB\n", growth / 1024,
                 kMemorySlack / 1024);
     ++failures;
