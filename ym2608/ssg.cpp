@@ -83,7 +83,8 @@ struct SsgSetup {
   bool envelopeHeard;            // and the envelope's steps, while it is not held
 };
 
-// A fixed level v sits on the 32-step scale at 2v + 1 (level 0 is silence).
+// The registers decoded for one call. A fixed level v sits on the 32-step scale at 2v + 1 (level 0
+// is silence).
 SsgSetup decode(const Ssg* ssg) {
   SsgSetup setup{};
   setup.noiseTicks = 2 * noisePeriod(ssg);
