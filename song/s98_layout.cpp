@@ -75,6 +75,7 @@ bool readLaterS98Layout(const uint8_t* image, uint32_t length, const S98Header& 
   layout.version = uint32_t(version);
   layout.tickNumerator = header.unread4 != 0 ? header.unread4 : kDefaultTickNumerator;
   layout.tickDenominator = header.unread8 != 0 ? header.unread8 : kDefaultTickDenominator;
+  if (!tickFitsOneWait(layout.tickNumerator, layout.tickDenominator)) return false;
   if (header.titleOffset >= length && header.titleOffset != 0) return false;
   if (header.dataOffset >= length) return false;
   if (header.loopOffset >= length && header.loopOffset != 0) return false;

@@ -43,6 +43,10 @@ uint64_t mulDiv(uint64_t value, uint64_t factor, uint64_t divisor) {
 
 }  // namespace
 
+bool tickFitsOneWait(uint32_t numerator, uint32_t denominator) {
+  return uint64_t(numerator) * kOutputRateHz <= uint64_t(INT32_MAX - 1) * denominator;
+}
+
 TickClock makeTickClock(uint32_t numerator, uint32_t denominator) {
   TickClock clock;
   clock.numerator = numerator != 0 ? numerator : kDefaultTickNumerator;

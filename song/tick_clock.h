@@ -15,6 +15,11 @@ struct TickClock {
 constexpr uint32_t kDefaultTickNumerator = 10;
 constexpr uint32_t kDefaultTickDenominator = 1000;
 
+// Whether a tick of numerator/denominator seconds (both above 0) fits one wait: its frames, and
+// the one frame more a tick that is no whole number of frames may span, at most INT32_MAX. A
+// longer tick (some 13.5 hours) would make the frames of a single wait overflow.
+bool tickFitsOneWait(uint32_t numerator, uint32_t denominator);
+
 // A clock for the header's tick fields; 0 in either stands for the default's value.
 TickClock makeTickClock(uint32_t numerator, uint32_t denominator);
 

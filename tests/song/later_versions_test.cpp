@@ -244,8 +244,8 @@ TEST_F(LaterVersions, BytesThatAreNoCommandEndTheStream) {
 // Damaged headers are refused like any damaged file.
 TEST_F(LaterVersions, HeadersBreakingABoundAreRefused) {
   const Bytes good = rewriteAsLater(version0Song(), layoutOf(3));
-  auto with = [&](size_t at, uint32_t value) {
-    Bytes image = good;
+  auto with = [&](size_t at, uint32_t value, Bytes image = {}) {
+    if (image.empty()) image = good;
     putLe32(image, at, value);
     return image;
   };
@@ -276,6 +276,10 @@ TEST_F(LaterVersions, HeadersBreakingABoundAreRefused) {
       {"entries cut off", cutEntries, false},
       {"v2 list runs off the image", version2WithoutEnd, false},
       {"version 4", version4, false},
+      // 48,695 s: 2,147,449,500 frames, the longest whole-second tick a wait can span.
+      {"tick of 48695 s", with(8, 1, with(4, 48695)), true},
+      {"tick of 48696 s", with(8, 1, with(4, 48696)), false},
+      {"tick of 973078.538 s", with(8, 1000, with(4, 0x3A00000Au)), false},
   };
   for (const auto& c : cases) {
     Song* song = load(c.image);
