@@ -161,7 +161,9 @@ void writeKey(FmEngine* fm, uint8_t data) {
 
 // Attenuation handed to the output stage: heard level, total level and tremolo. The chip caps it
 // at 1023; anything from kSilentAttenuation on gives 0 either way, so the cap is left out.
+template <bool Tremolo>
 inline int32_t attenuation(const FmOperator& op, uint32_t tremolo) {
+  if (!Tremolo) return op.attenuationBase;
   return op.attenuationBase + static_cast<int32_t>(op.amEnabled ? tremolo : 0);
 }
 
@@ -172,22 +174,22 @@ inline int32_t computeOperator(const FmOperatorTables& tables, const FmOperator&
 }
 
 // One sample of one channel: the carriers' halved outputs, summed. The algorithm is a template
-// argument so that its connections fold into the code; op1's last two outputs come in and go
-// out through `history` (newest first).
-template <int Algorithm>
+// argument so that its connections fold into the code, and so is whether the tremolo can reach
+// any operator; op1's last two outputs come in and go out through `history` (newest first).
+template <int Algorithm, bool Tremolo>
 inline int32_t channelSample(const FmOperatorTables& tables, const FmChannel& ch, uint32_t rawTremolo,
                              int32_t history[2]) {
   constexpr Connections c = kAlgorithms[Algorithm];
   uint32_t tremolo = rawTremolo >> ch.amShift;
   const FmOperator* op = ch.op;
   int32_t feedback = ch.feedback ? (history[0] + history[1]) >> (10 - ch.feedback) : 0;
-  int32_t out1 = computeOperator(tables, op[0], attenuation(op[0], tremolo), feedback);
+  int32_t out1 = computeOperator(tables, op[0], attenuation<Tremolo>(op[0], tremolo), feedback);
   history[1] = history[0];
   history[0] = out1;
-  int32_t out2 = computeOperator(tables, op[1], attenuation(op[1], tremolo), (out1 & c.op1ToOp2) >> 1);
-  int32_t out3 = computeOperator(tables, op[2], attenuation(op[2], tremolo),
+  int32_t out2 = computeOperator(tables, op[1], attenuation<Tremolo>(op[1], tremolo), (out1 & c.op1ToOp2) >> 1);
+  int32_t out3 = computeOperator(tables, op[2], attenuation<Tremolo>(op[2], tremolo),
                                  ((out1 & c.op1ToOp3) + (out2 & c.op2ToOp3)) >> 1);
-  int32_t out4 = computeOperator(tables, op[3], attenuation(op[3], tremolo),
+  int32_t out4 = computeOperator(tables, op[3], attenuation<Tremolo>(op[3], tremolo),
                                  ((out1 & c.op1ToOp4) + (out2 & c.op2ToOp4) + (out3 & c.op3ToOp4)) >> 1);
   return ((out1 >> 1) & c.carrier[0]) + ((out2 >> 1) & c.carrier[1]) +
          ((out3 >> 1) & c.carrier[2]) + ((out4 >> 1) & c.carrier[3]);
@@ -229,14 +231,14 @@ bool anySsgEnvelope(const FmChannel& ch) {
 
 // The feedback history stays in locals and the output pointer is restricted, so that the
 // stores of the output do not force the channel's state to be read back on every sample.
-template <int Algorithm>
+template <int Algorithm, bool Tremolo>
 void runChannel(const FmOperatorTables& tables, FmChannel* __restrict ch, const BlockClocks& clocks,
                 int run, int32_t leftMask, int32_t rightMask, int32_t* __restrict out) {
   int32_t history[2] = {ch->feedbackHistory[0], ch->feedbackHistory[1]};
   bool vibrato = ch->pmSensitivity != 0, ssgEnvelopes = anySsgEnvelope(*ch);
   for (int n = 0; n < run; ++n) {
     stepOperators(ch, clocks, n, vibrato, ssgEnvelopes);
-    int32_t sample = channelSample<Algorithm>(tables, *ch, clocks.tremolo[n], history);
+    int32_t sample = channelSample<Algorithm, Tremolo>(tables, *ch, clocks.tremolo[n], history);
     out[2 * n] += sample & leftMask;
     out[2 * n + 1] += sample & rightMask;
   }
@@ -246,8 +248,22 @@ void runChannel(const FmOperatorTables& tables, FmChannel* __restrict ch, const 
 
 using ChannelRunner = void (*)(const FmOperatorTables&, FmChannel*, const BlockClocks&, int, int32_t,
                                int32_t, int32_t*);
-constexpr ChannelRunner kChannelRunners[8] = {runChannel<0>, runChannel<1>, runChannel<2>, runChannel<3>,
-                                              runChannel<4>, runChannel<5>, runChannel<6>, runChannel<7>};
+// By whether the tremolo can reach an operator, then by algorithm.
+constexpr ChannelRunner kChannelRunners[2][8] = {
+    {runChannel<0, false>, runChannel<1, false>, runChannel<2, false>, runChannel<3, false>, runChannel<4, false>,
+     runChannel<5, false>, runChannel<6, false>, runChannel<7, false>},
+    {runChannel<0, true>, runChannel<1, true>, runChannel<2, true>, runChannel<3, true>, runChannel<4, true>,
+     runChannel<5, true>, runChannel<6, true>, runChannel<7, true>}};
+
+// Whether the tremolo can change any operator's attenuation: some operator takes it, and the
+// channel's AMS lets any of it through (AMS 0 shifts the whole depth out).
+bool tremoloReaches(const FmChannel& ch) {
+  if ((kLfoTremoloPeak >> ch.amShift) == 0) return false;
+  for (const FmOperator& op : ch.op) {
+    if (op.amEnabled) return true;
+  }
+  return false;
+}
 
 // True when no operator of the channel can be heard before the next write: none attacks or runs
 // an SSG-type envelope (the only ways a level falls), and each is already attenuated beyond
@@ -365,7 +381,7 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
         continue;
       }
       bool audible = index < 3 || fm->sixChannels;
-      kChannelRunners[ch->algorithm](tables, ch, clocks, run, audible ? ch->leftMask : 0,
+      kChannelRunners[tremoloReaches(*ch)][ch->algorithm](tables, ch, clocks, run, audible ? ch->leftMask : 0,
                                       audible ? ch->rightMask : 0, stereo + 2 * done);
     }
     done += run;

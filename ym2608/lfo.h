@@ -23,6 +23,9 @@ inline bool lfoAdvance(Lfo* lfo) {
   return (lfo->counter & 3) == 0;
 }
 
+// The deepest raw tremolo attenuation.
+constexpr uint32_t kLfoTremoloPeak = 126;
+
 // Raw tremolo attenuation 0-126 at an LFO counter value: a triangle starting at its maximum, so
 // that operators with tremolo on are attenuated by their full depth while the LFO is off.
 inline uint32_t lfoTremolo(uint32_t counter) {
