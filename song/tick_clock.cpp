@@ -60,7 +60,8 @@ TickClock makeTickClock(uint32_t numerator, uint32_t denominator) {
   } else {
     most = mulDiv(INT32_MAX - 1, clock.denominator, framesTimesDenominator);
   }
-  if (most > UINT32_MAX) most = UINT32_MAX;
+  // A wait's ticks are a signed 32-bit count wherever a command carries them.
+  if (most > uint64_t(INT32_MAX)) most = INT32_MAX;
   clock.maxWaitTicks = most > 0 ? uint32_t(most) : 1;
   return clock;
 }

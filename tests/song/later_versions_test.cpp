@@ -222,6 +222,28 @@ TEST_F(LaterVersions, LongTicksAndHugeWaitsStayBounded) {
   EXPECT_EQ(song->framesOwed, longest * 100 * 44100 - 1000);
 }
 
+// With a tick of a few nanoseconds the longest wait is held to the signed 32-bit count a command
+// carries (about 5 s here), and a wait that would pass it plays as that (a fuzzer finding: the
+// count read as negative and song time ran to its end at once).
+TEST_F(LaterVersions, TinyTicksKeepTheLongestWaitA32BitCount) {
+  LaterLayout layout = layoutOf(3);
+  layout.tickNumerator = 10;
+  layout.tickDenominator = 0xFFFFFC18u;
+  Bytes image = rewriteAsLater(S98Writer().wait(1).end().image(), layout);
+  image.pop_back();
+  image.insert(image.end(), {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0xFD});
+  Song* song = load(image);
+  ASSERT_NE(song, nullptr);
+  EXPECT_EQ(song->tickClock.maxWaitTicks, uint32_t(INT32_MAX));
+  const int32_t longestMs = msAtTick(song->tickClock, uint64_t(INT32_MAX) + 1);
+  EXPECT_EQ(measureSongLength(song), longestMs);
+  song->player.start(song);
+  std::vector<int16_t> block(2 * 1323);
+  song->player.render(song, block.data(), 1323);
+  EXPECT_GT(song->framesOwed, 0);
+  EXPECT_EQ(song->player.position(song), longestMs);
+}
+
 // Every command byte a later file cannot hold, and writes to a device it does not list, end the
 // stream as a damaged one does: nothing after them is written or waited for.
 TEST_F(LaterVersions, BytesThatAreNoCommandEndTheStream) {
