@@ -28,7 +28,7 @@ FILE* openInFolder(const char* folder, const char* name) {
   if (!path) return nullptr;
   std::memcpy(path, folder, folderLength);
   std::memcpy(path + folderLength, name, nameLength + 1);
-  FILE* file = openRegularFile(path);
+  FILE* file = platform::openRegularFile(path);
   std::free(path);
   return file;
 }

@@ -41,7 +41,7 @@ std::string joined(const ProfileLines& profile) {
 
 ReadResult readProfile(const char* fileName, ProfileLines& profile) {
   errno = 0;
-  FILE* file = openRegularFile(fileName);
+  FILE* file = platform::openRegularFile(fileName);
   if (file == nullptr) return errno == ENOENT ? ReadResult::absent : ReadResult::failed;
   std::string text;
   char chunk[4096];

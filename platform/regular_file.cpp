@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+namespace platform {
+
 namespace {
 #ifdef _WIN32
 int openForReading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
@@ -69,3 +71,5 @@ std::FILE* openRegularFile(const char* path) {
   if (file == nullptr) closeRegularFileDescriptor(descriptor);
   return file;
 }
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdio>
 
+namespace platform {
+
 // A read-only descriptor of the file (binary on Windows); -1 when it cannot be opened or is not
 // a regular file. Closed with closeRegularFileDescriptor, or handed on to whatever takes it over.
 int openRegularFileDescriptor(const char* path);
@@ -12,3 +14,5 @@ void closeRegularFileDescriptor(int descriptor);
 
 // The same file as a stream opened for binary reading ("rb"); null on the same failures.
 std::FILE* openRegularFile(const char* path);
+
+}  // namespace platform

@@ -40,7 +40,7 @@ SongFileFault fail(SongFileContent* content, SongFileFault fault) {
 
 // Reads the whole file into content->bytes with one read.
 SongFileFault readWholeFile(const char* fileName, SongFileContent* content) {
-  std::FILE* file = openRegularFile(fileName);
+  std::FILE* file = platform::openRegularFile(fileName);
   if (file == nullptr) return SongFileFault::cannotOpen;
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
@@ -102,11 +102,11 @@ SongFileFault readGzipContent(SongFileContent* content, gzFile reader) {
 // Replaces the raw gzip file in content->bytes by the S98 image it holds. The reader opens the
 // file afresh, through the same checks as the first read.
 SongFileFault unwrapGzip(const char* fileName, SongFileContent* content) {
-  const int descriptor = openRegularFileDescriptor(fileName);
+  const int descriptor = platform::openRegularFileDescriptor(fileName);
   if (descriptor < 0) return SongFileFault::cannotOpen;
   gzFile reader = gzdopen(descriptor, "rb");
   if (reader == nullptr) {
-    closeRegularFileDescriptor(descriptor);
+    platform::closeRegularFileDescriptor(descriptor);
     return SongFileFault::cannotRead;
   }
   SongFileFault fault = gzeof(reader) ? SongFileFault::damagedGzip : readGzipContent(content, reader);

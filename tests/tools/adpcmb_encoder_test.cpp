@@ -12,6 +12,8 @@
 #include "song_composer.h"
 #include "ym2608/adpcmb.h"
 
+using namespace compose;
+
 namespace {
 
 // The chip's decoder: d = (2m+1)·D/8 with the sign from bit 3; X clamped to 16 bits; D scaled

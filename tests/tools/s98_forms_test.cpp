@@ -10,6 +10,8 @@
 #include "s98_reading.h"
 #include "song/song.h"
 
+using namespace compose;
+
 namespace {
 
 std::vector<uint8_t> demoImage() {

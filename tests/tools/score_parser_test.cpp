@@ -5,6 +5,8 @@
 
 #include "score_parser.h"
 
+using namespace compose;
+
 namespace {
 
 // A small complete score; tests append to or replace parts of it.

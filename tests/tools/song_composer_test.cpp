@@ -11,6 +11,8 @@
 #include "score_parser.h"
 #include "song_composer.h"
 
+using namespace compose;
+
 namespace {
 
 // 125 beats a minute, four steps a beat: 12 ticks a step.

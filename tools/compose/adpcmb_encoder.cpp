@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace compose {
+
 namespace {
 const int32_t kStepFactor[8] = {57, 57, 57, 57, 77, 102, 128, 153};
 
@@ -45,3 +47,5 @@ std::vector<uint8_t> adpcmbEncode(const int16_t* samples, size_t count) {
   }
   return bytes;
 }
+
+}  // namespace compose

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace compose {
+
 struct AdpcmBDecoder {
   int32_t value = 0;    // the decoded sample, -32768..32767
   int32_t step = 127;   // the step size, 127..24576
@@ -17,3 +19,5 @@ void adpcmbDecodeCode(AdpcmBDecoder* decoder, int code);
 // Encodes `count` samples, starting from a freshly reset decoder. An odd count is padded with
 // one code that keeps the value where it is as nearly as possible.
 std::vector<uint8_t> adpcmbEncode(const int16_t* samples, size_t count);
+
+}  // namespace compose

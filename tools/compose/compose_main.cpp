@@ -7,6 +7,8 @@
 #include "score_parser.h"
 #include "song_composer.h"
 
+using namespace compose;
+
 int main(int argc, char** argv) {
   if (argc != 4 || std::strcmp(argv[2], "-o") != 0) {
     std::fprintf(stderr, "usage: compose SCORE -o OUT.s98\n");

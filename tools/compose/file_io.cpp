@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace compose {
+
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -25,3 +27,5 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
   if (!ok) std::remove(temporary.c_str());
   return ok;
 }
+
+}  // namespace compose

@@ -5,5 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace compose {
+
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace compose

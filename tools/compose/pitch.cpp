@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace compose {
+
 double noteFrequency(int midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0); }
 
 bool fmNoteInRange(int midiNote) { return midiNote >= 12 && midiNote < 108; }
@@ -24,3 +26,5 @@ int adpcmDeltaN(int midiNote, double baseFrequency, int sampleRate) {
   long deltaN = std::lround(rate * 65536.0 / kFmRate);
   return deltaN >= 1 && deltaN <= 65535 ? static_cast<int>(deltaN) : 0;
 }
+
+}  // namespace compose

@@ -5,6 +5,8 @@
 
 #include "ym2608/rates.h"
 
+namespace compose {
+
 constexpr double kFmRate = kPc98ChipClockHz / 72.0;  // FM samples a second, 55466.67 Hz
 
 double noteFrequency(int midiNote);  // equal temperament, a4 (69) = 440 Hz
@@ -24,3 +26,5 @@ int ssgPeriod(int midiNote);
 // Delta-N that plays a sample recorded at `sampleRate` with base pitch `baseFrequency` at the
 // pitch of `midiNote`; 0 when outside 1..65535.
 int adpcmDeltaN(int midiNote, double baseFrequency, int sampleRate);
+
+}  // namespace compose

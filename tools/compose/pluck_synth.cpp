@@ -10,6 +10,8 @@
 #include "pitch.h"
 #include "ym2608/saturate.h"
 
+namespace compose {
+
 namespace {
 constexpr int32_t kPeak = 22000;     // peak of the excitation, leaving room for the decoder
 constexpr int32_t kDamping = 65290;  // per period, out of 65536
@@ -58,3 +60,5 @@ PluckSample synthesisePluck(const SampleDef& definition) {
   sample.baseFrequency = definition.rate / (period + 0.5);
   return sample;
 }
+
+}  // namespace compose

@@ -7,9 +7,13 @@
 
 #include "score.h"
 
+namespace compose {
+
 struct PluckSample {
   std::vector<int16_t> pcm;
   double baseFrequency;  // the pitch it sounds at when played at the definition's rate
 };
 
 PluckSample synthesisePluck(const SampleDef& definition);
+
+}  // namespace compose

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace compose {
+
 namespace {
 constexpr size_t kTarBlock = 512;
 
@@ -71,3 +73,5 @@ bool zlibImageForm(const std::vector<uint8_t>& image, std::vector<uint8_t>* out)
   out->insert(out->end(), packed.begin(), packed.begin() + packedSize);
   return true;
 }
+
+}  // namespace compose

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace compose {
+
 bool gzipForm(const std::vector<uint8_t>& image, std::vector<uint8_t>* out);
 bool tarGzipForm(const std::vector<uint8_t>& image, const std::string& memberName,
                  std::vector<uint8_t>* out);
@@ -12,3 +14,5 @@ bool tarGzipForm(const std::vector<uint8_t>& image, const std::string& memberNam
 // header) and follows them with the whole image compressed as one zlib stream. False for an
 // image whose header does not hold a data offset inside it.
 bool zlibImageForm(const std::vector<uint8_t>& image, std::vector<uint8_t>* out);
+
+}  // namespace compose

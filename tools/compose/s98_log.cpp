@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace compose {
+
 namespace {
 constexpr uint32_t kHeaderSize = 28;
 constexpr uint8_t kEndByte = 0xFD;
@@ -67,3 +69,5 @@ std::vector<uint8_t> S98Log::image(const std::string& title, uint32_t endTick) c
   putWord(&out, 24, loopOffset);
   return out;
 }
+
+}  // namespace compose

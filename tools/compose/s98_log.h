@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace compose {
+
 class S98Log {
  public:
   // Writes at one tick keep the order in which they were made. address 0x000-0x1FF.
@@ -25,3 +27,5 @@ class S98Log {
   uint32_t loopTick_ = 0;
   bool looped_ = false;
 };
+
+}  // namespace compose

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace compose {
+
 constexpr int kFmChannels = 6;
 constexpr int kSsgChannels = 3;
 constexpr int kDrums = 6;
@@ -100,3 +102,5 @@ struct Score {
   std::vector<int> arrangement;  // indices into sections
   int loopEntry = -1;            // index into arrangement where the loop begins; -1: no loop
 };
+
+}  // namespace compose

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace compose {
+
 namespace {
 
 const char* const kDrumNames[kDrums] = {"bd", "sd", "top", "hh", "tom", "rim"};
@@ -552,3 +554,5 @@ bool parseScore(const std::string& text, Score* score, std::string* error) {
   }
   return finishScore(&parser);
 }
+
+}  // namespace compose

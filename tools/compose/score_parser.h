@@ -4,6 +4,8 @@
 
 #include "score.h"
 
+namespace compose {
+
 // False on any error, with `error` set to "line N: ...". `score` is only complete on success.
 bool parseScore(const std::string& text, Score* score, std::string* error);
 
@@ -12,3 +14,5 @@ const char* channelName(int id);
 
 // MIDI note number of a note name such as "c4", "f#3" or "bb2" (c4 = 60); -1 if not a note.
 int parseNoteName(const std::string& name);
+
+}  // namespace compose

@@ -13,6 +13,8 @@
 #include "s98_log.h"
 #include "score_parser.h"
 
+namespace compose {
+
 namespace {
 
 constexpr uint32_t kAdpcmUnitBytes = 32;          // one address unit with x8 memory
@@ -319,3 +321,5 @@ bool composeSong(const Score& score, std::vector<uint8_t>* image, std::string* e
   Composer composer(score, error);
   return composer.run(image);
 }
+
+}  // namespace compose

@@ -6,5 +6,9 @@
 
 #include "score.h"
 
+namespace compose {
+
 // False with `error` set when the score asks for something the chip cannot play.
 bool composeSong(const Score& score, std::vector<uint8_t>* image, std::string* error);
+
+}  // namespace compose

@@ -7,6 +7,8 @@
 #include "file_io.h"
 #include "s98_forms.h"
 
+using namespace compose;
+
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: s98-wrap gzip|tar.gz|zlib IN.s98 OUT\n");
