@@ -7,6 +7,8 @@
 
 #include "chip/sound_chip.h"
 
+using namespace chip;
+
 namespace {
 
 constexpr int32_t kBlockFrames = 1323;  // one 30 ms block

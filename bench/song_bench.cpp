@@ -17,6 +17,8 @@
 #include "song/song.h"
 #include "ym2608/rates.h"
 
+using namespace chip;
+
 namespace {
 
 constexpr int32_t kBlockFrames = 1323;  // 30 ms, the host's block

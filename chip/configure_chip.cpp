@@ -17,6 +17,8 @@
 #include "song/later_versions.h"
 #include "ym2608/rates.h"
 
+namespace chip {
+
 namespace {
 
 const char kSettingsSection[] = "OMBRIX";
@@ -146,3 +148,5 @@ void configureChip(HINSTANCE instance) {
   findModuleFolder(instance, moduleFolder);
   configureChipFromFolder(moduleFolder);
 }
+
+}  // namespace chip

@@ -5,6 +5,8 @@
 
 #include "platform/win32.h"
 
+namespace chip {
+
 constexpr int kPathCapacity = 260;  // 259 characters and the terminator
 
 // Reads plugin.ini beside the module file of `instance`, initialises the SoundChip and sets its
@@ -23,3 +25,5 @@ void configureChipFromFolder(const char* moduleFolder);
 // Writes `value` as decimal text: "0", or the digits without leading zeros after a minus sign
 // when negative. The platform's result is not looked at.
 void writeIniNumber(const char* section, const char* key, int32_t value, const char* iniPath);
+
+}  // namespace chip

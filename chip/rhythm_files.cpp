@@ -8,6 +8,8 @@
 
 #include "platform/regular_file.h"
 
+namespace chip {
+
 namespace {
 
 const char* const kInstrumentFileNames[kRhythmInstruments] = {
@@ -59,3 +61,5 @@ bool rhythmKitLoad(RhythmKit* kit, const char* folder) {
   kit->loaded = true;
   return true;
 }
+
+}  // namespace chip

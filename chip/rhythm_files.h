@@ -2,7 +2,11 @@
 #pragma once
 #include "ym2608/rhythm_samples.h"
 
+namespace chip {
+
 // Loads all six files from `folder` (a prefix glued to "2608_BD.WAV" etc.; 2608_RYM.WAV stands
 // in for 2608_RIM.WAV when that cannot be opened): all or nothing. The kit's previous contents
 // are not released: start from a zeroed or freed kit.
 bool rhythmKitLoad(RhythmKit* kit, const char* folder);
+
+}  // namespace chip

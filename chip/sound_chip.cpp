@@ -9,6 +9,8 @@
 #include "chip/rhythm_files.h"
 #include "ym2608/ym2608_chip.h"
 
+namespace chip {
+
 namespace {
 
 // What every chip of the module is set up with: the SoundChip's settings.
@@ -130,3 +132,5 @@ void chipWrite(uint32_t address, uint32_t data) { soundChip.write(address, data)
 void chipMix(int32_t* buffer, int32_t frames) { soundChip.mix(buffer, frames); }
 
 SongChip soundChipPort() { return portOf(nullptr); }
+
+}  // namespace chip

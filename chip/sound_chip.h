@@ -7,6 +7,8 @@
 
 #include "song/song_chip.h"
 
+namespace chip {
+
 // Set-up, done once by configureChip.
 // clock: the OPN-equivalent clock (3993600 Hz on PC-98 boards); outputRate: frames a second;
 // interpolate: band-limited resampling to the output rate; rhythmFolder: prefix of the six
@@ -36,3 +38,5 @@ void chipMix(int32_t* buffer, int32_t frames);
 // The SoundChip as the song sees it: chipReset, chipWrite and chipMix, and for songs with other
 // devices, setting it up at another clock or with SSG sides, and making further chips like it.
 SongChip soundChipPort();
+
+}  // namespace chip

@@ -12,6 +12,8 @@
 #include "chip_ops.h"
 #include "chip_with_kit.h"
 
+using namespace chip;
+
 namespace {
 // Audio per input is bounded so that every input stays quick.
 constexpr int32_t kFramesPerInput = 8820;

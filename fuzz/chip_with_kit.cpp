@@ -8,6 +8,8 @@
 #include "scratch_file.h"
 #include "wav_bytes.h"
 
+using namespace chip;
+
 void initialiseChipWithRhythmKit() {
   const std::string& folder = scratchFolder();
   if (!writeRhythmKit(folder)) std::abort();

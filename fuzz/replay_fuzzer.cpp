@@ -19,6 +19,8 @@
 #include "song/song.h"
 #include "ym2608/rates.h"
 
+using namespace chip;
+
 namespace {
 // Audio per input is bounded so that every input stays quick; renders beyond it are cut short.
 constexpr int32_t kFramesPerInput = kOutputRateHz * 3 / 10;

@@ -36,7 +36,7 @@ void Config(HWND) {}
 
 void About(HWND parent) { MessageBoxA(parent, kAboutText, kDescription, MB_OK); }
 
-void Init() { configureChip(inModule.hDllInstance); }
+void Init() { chip::configureChip(inModule.hDllInstance); }
 
 // The chip stays: it lives until the module is unloaded.
 void Quit() { stopPlayback(); }

@@ -155,7 +155,7 @@ DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
       host.SAVSAInit(maxLatencyMs, rate);
       host.VSASetInfo(rate, kChannels);
       SetThreadPriority(GetCurrentThread(), priorityFor(song->player.priorityIndex(song)));
-      const SongChip chip = soundChipPort();
+      const SongChip chip = chip::soundChipPort();
       setSongChip(song, &chip);
       song->player.start(song);
       playBlocks(song, pcm, blockFrames, rate, event);

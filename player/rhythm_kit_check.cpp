@@ -19,7 +19,7 @@ RhythmKitCheck checkRhythmKit(const std::string& moduleFolder, const std::string
   RhythmKitCheck check;
   check.folder = folder.data();
   RhythmKit kit;
-  check.complete = rhythmKitLoad(&kit, check.folder.c_str());
+  check.complete = chip::rhythmKitLoad(&kit, check.folder.c_str());
   if (check.complete) rhythmKitFree(&kit);
   return check;
 }

@@ -14,6 +14,8 @@
 #include "support/s98_writer.h"
 #include "ym2608/sine_voice.h"
 
+using namespace chip;
+
 namespace {
 
 void writeChip(uint32_t address, uint32_t data) { chipWrite(address, data); }

@@ -12,7 +12,7 @@ std::vector<int32_t> replayS98IntoChip(const std::string& path) {
     StreamCommand command = readStreamCommand(song->songImage, song->imageLength, offset);
     if (command.kind == StreamCommandKind::end) break;
     if (command.kind == StreamCommandKind::write) {
-      chipWrite(command.address, command.data);
+      chip::chipWrite(command.address, command.data);
     } else {
       std::vector<int32_t> frames = mixFrames(command.ticks * kFramesPerTick);
       out.insert(out.end(), frames.begin(), frames.end());

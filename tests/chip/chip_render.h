@@ -10,7 +10,7 @@
 // `frames` stereo frames of chip output, mixed into a zeroed buffer.
 inline std::vector<int32_t> mixFrames(int32_t frames) {
   std::vector<int32_t> buffer(2 * static_cast<size_t>(frames), 0);
-  chipMix(buffer.data(), frames);
+  chip::chipMix(buffer.data(), frames);
   return buffer;
 }
 

@@ -15,20 +15,20 @@
 
 namespace {
 
-void writeChip(uint32_t address, uint32_t data) { chipWrite(address, data); }
+void writeChip(uint32_t address, uint32_t data) { chip::chipWrite(address, data); }
 
 // A busy register state that reaches every part of the output path: FM with vibrato, the SSG.
 void startBusyVoices() {
-  chipWrite(0x29, 0x9F);
-  chipWrite(0x22, 0x08 | 6);
+  chip::chipWrite(0x29, 0x9F);
+  chip::chipWrite(0x22, 0x08 | 6);
   writeSineVoice(writeChip, 0, 1100, 5);
-  chipWrite(0xB4, 0xC7);
+  chip::chipWrite(0xB4, 0xC7);
   writeSineVoice(writeChip, 4, 700, 3);
-  chipWrite(0x28, keyAllOperators(0, true));
-  chipWrite(0x28, keyAllOperators(4, true));
-  chipWrite(0x00, 200);
-  chipWrite(0x07, 0x3E);
-  chipWrite(0x08, 0x0F);
+  chip::chipWrite(0x28, keyAllOperators(0, true));
+  chip::chipWrite(0x28, keyAllOperators(4, true));
+  chip::chipWrite(0x00, 200);
+  chip::chipWrite(0x07, 0x3E);
+  chip::chipWrite(0x08, 0x0F);
 }
 
 double rms(const std::vector<int32_t>& samples, size_t from) {
@@ -56,7 +56,7 @@ double zeroCrossingFrequency(const std::vector<int32_t>& s, size_t from, size_t 
 
 TEST(SoundChip, SineCasePlaysTheFactsPitchWithinACent) {
   REQUIRE_SHARED_DATA();
-  chipInit(3993600, 44100, true, "");
+  chip::chipInit(3993600, 44100, true, "");
   std::vector<int32_t> left = leftOf(replayS98IntoChip(sharedPath("reference/cases/fm_sine_alg7_op1.s98")));
   ASSERT_GT(left.size(), 36000u);
   // F-number 1024, block 4, MUL 1: 1024 * 2^3 * (3993600 / 72) / 2^20 Hz.
@@ -70,9 +70,9 @@ TEST(SoundChip, SineCasePlaysTheFactsPitchWithinACent) {
 TEST(SoundChip, OtherOutputRatesKeepThePitch) {
   const double expected = 1024.0 * 8 * (3993600.0 / 72) / (1 << 20);
   for (uint32_t rate : {8000u, 22050u, 48000u, 96000u}) {
-    chipInit(3993600, rate, true, "");
+    chip::chipInit(3993600, rate, true, "");
     writeSineVoice(writeChip, 0, 1024, 4);
-    chipWrite(0x28, keyAllOperators(0, true));
+    chip::chipWrite(0x28, keyAllOperators(0, true));
     std::vector<int32_t> left = leftOf(mixFrames(static_cast<int32_t>(rate)));
     double measured = zeroCrossingFrequency(left, rate / 10, rate, rate);
     EXPECT_LT(std::fabs(1200 * std::log2(measured / expected)), 1.0) << rate << " Hz output: " << measured << " Hz";
@@ -90,7 +90,7 @@ TEST(SoundChip, MixCallsCarryTheFractionalPositionExactly) {
   };
   std::vector<int32_t> first;
   for (const Split& split : splits) {
-    chipInit(3993600, 44100, true, "");
+    chip::chipInit(3993600, 44100, true, "");
     startBusyVoices();
     std::vector<int32_t> out;
     for (int32_t frames : split.calls) {
@@ -105,31 +105,31 @@ TEST(SoundChip, MixCallsCarryTheFractionalPositionExactly) {
 }
 
 TEST(SoundChip, ResetSilencesAndRewindsButKeepsVolumesAndRate) {
-  chipInit(3993600, 44100, true, "");
-  chipSetFmVolume(-10);
+  chip::chipInit(3993600, 44100, true, "");
+  chip::chipSetFmVolume(-10);
   startBusyVoices();
   std::vector<int32_t> firstRun = mixFrames(8820);
-  chipReset();
+  chip::chipReset();
   EXPECT_EQ(rms(mixFrames(4410), 0), 0);  // no voice sounds
-  chipReset();
+  chip::chipReset();
   startBusyVoices();
   EXPECT_EQ(mixFrames(8820), firstRun);  // same volume, rate, filter state and timing as before
 
   // After a reset register 0x29 holds 0x1F: channel 5 stays silent until bit 7 is set.
-  chipReset();
+  chip::chipReset();
   writeSineVoice(writeChip, 4, 1024, 4);
-  chipWrite(0x28, keyAllOperators(4, true));
+  chip::chipWrite(0x28, keyAllOperators(4, true));
   EXPECT_EQ(rms(mixFrames(4410), 0), 0);
-  chipWrite(0x29, 0x9F);
+  chip::chipWrite(0x29, 0x9F);
   EXPECT_GT(rms(mixFrames(4410), 441), 1000);
 }
 
 TEST(SoundChip, FmVolumeChangesTheHeardLevel) {
   auto toneLevel = [](int32_t amount) {
-    chipInit(3993600, 44100, true, "");
-    chipSetFmVolume(amount);
+    chip::chipInit(3993600, 44100, true, "");
+    chip::chipSetFmVolume(amount);
     writeSineVoice(writeChip, 0, 1024, 4);
-    chipWrite(0x28, keyAllOperators(0, true));
+    chip::chipWrite(0x28, keyAllOperators(0, true));
     return rms(leftOf(mixFrames(44100)), 441);
   };
   const double unity = toneLevel(0);
@@ -144,11 +144,11 @@ TEST(SoundChip, FmVolumeChangesTheHeardLevel) {
 }
 
 TEST(SoundChip, WithoutInterpolationEachFrameTakesTheLatestNativeSample) {
-  chipInit(3993600, 44100, false, "");
+  chip::chipInit(3993600, 44100, false, "");
   auto core = std::make_unique<Ym2608>();
   ym2608PowerOn(core.get(), 3993600);
   auto both = [&core](uint32_t address, uint32_t data) {
-    chipWrite(address, data);
+    chip::chipWrite(address, data);
     ym2608Write(core.get(), address, static_cast<uint8_t>(data));
   };
   writeSineVoice(both, 0, 1000, 5);
@@ -161,12 +161,12 @@ TEST(SoundChip, WithoutInterpolationEachFrameTakesTheLatestNativeSample) {
 
 TEST(SoundChip, BadSetUpLeavesTheChipSilentAndTheBufferUntouched) {
   for (uint32_t rate : {0u, 44100u}) {
-    chipInit(rate == 0 ? 3993600 : 0, rate, true, "");
+    chip::chipInit(rate == 0 ? 3993600 : 0, rate, true, "");
     startBusyVoices();
     std::vector<int32_t> buffer(2 * 441, 7);
-    chipMix(buffer.data(), 441);
-    chipMix(nullptr, 441);
-    chipMix(buffer.data(), -5);
+    chip::chipMix(buffer.data(), 441);
+    chip::chipMix(nullptr, 441);
+    chip::chipMix(buffer.data(), -5);
     EXPECT_EQ(buffer, std::vector<int32_t>(2 * 441, 7));
   }
 }

@@ -15,6 +15,8 @@
 #include "support/s98_writer.h"
 #include "ym2608/sine_voice.h"
 
+using namespace chip;
+
 namespace {
 
 using Samples = std::vector<int16_t>;

@@ -13,6 +13,8 @@
 #include "song/song.h"
 #include "support/shared_data.h"
 
+using namespace chip;
+
 namespace {
 
 struct MusicCase {

@@ -17,6 +17,8 @@
 #include "tools/ym2608_native/native_render.h"
 #include "ym2608/resampler.h"
 
+using namespace chip;
+
 namespace {
 
 constexpr uint32_t kClock = 3993600;

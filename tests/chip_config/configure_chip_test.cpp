@@ -15,6 +15,8 @@
 #include "song/song_ending.h"
 #include "recording_chip_setup.h"
 
+using namespace chip;
+
 namespace {
 
 using Calls = std::vector<std::string>;

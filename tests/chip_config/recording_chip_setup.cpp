@@ -10,6 +10,9 @@ void log(const std::string& call) { chipSetupCalls.push_back(call); }
 std::string number(int64_t value) { return std::to_string(value); }
 }  // namespace
 
+// The calls of chip/sound_chip.h, defined here in its place.
+namespace chip {
+
 bool chipInit(uint32_t clock, uint32_t outputRate, bool interpolate, const char* rhythmFolder) {
   log("init(" + number(clock) + ", " + number(outputRate) + ", " + number(interpolate) + ", " +
       rhythmFolder + ")");
@@ -22,3 +25,5 @@ void chipSetRhythmVolume(int32_t instrument, int32_t amount) {
   log("rhythm(" + number(instrument) + ", " + number(amount) + ")");
 }
 void chipSetAdpcmVolume(int32_t amount) { log("adpcm(" + number(amount) + ")"); }
+
+}  // namespace chip

@@ -10,6 +10,8 @@
 #include "chip/configure_chip.h"
 #include "chip/sound_chip.h"
 
+using namespace chip;
+
 namespace {
 
 constexpr int32_t kFrames = 44100 / 2;

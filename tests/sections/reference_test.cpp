@@ -16,6 +16,8 @@
 #include "wav_builder.h"
 #include "chip/rhythm_files.h"
 
+using namespace chip;
+
 namespace {
 
 struct Agreement {

@@ -13,6 +13,8 @@
 #include "wav_builder.h"
 #include "chip/rhythm_files.h"
 
+using namespace chip;
+
 namespace {
 
 struct Parsed {

@@ -10,6 +10,8 @@
 #include "wav_file.h"
 #include "chip/rhythm_files.h"
 
+using namespace chip;
+
 namespace {
 
 uint32_t word32(const std::vector<uint8_t>& b, size_t at) {

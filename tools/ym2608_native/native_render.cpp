@@ -12,6 +12,8 @@
 #include "ym2608/saturate.h"
 #include "ym2608/ym2608.h"
 
+using namespace chip;
+
 namespace {
 
 // Native samples in three ticks at the reset prescaler (3993600 / 72 / 100 per tick).
