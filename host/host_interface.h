@@ -5,6 +5,8 @@
 #pragma once
 #include "platform/win32.h"
 
+namespace host {
+
 struct Out_Module {
   int version;
   char* description;
@@ -82,3 +84,5 @@ static_assert(sizeof(Out_Module) == 20 * 4, "Out_Module holds 20 32-bit members"
 
 // The module's one export: the address of its input-module record.
 extern "C" In_Module* OMBRIX_CDECL winampGetInModule2();
+
+}  // namespace host

@@ -7,6 +7,8 @@
 #include "host/playback.h"
 #include "song/file_info.h"
 
+namespace host {
+
 namespace {
 
 const char kDescription[] = "Ombrix v0.3 (x86)";
@@ -58,3 +60,5 @@ In_Module inModule = {
     nullptr,          nullptr,      nullptr,  nullptr, nullptr,
     EQSet,            nullptr,      nullptr,
 };
+
+}  // namespace host

@@ -2,6 +2,8 @@
 #pragma once
 #include "host/host_interface.h"
 
+namespace host {
+
 // The one record, handed out by winampGetInModule2; the host fills in its host members.
 extern In_Module inModule;
 
@@ -15,3 +17,5 @@ void Quit();
 int InfoBox(const char* fileName, HWND parent);
 int IsOurFile(const char* fileName);
 void EQSet(int on, char* data, int preamp);
+
+}  // namespace host

@@ -7,4 +7,6 @@
 #define OMBRIX_EXPORT __attribute__((visibility("default")))
 #endif
 
-extern "C" OMBRIX_EXPORT In_Module* OMBRIX_CDECL winampGetInModule2() { return &inModule; }
+extern "C" OMBRIX_EXPORT host::In_Module* OMBRIX_CDECL winampGetInModule2() {
+  return &host::inModule;
+}

@@ -16,6 +16,8 @@
 #include "song/song.h"
 #include "song/song_ending.h"
 
+namespace host {
+
 const int threadPriorityTable[7] = {
     THREAD_PRIORITY_IDLE,   THREAD_PRIORITY_LOWEST,  THREAD_PRIORITY_BELOW_NORMAL,
     THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
@@ -172,3 +174,5 @@ DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
   // The host's thread learns of the end by waiting on this thread's handle, and closes it.
   return 0;
 }
+
+}  // namespace host

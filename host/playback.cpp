@@ -15,6 +15,8 @@
 #include "platform/word_lock.h"
 #include "song/file_info.h"
 
+namespace host {
+
 std::atomic<HANDLE> playThreadHandle{nullptr};
 std::atomic<HANDLE> wakeEvent{nullptr};
 std::atomic<uint32_t> requestFlags{0};
@@ -134,3 +136,5 @@ void SetOutputTime(int timeMs) {
 void SetVolume(int volume) { inModule.outMod->SetVolume(volume); }
 
 void SetPan(int pan) { inModule.outMod->SetPan(pan); }
+
+}  // namespace host

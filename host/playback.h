@@ -6,6 +6,8 @@
 
 #include "platform/win32.h"
 
+namespace host {
+
 constexpr uint32_t kStopRequestBit = 0;
 constexpr uint32_t kSeekRequestBit = 1;
 constexpr uint32_t kStopRequest = 1u << kStopRequestBit;
@@ -49,3 +51,5 @@ int GetOutputTime();
 void SetOutputTime(int timeMs);
 void SetVolume(int volume);
 void SetPan(int pan);
+
+}  // namespace host

@@ -161,7 +161,7 @@ int OMBRIX_CDECL getWrittenTime() {
 
 char description[] = "Ombrix libao output";
 
-Out_Module audioModule = {
+host::Out_Module audioModule = {
     0x10,        description, 0,          nullptr,     nullptr,       configure,      about,
     initOutput,  quitOutput,  openOutput, closeOutput, writeBlock,    canWrite,       isPlaying,
     pauseOutput, setVolume,   setPan,     flushOutput, getOutputTime, getWrittenTime,
@@ -213,4 +213,4 @@ void closeAudioDevice() {
   ao_shutdown();
 }
 
-Out_Module* audioOutputModule() { return &audioModule; }
+host::Out_Module* audioOutputModule() { return &audioModule; }

@@ -12,4 +12,4 @@
 bool openAudioDevice(const std::string& driverName, std::string& error);
 void closeAudioDevice();
 
-Out_Module* audioOutputModule();
+host::Out_Module* audioOutputModule();

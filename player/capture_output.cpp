@@ -150,7 +150,7 @@ int OMBRIX_CDECL getWrittenTime() {
 
 char description[] = "Ombrix WAV capture";
 
-Out_Module captureModule = {
+host::Out_Module captureModule = {
     0x10,        description, 0,          nullptr,     nullptr,       configure,      about,
     initOutput,  quitOutput,  openOutput, closeOutput, writeBlock,    canWrite,       isPlaying,
     pauseOutput, setVolume,   setPan,     flushOutput, getOutputTime, getWrittenTime,
@@ -158,7 +158,7 @@ Out_Module captureModule = {
 
 }  // namespace
 
-Out_Module* captureOutputModule() { return &captureModule; }
+host::Out_Module* captureOutputModule() { return &captureModule; }
 
 void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush, bool paced) {
   CaptureLock lock;

@@ -18,7 +18,7 @@ struct CaptureProgress {
 };
 
 // The output module record; its entries reach the one capture in progress.
-Out_Module* captureOutputModule();
+host::Out_Module* captureOutputModule();
 
 // Starts recording into wav, at most framesWanted frames. When recordFromFlush is set, blocks
 // are only recorded from the first Flush on: the song is started at a seek target. `paced`

@@ -39,8 +39,8 @@ bool ModuleHost::load(const std::string& libraryPath, std::string& error) {
   return loadModuleLibrary(libraryPath, module_, error);
 }
 
-void ModuleHost::initialise(Out_Module* output) {
-  In_Module& record = *module_.record;
+void ModuleHost::initialise(host::Out_Module* output) {
+  host::In_Module& record = *module_.record;
   window_ = openHostWindow();
   record.hMainWindow = static_cast<HWND>(hostWindowHandle(window_));
   record.hDllInstance = static_cast<HINSTANCE>(module_.library);

@@ -18,11 +18,11 @@ class ModuleHost {
   bool load(const std::string& libraryPath, std::string& error);
   // Fills in the host's members with output as the output module and the player's window as
   // the main window, and calls Init.
-  void initialise(Out_Module* output);
+  void initialise(host::Out_Module* output);
   // End-of-file messages the module has posted since the last call: songs that have ended.
   int songsEnded();
 
-  In_Module& record() { return *module_.record; }
+  host::In_Module& record() { return *module_.record; }
   const std::string& libraryPath() const { return module_.path; }
   // The settings file the module reads: the one OMBRIX_SETTINGS names, else plugin.ini in the
   // module's own folder.

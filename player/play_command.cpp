@@ -123,7 +123,7 @@ enum class AfterSong { next, quit };
 // the output has played its length, or at once when it has none and does not loop.
 AfterSong playSong(ModuleHost& host, const std::string& file, const std::string& title,
                    int lengthMs, bool loops, bool songsEnd, KeyReader& keys) {
-  In_Module& module = host.record();
+  host::In_Module& module = host.record();
   StatusLine status;
   bool paused = false;
   host.songsEnded();

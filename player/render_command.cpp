@@ -122,7 +122,7 @@ bool padWithSilence(WavFile& wav, int64_t frames) {
 // Plays the file into the recording output until the frames are recorded, then stops it.
 TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std::string& file,
                       WavFile& wav, int64_t frames, Progress& progress, std::string& error) {
-  In_Module& module = host.record();
+  host::In_Module& module = host.record();
   beginCapture(&wav, frames, options.haveStart, renderPaced());
   TakeResult result = TakeResult::complete;
   if (module.Play(file.c_str()) != 0) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-struct In_Module;
+#include "host/host_interface.h"
 
 // A loaded module library and the record its export handed out.
 struct LoadedModule {
   void* library = nullptr;      // the library handle; also the module's instance handle
-  In_Module* record = nullptr;  // what winampGetInModule2 returned
+  host::In_Module* record = nullptr;  // what winampGetInModule2 returned
   std::string path;             // the canonical path of the library file that was loaded
 };
 

@@ -81,14 +81,14 @@ bool loadModuleLibrary(const std::string& path, LoadedModule& module, std::strin
     if (error.compare(0, path.size() + 2, path + ": ") == 0) error.erase(0, path.size() + 2);
     return false;
   }
-  using Export = In_Module* (*)();
+  using Export = host::In_Module* (*)();
   auto entry = reinterpret_cast<Export>(dlsym(library, "winampGetInModule2"));
   if (entry == nullptr) {
     dlclose(library);
     error = "the library has no winampGetInModule2 export";
     return false;
   }
-  In_Module* record = entry();
+  host::In_Module* record = entry();
   if (record == nullptr) {
     dlclose(library);
     error = "winampGetInModule2 returned no record";

@@ -81,7 +81,7 @@ bool loadModuleLibrary(const std::string& path, LoadedModule& module, std::strin
     error = "cannot load the library (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
-  using Export = In_Module*(__cdecl*)();
+  using Export = host::In_Module*(__cdecl*)();
   auto entry = reinterpret_cast<Export>(
       reinterpret_cast<void*>(GetProcAddress(library, "winampGetInModule2")));
   if (entry == nullptr) {
@@ -89,7 +89,7 @@ bool loadModuleLibrary(const std::string& path, LoadedModule& module, std::strin
     error = "the library has no winampGetInModule2 export";
     return false;
   }
-  In_Module* record = entry();
+  host::In_Module* record = entry();
   if (record == nullptr) {
     FreeLibrary(library);
     error = "winampGetInModule2 returned no record";

@@ -12,6 +12,8 @@
 #include "recording_host.h"
 #include "support/s98_writer.h"
 
+using namespace host;
+
 namespace {
 
 constexpr size_t kPcmBufferBytes = 1323 * 8;

@@ -7,6 +7,8 @@
 
 #include "host/in_module.h"
 
+using namespace host;
+
 namespace {
 
 TEST(InModule, ExportGivesTheSameRecordWithItsFixedMembers) {

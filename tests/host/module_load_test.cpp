@@ -9,6 +9,8 @@
 #include "../platform/scratch_folder.h"
 #include "host/host_interface.h"
 
+using namespace host;
+
 namespace {
 
 TEST(ModuleFile, LoadsGivesItsRecordAndKeepsItsSettingsBesideItself) {

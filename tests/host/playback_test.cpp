@@ -16,6 +16,8 @@
 #include "song/file_info.h"
 #include "support/s98_writer.h"
 
+using namespace host;
+
 namespace {
 
 constexpr int kBlockBytes = 1323 * 4;

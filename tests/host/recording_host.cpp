@@ -6,6 +6,8 @@
 #include "host/playback.h"
 #include "platform/win32.h"
 
+using namespace host;
+
 RecordingHost recordingHost;
 
 std::ostream& operator<<(std::ostream& out, const HostCall& call) {

@@ -26,7 +26,7 @@ class RecordingHost {
  public:
   // Fills the host members of `module` with this host's hooks and output module and clears the
   // log; the output takes `room` bytes before it is full.
-  void attach(In_Module& module, int room);
+  void attach(host::In_Module& module, int room);
 
   // What the hooks answer.
   void setOpenResult(int maxLatencyMs);

@@ -14,6 +14,8 @@
 #include "song/song_ending.h"
 #include "support/s98_writer.h"
 
+using namespace host;
+
 namespace {
 
 constexpr int kEndOfFile = WM_USER + 2;

@@ -17,6 +17,8 @@
 #include "host/host_interface.h"
 #include "stress/stress_files.h"
 
+using namespace host;
+
 // Present only in a LeakSanitizer build: a leak check now, without ending the process.
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 

@@ -19,6 +19,8 @@
 #include "host/host_interface.h"
 #include "stress_system.h"
 
+using namespace host;
+
 namespace {
 
 constexpr uint32_t kBound = 64u << 20;  // the most content the module takes from a file

@@ -138,7 +138,7 @@ int outGetWrittenTime() {
 void outNothing() {}
 void outNoDialog(HWND) {}
 
-Out_Module fakeOutput = {0x10, outputDescription, 0, nullptr, nullptr, outNoDialog, outNoDialog,
+host::Out_Module fakeOutput = {0x10, outputDescription, 0, nullptr, nullptr, outNoDialog, outNoDialog,
                          outNothing, outNothing, outOpen, outClose, outWrite, outCanWrite,
                          outIsPlaying, outPause, outSetVolume, outSetPan, outFlush,
                          outGetOutputTime, outGetWrittenTime};
@@ -254,7 +254,7 @@ uint64_t nextRandom() {
   return z ^ (z >> 31);
 }
 
-void installFakeHost(In_Module* module, uint64_t seed) {
+void installFakeHost(host::In_Module* module, uint64_t seed) {
   if (!bookLock) bookLock = createLock();
   randomState = seed;
   module->hMainWindow = nullptr;

@@ -25,7 +25,7 @@ struct FakeHostTotals {
 };
 
 // Fills the host's members of the module's record: its hooks and `outMod`.
-void installFakeHost(In_Module* module, uint64_t seed);
+void installFakeHost(host::In_Module* module, uint64_t seed);
 
 // While quiet, the module must make no call that only its play thread makes (a Stop has
 // returned and no Play has been issued since).

@@ -16,6 +16,8 @@
 #include "stress_files.h"
 #include "stress_system.h"
 
+using namespace host;
+
 namespace {
 
 constexpr int kStartBoundMs = 10000;

@@ -23,6 +23,8 @@
 #include "stress_files.h"
 #include "stress_system.h"
 
+using namespace host;
+
 namespace {
 
 struct Settings {

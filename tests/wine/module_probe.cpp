@@ -15,6 +15,8 @@
 
 #include "host/host_interface.h"
 
+using namespace host;
+
 namespace {
 int fail(const char* what) {
   std::printf("module probe: %s\n", what);
