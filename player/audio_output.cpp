@@ -15,6 +15,8 @@
 
 #include "ym2608/rates.h"
 
+namespace player {
+
 namespace {
 
 constexpr int kBytesPerFrame = 4;
@@ -214,3 +216,5 @@ void closeAudioDevice() {
 }
 
 host::Out_Module* audioOutputModule() { return &audioModule; }
+
+}  // namespace player

@@ -7,9 +7,13 @@
 
 #include "host/host_interface.h"
 
+namespace player {
+
 // Opens the device through the named libao driver, or libao's default driver when the name is
 // empty. False, with the reason in error, when there is no usable device.
 bool openAudioDevice(const std::string& driverName, std::string& error);
 void closeAudioDevice();
 
 host::Out_Module* audioOutputModule();
+
+}  // namespace player

@@ -13,6 +13,8 @@
 #include "player/wav_file.h"
 #include "ym2608/rates.h"
 
+namespace player {
+
 namespace {
 
 constexpr int kBytesPerFrame = 4;
@@ -181,3 +183,5 @@ void endCapture() {
   capture.wav = nullptr;
   capture.recording = false;
 }
+
+}  // namespace player

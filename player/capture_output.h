@@ -7,6 +7,8 @@
 
 #include "host/host_interface.h"
 
+namespace player {
+
 class WavFile;
 
 struct CaptureProgress {
@@ -27,3 +29,5 @@ void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush, bool
 CaptureProgress captureProgress();
 // Detaches the WAV file; the module may go on writing, but nothing more is recorded.
 void endCapture();
+
+}  // namespace player

@@ -9,6 +9,8 @@
 #include "player/song_file.h"
 #include "song/song_ending.h"
 
+namespace player {
+
 // Songs end by default in the player: two passes of the loop and an 8 s fade.
 constexpr SongEnding kPlayerSongEnding = {2, 8};
 constexpr int kMostJobs = 64;
@@ -62,3 +64,5 @@ struct QueriedSong {
 // Asks the module for a file's title and length; when it cannot read the file, reports on
 // stderr what is wrong, named by the player's own look at the file, and returns false.
 bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song);
+
+}  // namespace player

@@ -12,6 +12,8 @@
 #include "player/text.h"
 #include "song/song_info.h"
 
+namespace player {
+
 namespace {
 
 std::string lengthText(int32_t ms) { return ms < 0 ? "none" : formatLength(ms); }
@@ -146,3 +148,5 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
   if (!standardOutputWritten()) status = 1;
   return status;
 }
+
+}  // namespace player

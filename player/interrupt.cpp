@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+namespace player {
+
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
@@ -30,3 +32,5 @@ void catchInterrupts() {
 }
 
 bool interruptRequested() { return requested != 0; }
+
+}  // namespace player

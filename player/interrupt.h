@@ -3,5 +3,9 @@
 // stopped properly.
 #pragma once
 
+namespace player {
+
 void catchInterrupts();
 bool interruptRequested();
+
+}  // namespace player

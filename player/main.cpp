@@ -17,6 +17,8 @@
 #include "player/wav_file.h"
 #include "song/later_versions.h"
 
+namespace player {
+
 namespace {
 
 const char kUsage[] =
@@ -240,7 +242,8 @@ std::string parseCommandLine(int argc, char** argv, Command& command, PlayerOpti
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The whole program, from the command line to its exit status.
+int run(int argc, char** argv) {
   holdClosedStandardOutput();
   Command command = Command::help;
   PlayerOptions options;
@@ -289,3 +292,7 @@ int main(int argc, char** argv) {
   host.initialise(captureOutputModule());
   return command == Command::render ? runRender(host, options) : runInfo(host, options);
 }
+
+}  // namespace player
+
+int main(int argc, char** argv) { return player::run(argc, argv); }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace player {
+
 namespace {
 
 // Room the player gives GetFileInfo for a title, ample for any title the module writes.
@@ -83,3 +85,5 @@ bool ModuleHost::fileInfo(const std::string& fileName, std::string& title, int& 
 }
 
 std::string defaultModulePath() { return programFolder() + moduleFileName(); }
+
+}  // namespace player

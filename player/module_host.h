@@ -7,6 +7,8 @@
 #include "host/host_interface.h"
 #include "player/system.h"
 
+namespace player {
+
 class ModuleHost {
  public:
   ModuleHost() = default;
@@ -41,3 +43,5 @@ class ModuleHost {
 // Where the module library is found: --module's path when given, else the module file in the
 // player's own folder.
 std::string defaultModulePath();
+
+}  // namespace player

@@ -7,6 +7,8 @@
 #include "platform/win32.h"
 #include "player/system.h"
 
+namespace player {
+
 namespace {
 
 const char kSection[] = "OMBRIX";
@@ -52,3 +54,5 @@ bool ModuleSettings::prepare(const std::string& userSettings, const SongEnding& 
   setEnvironmentVariable(kSettingsVariable, path_);
   return true;
 }
+
+}  // namespace player

@@ -7,6 +7,8 @@
 
 #include "song/song_ending.h"
 
+namespace player {
+
 class ModuleSettings {
  public:
   ModuleSettings() = default;
@@ -23,3 +25,5 @@ class ModuleSettings {
  private:
   std::string path_;
 };
+
+}  // namespace player

@@ -1,6 +1,8 @@
 // What the systems' output targets share: the choice of a temporary name beside a file.
 #include "player/output_target.h"
 
+namespace player {
+
 namespace {
 constexpr int kMostTemporaryNames = 1000;
 }  // namespace
@@ -16,3 +18,5 @@ FILE* createTemporaryBeside(const std::string& path, std::string& temporaryPath,
   error = "every temporary name beside it is taken";
   return nullptr;
 }
+
+}  // namespace player

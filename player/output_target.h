@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+namespace player {
+
 enum class OutputPlace { standardOutput, stream, file };
 
 struct OutputTarget {
@@ -33,3 +35,5 @@ FILE* createNewFile(const std::string& path, bool& taken, std::string& error);
 
 // Whether the two paths name the same existing file, by whatever names, links included.
 bool isSameFile(const std::string& a, const std::string& b);
+
+}  // namespace player

@@ -14,6 +14,8 @@
 #include "player/output_target.h"
 #include "player/system.h"
 
+namespace player {
+
 namespace {
 
 // As many links as the system itself follows before it gives up on a path.
@@ -104,3 +106,5 @@ bool isSameFile(const std::string& a, const std::string& b) {
   return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
+
+}  // namespace player

@@ -14,6 +14,8 @@
 
 #include "player/output_target.h"
 
+namespace player {
+
 namespace {
 
 HANDLE openToLookAt(const std::string& path) {
@@ -80,3 +82,5 @@ bool isSameFile(const std::string& a, const std::string& b) {
   CloseHandle(first);
   return same;
 }
+
+}  // namespace player

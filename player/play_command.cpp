@@ -18,6 +18,8 @@
 #include "player/system.h"
 #include "player/text.h"
 
+namespace player {
+
 namespace {
 
 constexpr int kSeekStepMs = 5000;
@@ -193,3 +195,5 @@ int runPlay(ModuleHost& host, const PlayerOptions& options) {
   closeAudioDevice();
   return status;
 }
+
+}  // namespace player

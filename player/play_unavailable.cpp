@@ -3,7 +3,11 @@
 
 #include "player/commands.h"
 
+namespace player {
+
 int runPlay(ModuleHost&, const PlayerOptions&) {
   std::fputs("ombrix: cannot play: this build has no sound output; use ombrix render\n", stderr);
   return 1;
 }
+
+}  // namespace player

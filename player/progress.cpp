@@ -7,6 +7,8 @@
 #include "player/text.h"
 #include "ym2608/rates.h"
 
+namespace player {
+
 namespace {
 
 constexpr double kFramesPerSecond = kOutputRateHz;
@@ -79,3 +81,5 @@ void JobsProgress::clear() {
   if (drawn_) std::fprintf(stderr, "\r\033[K");
   drawn_ = false;
 }
+
+}  // namespace player

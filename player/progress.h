@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace player {
+
 class Progress {
  public:
   // The bar shows when drawBar is set and stderr is a terminal.
@@ -45,3 +47,5 @@ class JobsProgress {
   bool drawing_;
   bool drawn_ = false;
 };
+
+}  // namespace player

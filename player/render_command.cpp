@@ -19,6 +19,8 @@
 #include "player/wav_file.h"
 #include "ym2608/rates.h"
 
+namespace player {
+
 namespace {
 
 constexpr int64_t kFramesPerSecond = kOutputRateHz;
@@ -232,3 +234,5 @@ int runRender(ModuleHost& host, const PlayerOptions& options) {
   }
   return status;
 }
+
+}  // namespace player

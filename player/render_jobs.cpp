@@ -13,6 +13,8 @@
 #include "player/rhythm_kit_check.h"
 #include "player/system.h"
 
+namespace player {
+
 namespace {
 
 constexpr int kRedrawMs = 100;
@@ -105,3 +107,5 @@ int runRenderJobs(const PlayerOptions& options) {
                (monotonicMicroseconds() - startUs) / 1e6);
   return interruptRequested() ? 1 : status;
 }
+
+}  // namespace player

@@ -6,6 +6,8 @@
 #include "chip/rhythm_files.h"
 #include "platform/win32.h"
 
+namespace player {
+
 namespace {
 
 constexpr DWORD kFolderCapacity = 4096;
@@ -28,3 +30,5 @@ std::string rhythmKitText(const RhythmKitCheck& check) {
   return check.complete ? "in " + check.folder
                         : "not found in " + check.folder + ": drums will be silent";
 }
+
+}  // namespace player

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+namespace player {
+
 struct RhythmKitCheck {
   std::string folder;  // the prefix the sample file names are appended to
   bool complete = false;
@@ -16,3 +18,5 @@ RhythmKitCheck checkRhythmKit(const std::string& moduleFolder, const std::string
 
 // What follows "rhythm samples ": "in FOLDER", or "not found in FOLDER: drums will be silent".
 std::string rhythmKitText(const RhythmKitCheck& check);
+
+}  // namespace player

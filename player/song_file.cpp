@@ -17,6 +17,8 @@
 #include "song/song_tags.h"
 #include "song/tick_clock.h"
 
+namespace player {
+
 namespace {
 
 SongFileFacts fault(FileProblem problem, const std::string& detail) {
@@ -218,3 +220,5 @@ const char* problemText(FileProblem problem) {
   }
   return "";
 }
+
+}  // namespace player

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace player {
+
 enum class FileProblem { none, cannotOpen, notS98, damagedCompressedData, tooLarge };
 
 struct DeviceFacts {
@@ -47,3 +49,5 @@ SongFileFacts inspectSongFile(const std::string& path);
 
 // The problem's words as the player prints them: "cannot open", "not an S98 file", ...
 const char* problemText(FileProblem problem);
+
+}  // namespace player

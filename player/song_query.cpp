@@ -5,6 +5,8 @@
 #include "player/module_host.h"
 #include "player/song_file.h"
 
+namespace player {
+
 void reportFileError(const std::string& file, const std::string& what, const std::string& detail) {
   std::fprintf(stderr, "ombrix: %s: %s%s%s\n", file.c_str(), what.c_str(),
                detail.empty() ? "" : " (", detail.empty() ? "" : (detail + ")").c_str());
@@ -28,3 +30,5 @@ bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song) {
   reportFileError(file, problemText(facts.problem), facts.detail);
   return false;
 }
+
+}  // namespace player

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace player {
+
 bool standardOutputWritten() {
   errno = 0;
   const bool flushed = std::fflush(stdout) == 0;
@@ -17,3 +19,5 @@ bool standardOutputWritten() {
   }
   return false;
 }
+
+}  // namespace player

@@ -2,6 +2,10 @@
 // is an error of the command, not a silent success.
 #pragma once
 
+namespace player {
+
 // Flushes standard output. False, with a message on standard error, when it or anything written
 // before it failed.
 bool standardOutputWritten();
+
+}  // namespace player

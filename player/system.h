@@ -9,6 +9,8 @@
 
 #include "host/host_interface.h"
 
+namespace player {
+
 // A loaded module library and the record its export handed out.
 struct LoadedModule {
   void* library = nullptr;      // the library handle; also the module's instance handle
@@ -78,3 +80,5 @@ void prepareConsoleForUtf8();
 // file the player or its module opens later takes its number (where what is printed would land),
 // and every write to it fails, as the player then reports. Nothing to do on Windows.
 void holdClosedStandardOutput();
+
+}  // namespace player

@@ -22,6 +22,8 @@
 #include "player/system.h"
 #include "player/text.h"
 
+namespace player {
+
 namespace {
 
 std::string canonicalPath(const std::string& path) {
@@ -234,3 +236,5 @@ void holdClosedStandardOutput() {
     close(held);
   }
 }
+
+}  // namespace player

@@ -14,6 +14,8 @@
 #include "host/host_interface.h"
 #include "player/system.h"
 
+namespace player {
+
 namespace {
 
 std::string canonicalPath(const std::string& path) {
@@ -230,3 +232,5 @@ std::string ansiToUtf8(const std::string& text) {
 void prepareConsoleForUtf8() { SetConsoleOutputCP(CP_UTF8); }
 
 void holdClosedStandardOutput() {}
+
+}  // namespace player

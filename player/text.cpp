@@ -5,6 +5,8 @@
 
 #include "ym2608/rates.h"
 
+namespace player {
+
 namespace {
 
 constexpr int64_t kFramesPerSecond = kOutputRateHz;
@@ -161,3 +163,5 @@ std::string utf8WithReplacements(const std::string& text) {
   }
   return out;
 }
+
+}  // namespace player

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace player {
+
 // "m:ss.mmm", minutes unbounded; a negative length gets a leading minus sign.
 std::string formatLength(int64_t ms);
 
@@ -33,3 +35,5 @@ bool parseMilliseconds(const std::string& text, int32_t& ms);
 
 // A whole number from 0 to most.
 bool parseWholeNumber(const std::string& text, int32_t most, int32_t& value);
+
+}  // namespace player

@@ -7,6 +7,8 @@
 #include "player/system.h"
 #include "ym2608/rates.h"
 
+namespace player {
+
 namespace {
 
 constexpr uint16_t kChannels = 2;
@@ -128,3 +130,5 @@ void WavFile::close() {
   }
   file_ = nullptr;
 }
+
+}  // namespace player

@@ -10,6 +10,8 @@
 
 #include "player/output_target.h"
 
+namespace player {
+
 class WavFile {
  public:
   WavFile() = default;
@@ -48,3 +50,5 @@ class WavFile {
   int64_t framesAnnounced_ = 0;
   std::string failure_;  // the system's reason for the first failed write, empty while none
 };
+
+}  // namespace player
