@@ -136,11 +136,11 @@ void configureChipFromFolder(const char* moduleFolder) {
   chipInit(kPc98ChipClockHz, kOutputRateHz, kInterpolate, rhythmFolder);
   applyVolumeSettings(iniPath);
 
-  SongEnding ending = kDefaultSongEnding;
-  ending.loopCount = numberSetting("LoopCount", kDefaultSongEnding.loopCount, iniPath);
-  ending.fadeSeconds = numberSetting("FadeSeconds", kDefaultSongEnding.fadeSeconds, iniPath);
-  songEnding = boundedSongEnding(ending);
-  setLaterVersionsRead(numberSetting(kLaterVersionsKey, 0, iniPath) != 0);
+  song::SongEnding ending = song::kDefaultSongEnding;
+  ending.loopCount = numberSetting("LoopCount", song::kDefaultSongEnding.loopCount, iniPath);
+  ending.fadeSeconds = numberSetting("FadeSeconds", song::kDefaultSongEnding.fadeSeconds, iniPath);
+  song::songEnding = song::boundedSongEnding(ending);
+  song::setLaterVersionsRead(numberSetting(kLaterVersionsKey, 0, iniPath) != 0);
 }
 
 void configureChip(HINSTANCE instance) {

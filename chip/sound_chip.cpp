@@ -53,7 +53,7 @@ void resetChip(void* context) { chipOf(context).reset(); }
 void writeChip(void* context, uint32_t address, uint32_t data) { chipOf(context).write(address, data); }
 void mixChip(void* context, int32_t* buffer, int32_t frames) { chipOf(context).mix(buffer, frames); }
 
-bool setUpChip(void* context, const SongChipSetup& setup) {
+bool setUpChip(void* context, const song::SongChipSetup& setup) {
   Ym2608Chip& chip = chipOf(context);
   chip.setSsgSides(setup.ssgMutedLeft, setup.ssgMutedRight);
   if (setup.clock == chip.clock()) return true;
@@ -67,9 +67,9 @@ void releaseChip(void* context) {
   delete static_cast<Ym2608Chip*>(context);
 }
 
-SongChip portOf(Ym2608Chip* chip);
+song::SongChip portOf(Ym2608Chip* chip);
 
-bool makeChip(void*, const SongChipSetup& setup, SongChip* made) {
+bool makeChip(void*, const song::SongChipSetup& setup, song::SongChip* made) {
   Ym2608Chip** slot = freeMadeSlot();
   if (!settings.ready || slot == nullptr) return false;
   Ym2608Chip* chip = new (std::nothrow) Ym2608Chip;
@@ -92,7 +92,7 @@ bool makeChip(void*, const SongChipSetup& setup, SongChip* made) {
 }
 
 // A null context stands for the SoundChip, which is never released.
-SongChip portOf(Ym2608Chip* chip) {
+song::SongChip portOf(Ym2608Chip* chip) {
   return {resetChip, writeChip, mixChip, chip, setUpChip, makeChip, releaseChip};
 }
 
@@ -131,6 +131,6 @@ void chipReset() { soundChip.reset(); }
 void chipWrite(uint32_t address, uint32_t data) { soundChip.write(address, data); }
 void chipMix(int32_t* buffer, int32_t frames) { soundChip.mix(buffer, frames); }
 
-SongChip soundChipPort() { return portOf(nullptr); }
+song::SongChip soundChipPort() { return portOf(nullptr); }
 
 }  // namespace chip

@@ -37,6 +37,6 @@ void chipMix(int32_t* buffer, int32_t frames);
 
 // The SoundChip as the song sees it: chipReset, chipWrite and chipMix, and for songs with other
 // devices, setting it up at another clock or with SSG sides, and making further chips like it.
-SongChip soundChipPort();
+song::SongChip soundChipPort();
 
 }  // namespace chip

@@ -8,6 +8,8 @@
 #include "song/s98_header.h"
 #include "support/s98_writer.h"
 
+using namespace song;
+
 namespace {
 uint32_t le32(const uint8_t* bytes) {
   return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |

@@ -16,6 +16,8 @@
 #include "song/song_info.h"
 #include "ym2608/rates.h"
 
+using namespace song;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const bool laterVersions = (data[0] & 0x80) != 0;

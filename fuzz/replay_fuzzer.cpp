@@ -20,6 +20,7 @@
 #include "ym2608/rates.h"
 
 using namespace chip;
+using namespace song;
 
 namespace {
 // Audio per input is bounded so that every input stays quick; renders beyond it are cut short.

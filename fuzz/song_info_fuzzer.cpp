@@ -20,6 +20,8 @@
 #include "song/song_info.h"
 #include "song_info_ops.h"
 
+using namespace song;
+
 namespace {
 constexpr int32_t kUntouchedLength = -12345;
 

@@ -53,7 +53,7 @@ void EQSet(int, char*, int) {}
 In_Module inModule = {
     0x100,            kDescription, nullptr,  nullptr, kFileExtensions,
     1,                1,            Config,   About,   Init,
-    Quit,             GetFileInfo,  InfoBox,  IsOurFile, Play,
+    Quit,             song::GetFileInfo,  InfoBox,  IsOurFile, Play,
     Pause,            UnPause,      IsPaused, Stop,    GetLength,
     GetOutputTime,    SetOutputTime, SetVolume, SetPan, nullptr,
     nullptr,          nullptr,      nullptr,  nullptr, nullptr,

@@ -73,7 +73,7 @@ uint32_t writeBlock(Out_Module* out, HANDLE event, int16_t* pcm, int bytes) {
 }
 
 // Carries out a pending seek: the output restarts at the target and the song replays up to it.
-void carryOutSeek(Song* song, Out_Module* out) {
+void carryOutSeek(song::Song* song, Out_Module* out) {
   requestFlags.fetch_and(~kSeekRequest, std::memory_order_acq_rel);
   const int32_t target = seekTarget.load(std::memory_order_relaxed);
   out->Flush(target);
@@ -82,7 +82,7 @@ void carryOutSeek(Song* song, Out_Module* out) {
 
 // After the song's end: reports it once the output has played out, then waits 10 ms at a time
 // for a request. False once a stop has been seen and the song stopped; true after a seek.
-bool waitAtEnd(Song* song, Out_Module* out, HANDLE event, bool& endReported) {
+bool waitAtEnd(song::Song* song, Out_Module* out, HANDLE event, bool& endReported) {
   for (;;) {
     const uint32_t requests = requestFlags.load(std::memory_order_acquire);
     if (requests & kStopRequest) {
@@ -103,7 +103,7 @@ bool waitAtEnd(Song* song, Out_Module* out, HANDLE event, bool& endReported) {
 }
 
 // The block loop; returns once a stop request has been seen and the song stopped.
-void playBlocks(Song* song, int16_t* pcm, int32_t blockFrames, int32_t rate, HANDLE event) {
+void playBlocks(song::Song* song, int16_t* pcm, int32_t blockFrames, int32_t rate, HANDLE event) {
   const In_Module& host = inModule;
   Out_Module* out = host.outMod;
   // The DSP hook may hand back up to twice the frames it was given: the buffer's whole room.
@@ -138,9 +138,9 @@ void playBlocks(Song* song, int16_t* pcm, int32_t blockFrames, int32_t rate, HAN
 
 DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
   char* fileName = static_cast<char*>(fileNameCopy);
-  Song* song = loadSong(fileName);
+  song::Song* song = song::loadSong(fileName);
   std::free(fileName);
-  if (song == nullptr && songsEnd(songEnding)) reportEndOfFile();
+  if (song == nullptr && song::songsEnd(song::songEnding)) reportEndOfFile();
 
   if (song != nullptr) {
     const In_Module& host = inModule;
@@ -157,8 +157,8 @@ DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
       host.SAVSAInit(maxLatencyMs, rate);
       host.VSASetInfo(rate, kChannels);
       SetThreadPriority(GetCurrentThread(), priorityFor(song->player.priorityIndex(song)));
-      const SongChip chip = chip::soundChipPort();
-      setSongChip(song, &chip);
+      const song::SongChip chip = chip::soundChipPort();
+      song::setSongChip(song, &chip);
       song->player.start(song);
       playBlocks(song, pcm, blockFrames, rate, event);
     }

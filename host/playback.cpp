@@ -69,11 +69,11 @@ int startPlayback(const char* fileName) {
   waitForPlayThreadEnd();
   requestFlags.store(0, std::memory_order_relaxed);
   pausedFlag.store(0, std::memory_order_relaxed);
-  setPlayingFile(fileName);
+  song::setPlayingFile(fileName);
 
   char title[kTitleCapacity] = "";
   int lengthMs = 0;
-  GetFileInfo(fileName, title, &lengthMs);
+  song::GetFileInfo(fileName, title, &lengthMs);
   songLengthMs.store(lengthMs, std::memory_order_relaxed);
 
   size_t nameBytes = std::strlen(fileName) + 1;
@@ -86,7 +86,7 @@ int startPlayback(const char* fileName) {
   }
   if (thread == nullptr) {
     std::free(nameCopy);
-    setPlayingFile(nullptr);
+    song::setPlayingFile(nullptr);
     OutputDebugStringA("Error Creating PlayThread");
     return 1;
   }
@@ -106,7 +106,7 @@ void stopPlayback() {
   takeWordLock(&playControlLock);
   postRequest(kStopRequestBit);
   waitForPlayThreadEnd();
-  setPlayingFile(nullptr);
+  song::setPlayingFile(nullptr);
   releaseWordLock(&playControlLock);
 }
 

@@ -12,7 +12,7 @@
 namespace player {
 
 // Songs end by default in the player: two passes of the loop and an 8 s fade.
-constexpr SongEnding kPlayerSongEnding = {2, 8};
+constexpr song::SongEnding kPlayerSongEnding = {2, 8};
 constexpr int kMostJobs = 64;
 
 struct PlayerOptions {
@@ -26,7 +26,7 @@ struct PlayerOptions {
   bool json = false;               // info: --json
   std::string audioDriver;         // play: --driver, the libao driver to use
   // render, play, info: how songs end, --loops and --fade; --strict: the module's own defaults
-  SongEnding ending = kPlayerSongEnding;
+  song::SongEnding ending = kPlayerSongEnding;
   bool strict = false;
   int jobs = 1;             // render: -j, worker processes rendering at once
   bool progressBar = true;  // render: false with --no-progress

@@ -18,8 +18,8 @@ namespace {
 
 std::string lengthText(int32_t ms) { return ms < 0 ? "none" : formatLength(ms); }
 
-std::string endingText(const SongEnding& ending) {
-  if (!songsEnd(ending)) return "endless";
+std::string endingText(const song::SongEnding& ending) {
+  if (!song::songsEnd(ending)) return "endless";
   return std::to_string(ending.loopCount) + (ending.loopCount == 1 ? " pass" : " passes") +
          " of the loop, " + std::to_string(ending.fadeSeconds) + " s fade";
 }
@@ -72,7 +72,7 @@ std::string layoutJson(const SongFileFacts& facts) {
 }
 
 void printText(const std::string& file, const std::string& title, int lengthMs,
-               const SongLengths& lengths, const SongEnding& ending, const SongFileFacts& facts,
+               const song::SongLengths& lengths, const song::SongEnding& ending, const SongFileFacts& facts,
                bool first) {
   std::printf(
       "%sfile: %s\ntitle: %s\nlength: %s\nlength_ms: %d\nfirst_pass: %s\nloop_length: %s\n"
@@ -92,7 +92,7 @@ std::string jsonFile(const std::string& file) {
 }
 
 void printJson(const std::string& file, const std::string& title, int lengthMs,
-               const SongLengths& lengths, const SongEnding& ending, const SongFileFacts& facts) {
+               const song::SongLengths& lengths, const song::SongEnding& ending, const SongFileFacts& facts) {
   const std::string loopLength = lengths.loopMs < 0 ? "null" : std::to_string(lengths.loopMs);
   const std::string loopStart = facts.loopMs < 0 ? "null" : std::to_string(facts.loopMs);
   std::printf(
@@ -101,7 +101,7 @@ void printJson(const std::string& file, const std::string& title, int lengthMs,
       "\"fade_seconds\": %d, \"form\": %s, \"loops\": %s, \"loop_ms\": %s, %s}\n",
       jsonFile(file).c_str(), jsonString(ansiToUtf8(title)).c_str(),
       jsonString(formatLength(lengthMs)).c_str(), lengthMs, lengths.firstPassMs,
-      loopLength.c_str(), ending.loopCount, songsEnd(ending) ? ending.fadeSeconds : 0,
+      loopLength.c_str(), ending.loopCount, song::songsEnd(ending) ? ending.fadeSeconds : 0,
       jsonString(facts.form).c_str(), facts.loops ? "true" : "false", loopStart.c_str(),
       layoutJson(facts).c_str());
 }
@@ -135,8 +135,8 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
       status = 1;
       continue;
     }
-    SongLengths lengths = {song.lengthMs, -1, song.lengthMs};
-    getSongLengths(file.c_str(), options.ending, &lengths);
+    song::SongLengths lengths = {song.lengthMs, -1, song.lengthMs};
+    song::getSongLengths(file.c_str(), options.ending, &lengths);
     warnAbout(file, song.facts);
     if (options.json) {
       printJson(file, song.title, song.lengthMs, lengths, options.ending, song.facts);

@@ -111,14 +111,14 @@ std::string takeStart(const std::string& value, const char* needs, PlayerOptions
 
 std::string takeLoops(const std::string& value, const char* needs, PlayerOptions& options,
                       ParseState& state) {
-  if (!parseWholeNumber(value, kMostLoopCount, options.ending.loopCount)) return needs;
+  if (!parseWholeNumber(value, song::kMostLoopCount, options.ending.loopCount)) return needs;
   state.endingGiven = true;
   return "";
 }
 
 std::string takeFade(const std::string& value, const char* needs, PlayerOptions& options,
                      ParseState& state) {
-  if (!parseWholeNumber(value, kMostFadeSeconds, options.ending.fadeSeconds)) return needs;
+  if (!parseWholeNumber(value, song::kMostFadeSeconds, options.ending.fadeSeconds)) return needs;
   state.endingGiven = true;
   return "";
 }
@@ -133,9 +133,9 @@ std::string takeDriver(const std::string& value, const char*, PlayerOptions& opt
   return "";
 }
 
-const std::string kLoopsNeeds = "--loops needs a whole number from 0 to " + std::to_string(kMostLoopCount);
+const std::string kLoopsNeeds = "--loops needs a whole number from 0 to " + std::to_string(song::kMostLoopCount);
 const std::string kFadeNeeds =
-    "--fade needs a whole number of seconds from 0 to " + std::to_string(kMostFadeSeconds);
+    "--fade needs a whole number of seconds from 0 to " + std::to_string(song::kMostFadeSeconds);
 const std::string kJobsNeeds = "-j needs a number of jobs from 1 to " + std::to_string(kMostJobs);
 
 const ValueOption kValueOptions[] = {
@@ -206,7 +206,7 @@ std::string checkCombination(Command command, PlayerOptions& options, const Pars
     return "--loops, --fade and --strict belong to render, info and play";
   if (state.endingGiven && options.strict) return "--strict plays with the module's own defaults: "
                                                   "leave out --loops and --fade";
-  if (options.strict) options.ending = kDefaultSongEnding;
+  if (options.strict) options.ending = song::kDefaultSongEnding;
   if (!options.audioDriver.empty() && command != Command::play) return "--driver belongs to play";
   if (command != Command::version && options.files.empty()) return "no file given";
   return "";
@@ -255,7 +255,7 @@ int run(int argc, char** argv) {
   }
 
   // The player's own look at files reads the versions its module is given.
-  setLaterVersionsRead(!options.strict);
+  song::setLaterVersionsRead(!options.strict);
   prepareConsoleForUtf8();
   ModuleHost host;
   std::string error;

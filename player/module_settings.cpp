@@ -41,7 +41,7 @@ ModuleSettings::~ModuleSettings() {
   if (!path_.empty()) removeFile(path_);
 }
 
-bool ModuleSettings::prepare(const std::string& userSettings, const SongEnding& ending,
+bool ModuleSettings::prepare(const std::string& userSettings, const song::SongEnding& ending,
                              bool laterVersions, std::string& error) {
   path_ = createTemporaryFile("settings", error);
   if (path_.empty()) return false;

@@ -19,7 +19,7 @@ class ModuleSettings {
   // Makes the copy of userSettings (plugin.ini beside the module; none when it does not exist)
   // with LoopCount and FadeSeconds from ending and ReadLaterVersions from laterVersions, and
   // names it to the module. False, with the reason in error, when the copy cannot be made.
-  bool prepare(const std::string& userSettings, const SongEnding& ending, bool laterVersions,
+  bool prepare(const std::string& userSettings, const song::SongEnding& ending, bool laterVersions,
                std::string& error);
 
  private:

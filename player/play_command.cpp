@@ -188,7 +188,7 @@ int runPlay(ModuleHost& host, const PlayerOptions& options) {
         continue;
       }
       if (playSong(host, file, ansiToUtf8(song.title), song.lengthMs, song.facts.loops,
-                   songsEnd(options.ending), keys) == AfterSong::quit)
+                   song::songsEnd(options.ending), keys) == AfterSong::quit)
         break;
     }
   }

@@ -97,7 +97,7 @@ namespace {
 // song of length 0 that would be nothing at all, so it plays one minute.
 int64_t framesToRender(const PlayerOptions& options, int lengthMs, bool loops) {
   if (options.haveSeconds) return options.frames;
-  if (lengthMs <= 0) return loops && !songsEnd(options.ending) ? kLoopingSongFrames : 0;
+  if (lengthMs <= 0) return loops && !song::songsEnd(options.ending) ? kLoopingSongFrames : 0;
   int64_t remainingMs = options.haveStart ? int64_t(lengthMs) - options.startMs : lengthMs;
   return remainingMs > 0 ? remainingMs * kFramesPerSecond / 1000 : 0;
 }

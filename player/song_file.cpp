@@ -30,27 +30,27 @@ SongFileFacts fault(FileProblem problem, const std::string& detail) {
 
 // Walks the stream from dataOffset to its end: where the loop offset falls in it, and whether
 // the end is an end command or the end of the image.
-void walkStream(const uint8_t* image, uint32_t length, const S98Header& header,
-                const S98Layout& layout, SongFileFacts& facts) {
-  const TickClock clock = makeTickClock(layout.tickNumerator, layout.tickDenominator);
+void walkStream(const uint8_t* image, uint32_t length, const song::S98Header& header,
+                const song::S98Layout& layout, SongFileFacts& facts) {
+  const song::TickClock clock = song::makeTickClock(layout.tickNumerator, layout.tickDenominator);
   uint64_t ticks = 0;
   uint32_t offset = header.dataOffset;
   bool loopReached = false;
   for (;;) {
     if (header.loopOffset != 0 && offset == header.loopOffset && !loopReached) {
       loopReached = true;
-      facts.loopMs = msAtTick(clock, ticks);
+      facts.loopMs = song::msAtTick(clock, ticks);
     }
-    const StreamCommand command = readStreamCommand(image, length, offset, layout.deviceCount,
+    const song::StreamCommand command = song::readStreamCommand(image, length, offset, layout.deviceCount,
                                                     int32_t(clock.maxWaitTicks));
-    if (command.kind == StreamCommandKind::end) break;
-    if (command.kind == StreamCommandKind::wait) ticks += uint64_t(command.ticks);
+    if (command.kind == song::StreamCommandKind::end) break;
+    if (command.kind == song::StreamCommandKind::wait) ticks += uint64_t(command.ticks);
     offset = command.next;
   }
   // Every byte that is no command of the stream ends it; a write or a wait that the image cuts
   // off reads as an end too, and so does running out of image.
   facts.cutOff = offset >= length || image[offset] < 2 * layout.deviceCount ||
-                 image[offset] == kS98WaitTicks;
+                 image[offset] == song::kS98WaitTicks;
   facts.loopOffset = header.loopOffset;
   facts.loopOutsideStream = header.loopOffset != 0 && !loopReached;
 }
@@ -68,27 +68,27 @@ bool sameAsciiName(const std::string& a, const std::string& b) {
 
 // The tag text of a block as UTF-8: as it stands in a UTF-8 block, converted from the system's
 // multibyte code page otherwise.
-std::string tagText(const S98TagBlock& block, const char* text, uint32_t length) {
+std::string tagText(const song::S98TagBlock& block, const char* text, uint32_t length) {
   const std::string bytes(text, length);
   return block.utf8 ? utf8WithReplacements(bytes) : ansiToUtf8(bytes);
 }
 
 // Version, tick, devices and tags.
-void describeLayout(const uint8_t* image, uint32_t length, const S98Header& header,
-                    const S98Layout& layout, SongFileFacts& facts) {
+void describeLayout(const uint8_t* image, uint32_t length, const song::S98Header& header,
+                    const song::S98Layout& layout, SongFileFacts& facts) {
   facts.version = layout.version;
   facts.tickNumerator = layout.tickNumerator;
   facts.tickDenominator = layout.tickDenominator;
   for (uint32_t i = 0; i < layout.deviceCount; ++i) {
-    const S98Device& device = layout.devices[i];
-    facts.devices.push_back({device.type, s98DeviceName(device.type), device.clock, device.panning,
-                             planDevice(device).role == DeviceRole::skipped});
+    const song::S98Device& device = layout.devices[i];
+    facts.devices.push_back({device.type, song::s98DeviceName(device.type), device.clock, device.panning,
+                             song::planDevice(device).role == song::DeviceRole::skipped});
   }
-  S98TagBlock block;
-  if (!findS98TagsInImage(image, length, layout.version, header.titleOffset, block)) return;
+  song::S98TagBlock block;
+  if (!song::findS98TagsInImage(image, length, layout.version, header.titleOffset, block)) return;
   uint32_t at = 0;
-  S98Tag tag;
-  while (nextS98Tag(block, at, tag)) {
+  song::S98Tag tag;
+  while (song::nextS98Tag(block, at, tag)) {
     const std::string name = tagText(block, tag.name, tag.nameLength);
     bool repeated = false;
     for (const auto& earlier : facts.tags) repeated = repeated || sameAsciiName(earlier.first, name);
@@ -99,21 +99,21 @@ void describeLayout(const uint8_t* image, uint32_t length, const S98Header& head
 std::string megabytes(uint32_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 // What kept the file from being read, in the player's words.
-SongFileFacts fileFault(SongFileFault fileFault) {
+SongFileFacts fileFault(song::SongFileFault fileFault) {
   switch (fileFault) {
-    case SongFileFault::none:
-    case SongFileFault::cannotRead:
+    case song::SongFileFault::none:
+    case song::SongFileFault::cannotRead:
       break;
-    case SongFileFault::cannotOpen:
+    case song::SongFileFault::cannotOpen:
       return fault(FileProblem::cannotOpen, errno != 0 ? std::strerror(errno) : "cannot open");
-    case SongFileFault::tooLarge:
+    case song::SongFileFault::tooLarge:
       return fault(FileProblem::tooLarge,
-                   "its content is larger than " + megabytes(kMaxSongContentBytes));
-    case SongFileFault::damagedGzip:
+                   "its content is larger than " + megabytes(song::kMaxSongContentBytes));
+    case song::SongFileFault::damagedGzip:
       return fault(FileProblem::damagedCompressedData, "the gzip data is damaged or cut off");
-    case SongFileFault::shortGzip:
+    case song::SongFileFault::shortGzip:
       return fault(FileProblem::notS98, "the gzip content is too short");
-    case SongFileFault::noS98InGzip:
+    case song::SongFileFault::noS98InGzip:
       return fault(FileProblem::notS98, "the gzip content holds no S98 file");
   }
   return fault(FileProblem::cannotOpen, "read error");
@@ -129,52 +129,52 @@ std::string unreadVersionText(unsigned char mark) {
 }
 
 // The problem of an image that did not open, in the player's words.
-SongFileFacts imageFault(S98ImageFault imageFault, const S98Image& image) {
+SongFileFacts imageFault(song::S98ImageFault imageFault, const song::S98Image& image) {
   switch (imageFault) {
-    case S98ImageFault::none:
+    case song::S98ImageFault::none:
       break;
-    case S98ImageFault::file:
+    case song::S98ImageFault::file:
       return fileFault(image.fileFault);
-    case S98ImageFault::empty:
+    case song::S98ImageFault::empty:
       return fault(FileProblem::notS98, "the file is empty");
-    case S98ImageFault::noHeader:
+    case song::S98ImageFault::noHeader:
       return fault(FileProblem::notS98, "no S98 header");
-    case S98ImageFault::shortHeader:
+    case song::S98ImageFault::shortHeader:
       return fault(FileProblem::notS98, "shorter than an S98 header");
-    case S98ImageFault::unreadVersion:
+    case song::S98ImageFault::unreadVersion:
       return fault(FileProblem::notS98, unreadVersionText(image.header.magic[3]));
-    case S98ImageFault::brokenLayout:
-      return fault(FileProblem::notS98, "its S98 version " + std::to_string(s98Version(image.header)) +
+    case song::S98ImageFault::brokenLayout:
+      return fault(FileProblem::notS98, "its S98 version " + std::to_string(song::s98Version(image.header)) +
                                             " header points outside the file");
-    case S98ImageFault::imageTooLarge:
+    case song::S98ImageFault::imageTooLarge:
       return fault(FileProblem::tooLarge,
-                   "its zlib image is larger than " + megabytes(kMaxSongContentBytes));
-    case S98ImageFault::damagedImage:
+                   "its zlib image is larger than " + megabytes(song::kMaxSongContentBytes));
+    case song::S98ImageFault::damagedImage:
       return fault(FileProblem::damagedCompressedData,
                    "the zlib image is damaged or larger than its header says");
   }
   return SongFileFacts();
 }
 
-std::string formName(const S98Image& image) {
+std::string formName(const song::S98Image& image) {
   std::string outer;
   switch (image.form) {
-    case SongFileForm::plain:
+    case song::SongFileForm::plain:
       outer = "plain";
       break;
-    case SongFileForm::gzip:
+    case song::SongFileForm::gzip:
       outer = "gzip";
       break;
-    case SongFileForm::tarGzip:
+    case song::SongFileForm::tarGzip:
       outer = "tar.gz";
       break;
   }
   if (!image.zlibImage) return outer;
-  return image.form == SongFileForm::plain ? "zlib image" : outer + ", zlib image";
+  return image.form == song::SongFileForm::plain ? "zlib image" : outer + ", zlib image";
 }
 
 // The facts of an image that opened: its form, layout and tags, and a walk of its stream.
-SongFileFacts describeImage(const S98Image& image) {
+SongFileFacts describeImage(const song::S98Image& image) {
   SongFileFacts facts;
   facts.form = formName(image);
   describeLayout(image.bytes, image.length, image.header, image.layout, facts);
@@ -197,10 +197,10 @@ SongFileFacts inspectSongFile(const std::string& path) {
       break;
   }
   errno = 0;
-  S98Image image;
-  const S98ImageFault result = readS98Image(path.c_str(), laterVersionsRead(), &image);
+  song::S98Image image;
+  const song::S98ImageFault result = readS98Image(path.c_str(), song::laterVersionsRead(), &image);
   SongFileFacts facts =
-      result == S98ImageFault::none ? describeImage(image) : imageFault(result, image);
+      result == song::S98ImageFault::none ? describeImage(image) : imageFault(result, image);
   std::free(image.bytes);
   return facts;
 }

@@ -3,6 +3,8 @@
 
 #include "song/s98_header.h"
 
+namespace song {
+
 namespace {
 constexpr uint32_t kWriteLength = 3;  // command byte, register, data
 
@@ -62,3 +64,5 @@ StreamCommand boundInstant(const StreamCommand& command, uint32_t offset, bool e
   ++writesInInstant;
   return command;
 }
+
+}  // namespace song

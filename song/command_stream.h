@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace song {
+
 // A wait of more ticks than this would give a frame count (441 a tick) beyond the signed 32-bit
 // range, so every wait is clamped to it: about 13.5 hours, far past any logged pause.
 constexpr int32_t kMaxWaitTicks = INT32_MAX / 441;
@@ -44,3 +46,5 @@ StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t 
 // kMaxWritesPerInstant reads as an end byte that stays where it is, as a stream cut off there does.
 StreamCommand boundInstant(const StreamCommand& command, uint32_t offset, bool endsInstant,
                            uint32_t& writesInInstant);
+
+}  // namespace song

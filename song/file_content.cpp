@@ -21,6 +21,8 @@
 
 #include "platform/regular_file.h"
 
+namespace song {
+
 namespace {
 constexpr uint32_t kGzipGrowthStep = 0x4000;
 constexpr uint32_t kMinimumGzipContent = 16;
@@ -142,3 +144,5 @@ SongFileFault readSongFile(const char* fileName, SongFileContent* content) {
   if (gzip) fault = unwrapGzip(fileName, content);
   return fault == SongFileFault::none ? fault : fail(content, fault);
 }
+
+}  // namespace song

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace song {
+
 // The most bytes a song's content may hold in any form: the file as read, its gzip content and
 // an inflated image alike. Real songs hold a few MB; a file beyond this is refused as damaged,
 // so that no file can make a load take more memory or time than this much content costs.
@@ -31,3 +33,5 @@ struct SongFileContent {
 // tar header block dropped when the S98 file is the first member of a tar archive (the rest of
 // the archive then follows it). On any fault nothing is left allocated or open.
 SongFileFault readSongFile(const char* fileName, SongFileContent* content);
+
+}  // namespace song

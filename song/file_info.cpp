@@ -14,6 +14,8 @@
 #include "platform/word_lock.h"
 #include "song/song_info.h"
 
+namespace song {
+
 volatile LONG infoLock = 1;
 char currentFile[kCurrentFileCapacity] = "";
 char playingFile[kCurrentFileCapacity] = "";
@@ -56,3 +58,5 @@ void setPlayingFile(const char* fileName) {
   }
   releaseInfoLock();
 }
+
+}  // namespace song

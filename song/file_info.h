@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/win32.h"
 
+namespace song {
+
 // Room for a file name with its zero byte, and the room assumed for every title buffer handed
 // to GetFileInfo: the host passes none, and Play's own buffer holds 256 bytes.
 constexpr int kCurrentFileCapacity = 256;
@@ -23,3 +25,5 @@ void OMBRIX_CDECL GetFileInfo(const char* fileName, char* title, int* lengthMs);
 // Names the file playing from now on; null when playback has stopped. A name that does not fit
 // leaves none named, so that a question without a name is answered as when nothing plays.
 void setPlayingFile(const char* fileName);
+
+}  // namespace song

@@ -5,9 +5,13 @@
 #pragma once
 #include <atomic>
 
+namespace song {
+
 inline std::atomic<bool> laterVersionsSetting{false};
 
 inline void setLaterVersionsRead(bool on) {
   laterVersionsSetting.store(on, std::memory_order_relaxed);
 }
 inline bool laterVersionsRead() { return laterVersionsSetting.load(std::memory_order_relaxed); }
+
+}  // namespace song

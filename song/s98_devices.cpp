@@ -8,6 +8,8 @@
 // channel k right; OPN: the same for its SSG, bit 6 its FM left, bit 7 its FM right.
 #include "song/s98_devices.h"
 
+namespace song {
+
 namespace {
 
 struct RoleOfType {
@@ -99,3 +101,5 @@ int deviceStartWrites(const DevicePlan& plan, ChipWrite* writes) {
   }
   return 0;
 }
+
+}  // namespace song

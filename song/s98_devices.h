@@ -8,6 +8,8 @@
 #include "song/s98_layout.h"
 #include "song/song_chip.h"
 
+namespace song {
+
 enum class DeviceRole : uint8_t { skipped, opna, opn, psg };
 
 struct DevicePlan {
@@ -34,3 +36,5 @@ struct ChipWrite {
   uint32_t data;
 };
 int deviceStartWrites(const DevicePlan& plan, ChipWrite* writes);
+
+}  // namespace song

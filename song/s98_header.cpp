@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace song {
+
 namespace {
 uint32_t readLe32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -20,3 +22,5 @@ S98Header decodeS98Header(const uint8_t* bytes) {
   header.loopOffset = readLe32(bytes + 24);
   return header;
 }
+
+}  // namespace song

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace song {
+
 struct S98Header {
   uint8_t magic[4];       // "S98" and the version character: '0', or '1' to '3' (s98_layout.h)
   uint32_t unread4;       // version 0: not read, the tick is always 10 ms; later: tick numerator
@@ -24,3 +26,5 @@ constexpr uint8_t kS98WaitOneTick = 0xFF;
 
 // Decodes the little-endian header fields from the first 28 bytes of an image.
 S98Header decodeS98Header(const uint8_t* bytes);
+
+}  // namespace song

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace song {
+
 namespace {
 
 S98ImageFault fail(S98Image* image, S98ImageFault fault) {
@@ -81,3 +83,5 @@ S98ImageFault readS98Image(const char* fileName, bool laterVersions, S98Image* i
   const S98ImageFault fault = openImage(fileName, laterVersions, image);
   return fault == S98ImageFault::none ? fault : fail(image, fault);
 }
+
+}  // namespace song

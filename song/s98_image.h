@@ -9,6 +9,8 @@
 #include "song/s98_header.h"
 #include "song/s98_layout.h"
 
+namespace song {
+
 enum class S98ImageFault {
   none,
   file,           // the file could not be read: `fileFault` says why
@@ -35,3 +37,5 @@ struct S98Image {
 // a fault nothing is left allocated or open; `form`, `zlibImage` and `header` still tell what
 // was known by then.
 S98ImageFault readS98Image(const char* fileName, bool laterVersions, S98Image* image);
+
+}  // namespace song

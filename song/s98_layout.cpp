@@ -5,6 +5,8 @@
 
 #include "song/tick_clock.h"
 
+namespace song {
+
 namespace {
 
 uint32_t readLe32(const uint8_t* p) {
@@ -101,3 +103,5 @@ const char* s98DeviceName(uint32_t type) {
   }
   return "unknown";
 }
+
+}  // namespace song

@@ -6,6 +6,8 @@
 
 #include "song/s98_header.h"
 
+namespace song {
+
 // Device types as the device entries number them.
 enum class S98DeviceType : uint32_t {
   none = 0,
@@ -57,3 +59,5 @@ S98Layout version0S98Layout();
 
 // "OPNA (YM2608)", "PSG (AY-3-8910)", ..., or "unknown" for a type no entry defines.
 const char* s98DeviceName(uint32_t type);
+
+}  // namespace song

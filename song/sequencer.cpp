@@ -37,6 +37,8 @@
 #include "ym2608/rates.h"
 #include "ym2608/saturate.h"
 
+namespace song {
+
 namespace {
 constexpr int32_t kSongEnded = -1;
 constexpr int32_t kPriorityNormal = 3;
@@ -348,3 +350,5 @@ void setSequencerEntries(SongPlayer* player) {
   player->priorityIndex = songPriorityIndex;
   player->hasEnded = songHasEnded;
 }
+
+}  // namespace song

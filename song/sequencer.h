@@ -2,6 +2,8 @@
 #pragma once
 #include "song/song.h"
 
+namespace song {
+
 // Fills the entries start, stop, render, seek, position, sampleRate and priorityIndex.
 void setSequencerEntries(SongPlayer* player);
 
@@ -13,3 +15,5 @@ void setSongChip(Song* song, const SongChip* chip);
 // Releases the chips made for the song's devices and sets the handed chip up for a version 0
 // song again; the song keeps playing nothing until its next start. Stop and destroy call it.
 void releaseSongDevices(Song* song);
+
+}  // namespace song

@@ -10,6 +10,8 @@
 #include "song/tick_clock.h"
 #include "ym2608/rates.h"
 
+namespace song {
+
 struct Song;
 
 // The operation entries through which every user drives a song; each takes the song first.
@@ -68,3 +70,5 @@ Song* loadSongReading(const char* fileName, bool laterVersions);
 // sequencer renders in it.
 constexpr int32_t kMsPerTick = 10;
 constexpr int32_t kFramesPerTick = kOutputRateHz * kMsPerTick / 1000;
+
+}  // namespace song

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace song {
+
 // What a song asks of a chip for one of its devices.
 struct SongChipSetup {
   uint32_t clock;         // the OPN-equivalent clock: 3993600 Hz for a PC-98 OPNA
@@ -37,3 +39,5 @@ struct SongChip {
   // Frees a chip that makeChip made; called with the made chip's own context.
   void (*release)(void* context);
 };
+
+}  // namespace song

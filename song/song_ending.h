@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace song {
+
 struct SongEnding {
   // End bytes a looping song reaches before its fade begins; 0: it loops for ever and nothing
   // ends but a song without a loop, which then plays silence.
@@ -35,3 +37,5 @@ inline SongEnding boundedSongEnding(SongEnding ending) {
 
 // Whether songs with this setting end and have the end reported to the host.
 inline bool songsEnd(const SongEnding& ending) { return ending.loopCount > 0; }
+
+}  // namespace song

@@ -18,6 +18,8 @@
 #include "song/command_stream.h"
 #include "song/song_tags.h"
 
+namespace song {
+
 namespace {
 // Bytes of the character at `text`, of which `available` bytes may be read; 0 at a zero byte.
 size_t characterLength(const char* text, size_t available) {
@@ -191,3 +193,5 @@ int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, in
   loaded->player.destroy(loaded);
   return 1;
 }
+
+}  // namespace song

@@ -4,6 +4,8 @@
 
 #include "song/song.h"
 
+namespace song {
+
 // Loads the file, writes its title into `title` (at most `titleCapacity` bytes with the zero
 // byte) and its full length in ms (SongLengths) into `lengthMs`, and destroys the song again. A stored title
 // replaces what `title` held; with none, " [ ", the file's own name and "]" are appended to it.
@@ -32,3 +34,5 @@ bool getSongLengths(const char* fileName, const SongEnding& ending, SongLengths*
 // walk keeps the sequencer's bounds: a stream leaving the image ends there, and a length beyond
 // INT32_MAX ms is given as INT32_MAX.
 int32_t measureSongLength(const Song* song);
+
+}  // namespace song

@@ -8,6 +8,8 @@
 #include "song/sequencer.h"
 #include "song/song.h"
 
+namespace song {
+
 namespace {
 
 void destroySong(Song* handle) {
@@ -42,3 +44,5 @@ Song* loadSongReading(const char* fileName, bool laterVersionsToo) {
   song->player.destroy = destroySong;
   return song;
 }
+
+}  // namespace song

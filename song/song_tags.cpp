@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace song {
+
 namespace {
 
 const char kTagMark[] = "[S98]";
@@ -79,3 +81,5 @@ bool findS98TagValue(const S98TagBlock& block, const char* name, S98Tag& tag) {
   }
   return false;
 }
+
+}  // namespace song

@@ -6,6 +6,8 @@
 
 #include "song/song.h"
 
+namespace song {
+
 struct S98TagBlock {
   const char* text;  // the first line
   uint32_t length;   // bytes up to the zero byte or the image's end
@@ -35,3 +37,5 @@ bool nextS98Tag(const S98TagBlock& block, uint32_t& at, S98Tag& tag);
 // The value of the tag named `name` (compared without regard to ASCII case): false when the
 // block has none, or only an empty one.
 bool findS98TagValue(const S98TagBlock& block, const char* name, S98Tag& tag);
+
+}  // namespace song

@@ -5,6 +5,8 @@
 
 #include "song/song.h"
 
+namespace song {
+
 namespace {
 
 struct Wide {
@@ -85,3 +87,5 @@ bool waitEndsInstant(const TickClock& clock, uint64_t ticks, uint64_t waitTicks)
   return framesAtTick(clock, ticks + waitTicks) / kFramesPerTick >
          framesAtTick(clock, ticks) / kFramesPerTick;
 }
+
+}  // namespace song

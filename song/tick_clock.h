@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace song {
+
 struct TickClock {
   uint32_t numerator;    // seconds of one tick: numerator / denominator, both above 0
   uint32_t denominator;
@@ -32,3 +34,5 @@ int64_t framesAtTick(const TickClock& clock, uint64_t ticks);
 bool waitEndsInstant(const TickClock& clock, uint64_t ticks, uint64_t waitTicks);
 // Milliseconds from time 0 to the end of `ticks` ticks, at most INT32_MAX.
 int32_t msAtTick(const TickClock& clock, uint64_t ticks);
+
+}  // namespace song

@@ -15,6 +15,7 @@
 #include "ym2608/sine_voice.h"
 
 using namespace chip;
+using namespace song;
 
 namespace {
 

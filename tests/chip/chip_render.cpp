@@ -4,6 +4,8 @@
 #include "song/command_stream.h"
 #include "song/song.h"
 
+using namespace song;
+
 std::vector<int32_t> replayS98IntoChip(const std::string& path) {
   std::vector<int32_t> out;
   Song* song = loadSong(path.c_str());

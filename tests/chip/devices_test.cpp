@@ -16,6 +16,7 @@
 #include "ym2608/sine_voice.h"
 
 using namespace chip;
+using namespace song;
 
 namespace {
 

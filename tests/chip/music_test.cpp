@@ -14,6 +14,7 @@
 #include "support/shared_data.h"
 
 using namespace chip;
+using namespace song;
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "ym2608/resampler.h"
 
 using namespace chip;
+using namespace song;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "recording_chip_setup.h"
 
 using namespace chip;
+using namespace song;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "support/s98_writer.h"
 
 using namespace host;
+using namespace song;
 
 namespace {
 

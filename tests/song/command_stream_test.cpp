@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using namespace song;
+
 namespace {
 struct StreamCase {
   const char* name;

@@ -14,6 +14,8 @@
 #include "support/s98_later.h"
 #include "support/s98_writer.h"
 
+using namespace song;
+
 namespace {
 struct CountingChip {
   int64_t writes = 0;

@@ -15,6 +15,8 @@
 #include "support/s98_later.h"
 #include "support/s98_writer.h"
 
+using namespace song;
+
 namespace {
 using Events = std::vector<ChipEvent>;
 

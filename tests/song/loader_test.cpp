@@ -11,6 +11,8 @@
 #include "song_folder.h"
 #include "support/s98_writer.h"
 
+using namespace song;
+
 namespace {
 Bytes imageOf(const Song* song) {
   return Bytes(song->songImage, song->songImage + song->imageLength);

@@ -44,6 +44,6 @@ void recordMix(void* context, int32_t* buffer, int32_t frames) {
 std::vector<ChipEvent> RecordingChip::mixes() const { return eventsOf(events, ChipEvent::mix); }
 std::vector<ChipEvent> RecordingChip::writes() const { return eventsOf(events, ChipEvent::write); }
 
-SongChip RecordingChip::port() {
+song::SongChip RecordingChip::port() {
   return {recordReset, recordWrite, recordMix, this, nullptr, nullptr, nullptr};
 }

@@ -39,5 +39,5 @@ struct RecordingChip {
   std::vector<ChipEvent> mixes() const;
   std::vector<ChipEvent> writes() const;
   // This chip as a song's chip; it must outlive the songs it is handed to.
-  SongChip port();
+  song::SongChip port();
 };

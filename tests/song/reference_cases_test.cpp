@@ -17,6 +17,8 @@
 #include "support/s98_writer.h"
 #include "support/shared_data.h"
 
+using namespace song;
+
 namespace {
 // Case name to length in ms, from the index's rows "| `name` | 1.00 s | ...".
 std::map<std::string, int32_t> indexedLengths() {

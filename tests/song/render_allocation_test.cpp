@@ -11,6 +11,8 @@
 #include "song_folder.h"
 #include "support/s98_writer.h"
 
+using namespace song;
+
 namespace {
 TEST(RenderAllocation, BusySongRendersAndSeeksWithoutAllocating) {
   S98Writer writer;

@@ -11,6 +11,8 @@
 #include "song/song.h"
 #include "support/s98_writer.h"
 
+using namespace song;
+
 namespace {
 using Events = std::vector<ChipEvent>;
 using Samples = std::vector<int16_t>;

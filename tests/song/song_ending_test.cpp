@@ -10,6 +10,8 @@
 #include "song/song_info.h"
 #include "support/s98_writer.h"
 
+using namespace song;
+
 namespace {
 using Events = std::vector<ChipEvent>;
 using Samples = std::vector<int16_t>;
@@ -23,7 +25,7 @@ class SongEnding : public testing::Test {
   void TearDown() override {
     for (Song* song : songs_) song->player.destroy(song);
   }
-  Song* load(const Bytes& image, ::SongEnding ending) {
+  Song* load(const Bytes& image, song::SongEnding ending) {
     TempFile file = writeS98(image);
     Song* song = loadSong(file.path().c_str());
     if (song == nullptr) return nullptr;
@@ -33,7 +35,7 @@ class SongEnding : public testing::Test {
     setSongChip(song, &chip);
     return song;
   }
-  Song* play(const Bytes& image, ::SongEnding ending) {
+  Song* play(const Bytes& image, song::SongEnding ending) {
     Song* song = load(image, ending);
     if (song != nullptr) song->player.start(song);
     recordingChip.events.clear();
@@ -64,7 +66,7 @@ TEST_F(SongEnding, LengthsAndRenderedTimeFollowTheArithmetic) {
   struct Case {
     const char* what;
     Bytes image;
-    ::SongEnding ending;
+    song::SongEnding ending;
     SongLengths lengths;
   };
   const Case cases[] = {

@@ -10,6 +10,8 @@
 #include "song_folder.h"
 #include "support/s98_writer.h"
 
+using namespace song;
+
 namespace {
 const Bytes kUntitled = S98Writer().wait(1).end().image();
 

@@ -11,6 +11,7 @@
 #include "song/song.h"
 
 using namespace compose;
+using namespace song;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "ym2608/ym2608.h"
 
 using namespace chip;
+using namespace song;
 
 namespace {
 
