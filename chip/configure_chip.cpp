@@ -133,7 +133,7 @@ void configureChipFromFolder(const char* moduleFolder) {
 
   char rhythmFolder[kPathCapacity];
   rhythmFolderSetting(defaultFolder, iniPath, rhythmFolder);
-  chipInit(kPc98ChipClockHz, kOutputRateHz, kInterpolate, rhythmFolder);
+  chipInit(ym2608::kPc98ChipClockHz, ym2608::kOutputRateHz, kInterpolate, rhythmFolder);
   applyVolumeSettings(iniPath);
 
   song::SongEnding ending = song::kDefaultSongEnding;

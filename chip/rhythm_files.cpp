@@ -12,7 +12,7 @@ namespace chip {
 
 namespace {
 
-const char* const kInstrumentFileNames[kRhythmInstruments] = {
+const char* const kInstrumentFileNames[ym2608::kRhythmInstruments] = {
     "2608_BD.WAV", "2608_SD.WAV", "2608_TOP.WAV", "2608_HH.WAV", "2608_TOM.WAV", "2608_RIM.WAV"};
 const char kRimShotFallback[] = "2608_RYM.WAV";
 
@@ -35,22 +35,22 @@ FILE* openInFolder(const char* folder, const char* name) {
   return file;
 }
 
-bool loadFile(FILE* file, RhythmSample* out) {
+bool loadFile(FILE* file, ym2608::RhythmSample* out) {
   if (std::fseek(file, 0, SEEK_END) != 0) return false;
   long end = std::ftell(file);
   if (end < 0) return false;
-  WavBytes source{static_cast<size_t>(end), readFromFile, file};
-  return parseRhythmWav(source, out);
+  ym2608::WavBytes source{static_cast<size_t>(end), readFromFile, file};
+  return ym2608::parseRhythmWav(source, out);
 }
 
 }  // namespace
 
-bool rhythmKitLoad(RhythmKit* kit, const char* folder) {
+bool rhythmKitLoad(ym2608::RhythmKit* kit, const char* folder) {
   std::memset(kit, 0, sizeof *kit);
   if (!folder) folder = "";
-  for (int instrument = 0; instrument < kRhythmInstruments; ++instrument) {
+  for (int instrument = 0; instrument < ym2608::kRhythmInstruments; ++instrument) {
     FILE* file = openInFolder(folder, kInstrumentFileNames[instrument]);
-    if (!file && instrument == kRhythmInstruments - 1) file = openInFolder(folder, kRimShotFallback);
+    if (!file && instrument == ym2608::kRhythmInstruments - 1) file = openInFolder(folder, kRimShotFallback);
     bool loaded = file && loadFile(file, &kit->samples[instrument]);
     if (file) std::fclose(file);
     if (!loaded) {

@@ -19,34 +19,34 @@ struct ChipSettings {
   uint32_t outputRate;
   bool interpolate;
   int32_t fm, ssg, rhythmTotal, adpcm;
-  int32_t rhythm[kRhythmInstruments];
+  int32_t rhythm[ym2608::kRhythmInstruments];
 };
 
-Ym2608Chip soundChip;
+ym2608::Ym2608Chip soundChip;
 ChipSettings settings{};
 // The chips made and not yet released, so that a new chip at the same clock as one of them (or
 // as the SoundChip) copies its resampler. Chips are made and released on one thread, the one
 // that starts and stops songs.
 constexpr int kMostMadeChips = 64;
-Ym2608Chip* madeChips[kMostMadeChips];
+ym2608::Ym2608Chip* madeChips[kMostMadeChips];
 
-const Ym2608Chip* modelFor(uint32_t clock) {
+const ym2608::Ym2608Chip* modelFor(uint32_t clock) {
   if (soundChip.sharesRates(clock, settings.outputRate, settings.interpolate)) return &soundChip;
-  for (Ym2608Chip* chip : madeChips) {
+  for (ym2608::Ym2608Chip* chip : madeChips) {
     if (chip && chip->sharesRates(clock, settings.outputRate, settings.interpolate)) return chip;
   }
   return nullptr;
 }
 
-Ym2608Chip** freeMadeSlot() {
-  for (Ym2608Chip*& slot : madeChips) {
+ym2608::Ym2608Chip** freeMadeSlot() {
+  for (ym2608::Ym2608Chip*& slot : madeChips) {
     if (slot == nullptr) return &slot;
   }
   return nullptr;
 }
 
-Ym2608Chip& chipOf(void* context) {
-  return context ? *static_cast<Ym2608Chip*>(context) : soundChip;
+ym2608::Ym2608Chip& chipOf(void* context) {
+  return context ? *static_cast<ym2608::Ym2608Chip*>(context) : soundChip;
 }
 
 void resetChip(void* context) { chipOf(context).reset(); }
@@ -54,28 +54,28 @@ void writeChip(void* context, uint32_t address, uint32_t data) { chipOf(context)
 void mixChip(void* context, int32_t* buffer, int32_t frames) { chipOf(context).mix(buffer, frames); }
 
 bool setUpChip(void* context, const song::SongChipSetup& setup) {
-  Ym2608Chip& chip = chipOf(context);
+  ym2608::Ym2608Chip& chip = chipOf(context);
   chip.setSsgSides(setup.ssgMutedLeft, setup.ssgMutedRight);
   if (setup.clock == chip.clock()) return true;
   return chip.setClock(setup.clock);
 }
 
 void releaseChip(void* context) {
-  for (Ym2608Chip*& slot : madeChips) {
+  for (ym2608::Ym2608Chip*& slot : madeChips) {
     if (slot == context) slot = nullptr;
   }
-  delete static_cast<Ym2608Chip*>(context);
+  delete static_cast<ym2608::Ym2608Chip*>(context);
 }
 
-song::SongChip portOf(Ym2608Chip* chip);
+song::SongChip portOf(ym2608::Ym2608Chip* chip);
 
 bool makeChip(void*, const song::SongChipSetup& setup, song::SongChip* made) {
-  Ym2608Chip** slot = freeMadeSlot();
+  ym2608::Ym2608Chip** slot = freeMadeSlot();
   if (!settings.ready || slot == nullptr) return false;
-  Ym2608Chip* chip = new (std::nothrow) Ym2608Chip;
+  ym2608::Ym2608Chip* chip = new (std::nothrow) ym2608::Ym2608Chip;
   if (chip == nullptr) return false;
-  RhythmKit kit{};
-  rhythmKitCopy(soundChip.kit(), &kit);  // without memory for it the rhythm stays silent
+  ym2608::RhythmKit kit{};
+  ym2608::rhythmKitCopy(soundChip.kit(), &kit);  // without memory for it the rhythm stays silent
   if (!chip->init(setup.clock, settings.outputRate, settings.interpolate, &kit, modelFor(setup.clock))) {
     delete chip;
     return false;
@@ -84,7 +84,7 @@ bool makeChip(void*, const song::SongChipSetup& setup, song::SongChip* made) {
   chip->setFmVolume(settings.fm);
   chip->setSsgVolume(settings.ssg);
   chip->setRhythmTotalVolume(settings.rhythmTotal);
-  for (int32_t i = 0; i < kRhythmInstruments; ++i) chip->setRhythmVolume(i, settings.rhythm[i]);
+  for (int32_t i = 0; i < ym2608::kRhythmInstruments; ++i) chip->setRhythmVolume(i, settings.rhythm[i]);
   chip->setAdpcmVolume(settings.adpcm);
   chip->setSsgSides(setup.ssgMutedLeft, setup.ssgMutedRight);
   *made = portOf(chip);
@@ -92,14 +92,14 @@ bool makeChip(void*, const song::SongChipSetup& setup, song::SongChip* made) {
 }
 
 // A null context stands for the SoundChip, which is never released.
-song::SongChip portOf(Ym2608Chip* chip) {
+song::SongChip portOf(ym2608::Ym2608Chip* chip) {
   return {resetChip, writeChip, mixChip, chip, setUpChip, makeChip, releaseChip};
 }
 
 }  // namespace
 
 bool chipInit(uint32_t clock, uint32_t outputRate, bool interpolate, const char* rhythmFolder) {
-  RhythmKit kit{};
+  ym2608::RhythmKit kit{};
   if (rhythmFolder && clock != 0 && outputRate != 0) rhythmKitLoad(&kit, rhythmFolder);
   settings = ChipSettings{};
   settings.ready = clock != 0 && outputRate != 0;
@@ -120,7 +120,7 @@ void chipSetRhythmTotalVolume(int32_t amount) {
   soundChip.setRhythmTotalVolume(amount);
 }
 void chipSetRhythmVolume(int32_t instrument, int32_t amount) {
-  if (instrument >= 0 && instrument < kRhythmInstruments) settings.rhythm[instrument] = amount;
+  if (instrument >= 0 && instrument < ym2608::kRhythmInstruments) settings.rhythm[instrument] = amount;
   soundChip.setRhythmVolume(instrument, amount);
 }
 void chipSetAdpcmVolume(int32_t amount) {

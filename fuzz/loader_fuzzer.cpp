@@ -17,6 +17,7 @@
 #include "ym2608/rates.h"
 
 using namespace song;
+using namespace ym2608;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -21,6 +21,7 @@
 
 using namespace chip;
 using namespace song;
+using namespace ym2608;
 
 namespace {
 // Audio per input is bounded so that every input stays quick; renders beyond it are cut short.

@@ -8,6 +8,8 @@
 
 #include "ym2608/rhythm_samples.h"
 
+using namespace ym2608;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[size ? size : 1]);
   if (size) std::memcpy(bytes.get(), data, size);

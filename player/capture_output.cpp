@@ -18,8 +18,8 @@ namespace player {
 namespace {
 
 constexpr int kBytesPerFrame = 4;
-constexpr int kBytesPerSecond = kOutputRateHz * kBytesPerFrame;
-constexpr int kBlockBytes = kOutputRateHz * 30 / 1000 * kBytesPerFrame;
+constexpr int kBytesPerSecond = ym2608::kOutputRateHz * kBytesPerFrame;
+constexpr int kBlockBytes = ym2608::kOutputRateHz * 30 / 1000 * kBytesPerFrame;
 constexpr int kBufferBytes = 4 * kBlockBytes;
 constexpr int kPlayedPerCall = kBlockBytes / 2 - 10;
 
@@ -67,7 +67,7 @@ void OMBRIX_CDECL quitOutput() {}
 int OMBRIX_CDECL openOutput(int sampleRate, int channels, int bitsPerSample, int, int) {
   CaptureLock lock;
   capture.progress.lastActivityUs = monotonicMicroseconds();
-  if (sampleRate != kOutputRateHz || channels != 2 || bitsPerSample != 16) {
+  if (sampleRate != ym2608::kOutputRateHz || channels != 2 || bitsPerSample != 16) {
     capture.progress.failed = true;
     return -1;
   }

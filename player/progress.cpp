@@ -11,7 +11,7 @@ namespace player {
 
 namespace {
 
-constexpr double kFramesPerSecond = kOutputRateHz;
+constexpr double kFramesPerSecond = ym2608::kOutputRateHz;
 constexpr int kBarWidth = 30;
 constexpr long long kRedrawUs = 100000;
 

@@ -23,7 +23,7 @@ namespace player {
 
 namespace {
 
-constexpr int64_t kFramesPerSecond = kOutputRateHz;
+constexpr int64_t kFramesPerSecond = ym2608::kOutputRateHz;
 // A looping song that reports a length of 0 plays one minute unless told otherwise.
 constexpr int64_t kLoopingSongFrames = 60 * kFramesPerSecond;
 // How long the module may go without opening, flushing or handing over a block that is

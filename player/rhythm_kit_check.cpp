@@ -20,9 +20,9 @@ RhythmKitCheck checkRhythmKit(const std::string& moduleFolder, const std::string
                            kFolderCapacity, settingsPath.c_str());
   RhythmKitCheck check;
   check.folder = folder.data();
-  RhythmKit kit;
+  ym2608::RhythmKit kit;
   check.complete = chip::rhythmKitLoad(&kit, check.folder.c_str());
-  if (check.complete) rhythmKitFree(&kit);
+  if (check.complete) ym2608::rhythmKitFree(&kit);
   return check;
 }
 

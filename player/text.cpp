@@ -9,7 +9,7 @@ namespace player {
 
 namespace {
 
-constexpr int64_t kFramesPerSecond = kOutputRateHz;
+constexpr int64_t kFramesPerSecond = ym2608::kOutputRateHz;
 // Above this many seconds the digits are not worth reading: no WAV file can hold it anyway.
 constexpr int64_t kMostSeconds = 1000000000;
 

@@ -32,8 +32,8 @@ void makeHeader(unsigned char* header, uint32_t dataBytes) {
   putLe32(header + 16, 16);
   putLe16(header + 20, 1);  // PCM
   putLe16(header + 22, kChannels);
-  putLe32(header + 24, uint32_t(kOutputRateHz));
-  putLe32(header + 28, uint32_t(kOutputRateHz) * kBytesPerFrame);
+  putLe32(header + 24, uint32_t(ym2608::kOutputRateHz));
+  putLe32(header + 28, uint32_t(ym2608::kOutputRateHz) * kBytesPerFrame);
   putLe16(header + 32, kBytesPerFrame);
   putLe16(header + 34, kBitsPerSample);
   std::memcpy(header + 36, "data", 4);

@@ -8,6 +8,8 @@
 #include "ym2608/saturate.h"
 #include "ym2608/section_volume.h"
 
+namespace ym2608 {
+
 namespace {
 
 // Step-size factors in 1/64 for the code magnitudes 0..7.
@@ -184,3 +186,5 @@ void adpcmbMix(AdpcmB* adpcm, int32_t* stereo, int count) {
     if (right) stereo[2 * n + 1] += value;
   }
 }
+
+}  // namespace ym2608

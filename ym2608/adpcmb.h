@@ -9,6 +9,8 @@
 
 #include "ym2608/registers.h"
 
+namespace ym2608 {
+
 struct AdpcmB {
   uint8_t* memory;      // sample memory, owned by the chip; null when none could be had
   uint32_t memorySize;
@@ -39,3 +41,5 @@ void adpcmbWrite(AdpcmB* adpcm, uint8_t reg, uint8_t data);
 void adpcmbSetVolume(AdpcmB* adpcm, int32_t amount);
 // Adds `count` native-rate stereo frames (left, right) of ADPCM-B output to `stereo`.
 void adpcmbMix(AdpcmB* adpcm, int32_t* stereo, int count);
+
+}  // namespace ym2608

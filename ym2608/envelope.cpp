@@ -1,6 +1,8 @@
 // Envelope generator: the tick counter, rates and key events (see the header).
 #include "ym2608/envelope.h"
 
+namespace ym2608 {
+
 EnvelopeClock envelopeClock(uint32_t tick) {
   EnvelopeClock clock{tick & 0xFFF, -1};
   if (clock.counter != 0) {
@@ -38,3 +40,5 @@ void envelopeKeyOff(FmOperator* op) {
   op->state = EnvelopeState::release;
   envelopeRefresh(op);
 }
+
+}  // namespace ym2608

@@ -8,6 +8,8 @@
 #include "ym2608/registers.h"
 #include "ym2608/tables.h"
 
+namespace ym2608 {
+
 // The envelope counter on one tick: its low 12 bits and how many trailing zero bits they
 // have (-1 when they are all zero, where no slow rate steps).
 struct EnvelopeClock {
@@ -97,3 +99,5 @@ inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
   }
   envelopeRefresh(op);
 }
+
+}  // namespace ym2608

@@ -11,6 +11,8 @@
 #include "ym2608/phase.h"
 #include "ym2608/registers.h"
 
+namespace ym2608 {
+
 namespace {
 
 // Which operator outputs feed which operator (-1 = connected), and which are carriers, by
@@ -387,3 +389,5 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
     done += run;
   }
 }
+
+}  // namespace ym2608

@@ -6,6 +6,8 @@
 #include "ym2608/lfo.h"
 #include "ym2608/operator.h"
 
+namespace ym2608 {
+
 struct FmChannel {
   FmOperator op[4];          // op1 ... op4 in the manual's numbering
   uint16_t fnumber;
@@ -35,3 +37,5 @@ void fmReset(FmEngine* fm);
 void fmWrite(FmEngine* fm, uint32_t address, uint8_t data);
 // Adds `count` FM samples, left and right interleaved, to `stereo`.
 void fmGenerate(FmEngine* fm, int32_t* stereo, int count);
+
+}  // namespace ym2608

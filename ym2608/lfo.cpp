@@ -4,6 +4,8 @@
 #include "ym2608/registers.h"
 #include "ym2608/tables.h"
 
+namespace ym2608 {
+
 void lfoReset(Lfo* lfo) {
   lfo->enabled = false;
   lfo->period = kLfoPeriods[0];
@@ -18,3 +20,5 @@ void lfoWrite(Lfo* lfo, uint8_t data) {
   if (!enable) lfo->counter = 0;
   lfo->enabled = enable;
 }
+
+}  // namespace ym2608

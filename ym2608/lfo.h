@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ym2608 {
+
 struct Lfo {
   bool enabled;
   uint8_t period;   // FM samples per counter step
@@ -32,3 +34,5 @@ inline uint32_t lfoTremolo(uint32_t counter) {
   uint32_t position = counter < 64 ? 63u - counter : counter - 64u;
   return position * 2;
 }
+
+}  // namespace ym2608

@@ -6,6 +6,8 @@
 #include "ym2608/portable_math.h"
 #include "ym2608/saturate.h"
 
+namespace ym2608 {
+
 namespace {
 
 constexpr uint32_t kDividers[3] = {72, 36, 24};
@@ -207,3 +209,5 @@ void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t f
   }
   generateUpTo(stage, chip, boundary);
 }
+
+}  // namespace ym2608

@@ -6,6 +6,8 @@
 #include "ym2608/resampler.h"
 #include "ym2608/ym2608.h"
 
+namespace ym2608 {
+
 constexpr int kNativeChunk = 1024;
 
 struct OutputStage {
@@ -54,3 +56,5 @@ void boardMix(int64_t* ssgCharge, const int32_t* digital, const int32_t* ssg, in
 // return the chip has made exactly the native samples before the one in which the frame after the
 // last falls, so that the next writes reach that native sample, as the song's timing puts them.
 void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t frames);
+
+}  // namespace ym2608

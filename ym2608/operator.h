@@ -5,6 +5,8 @@
 
 #include "ym2608/tables.h"
 
+namespace ym2608 {
+
 enum class EnvelopeState : uint8_t { attack, decay, sustain, release };
 
 struct FmOperator {
@@ -40,3 +42,5 @@ inline int32_t operatorOutput(const FmOperatorTables& tables, uint32_t phase, in
   int32_t sign = -static_cast<int32_t>((phase >> 9) & 1);
   return (magnitude ^ sign) - sign;
 }
+
+}  // namespace ym2608

@@ -4,6 +4,8 @@
 #include "ym2608/registers.h"
 #include "ym2608/tables.h"
 
+namespace ym2608 {
+
 uint8_t keyCode(uint16_t fnumber, uint8_t block) {
   return static_cast<uint8_t>((block << 2) | kKeyCodeNote[(fnumber >> 7) & 15]);
 }
@@ -29,3 +31,5 @@ int32_t vibratoOffset(uint16_t fnumber, uint8_t pms, uint8_t lfoCounter) {
   int32_t offset = static_cast<int32_t>((sum << (pms > 5 ? pms - 5 : 0)) >> 2);
   return (step & 16) ? -offset : offset;
 }
+
+}  // namespace ym2608

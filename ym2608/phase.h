@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ym2608 {
+
 // Key code (0-31) from block and F-number, without vibrato.
 uint8_t keyCode(uint16_t fnumber, uint8_t block);
 
@@ -17,3 +19,5 @@ int32_t vibratoOffset(uint16_t fnumber, uint8_t pms, uint8_t lfoCounter);
 
 // The phase accumulator; its top 10 bits address the sine.
 constexpr uint32_t kPhaseMask = 0xFFFFF;
+
+}  // namespace ym2608

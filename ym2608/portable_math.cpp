@@ -1,6 +1,8 @@
 // Series evaluations of exp, sin and I0 using only basic arithmetic (see the header for why).
 #include "ym2608/portable_math.h"
 
+namespace ym2608 {
+
 double portableExp(double x) {
   // e^x = (e^(x / 2^k))^(2^k): halve the argument until the Taylor series converges fast.
   int halvings = 0;
@@ -69,3 +71,5 @@ double portableLog2(double x) {
   }
   return exponent + 2 * sum / kLn2;
 }
+
+}  // namespace ym2608

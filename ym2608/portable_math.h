@@ -3,6 +3,8 @@
 // library's own exp and sin may differ in their last bit between platforms.
 #pragma once
 
+namespace ym2608 {
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLn2 = 0.69314718055994530942;
 
@@ -14,3 +16,5 @@ double portableLog2(double x);
 double portableSinPi(double x);
 // The modified Bessel function of the first kind, order 0 (the Kaiser window's shape).
 double portableBesselI0(double x);
+
+}  // namespace ym2608

@@ -3,7 +3,11 @@
 #pragma once
 #include <cstdint>
 
+namespace ym2608 {
+
 // The OPN-equivalent clock of PC-98 boards, Hz (the chip's own crystal runs at twice this).
 constexpr uint32_t kPc98ChipClockHz = 3993600;
 // Output frames a second.
 constexpr int32_t kOutputRateHz = 44100;
+
+}  // namespace ym2608

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ym2608 {
+
 // ---- Register map. First bank 0x000-0x0FF, second bank 0x100-0x1FF.
 
 constexpr uint32_t kLastRegister = 0x1FF;
@@ -189,3 +191,5 @@ inline bool adpcmbResetField(uint8_t v) { return (v & 0x01) != 0; }
 // Control 2 (0x101), bits 1-0: the memory type. ROM and x8 DRAM count addresses in 32-byte
 // units, x1 DRAM (type 0) in 4-byte units; the shift from an address to its first byte.
 inline uint32_t adpcmbAddressShiftField(uint8_t v) { return (v & 0x03) != 0 ? 5 : 2; }
+
+}  // namespace ym2608

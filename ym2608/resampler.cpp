@@ -10,6 +10,8 @@
 #include "ym2608/rates.h"
 #include "ym2608/windowed_sinc.h"
 
+namespace ym2608 {
+
 namespace {
 
 // Passband edge relative to the lower of the two rates (18 kHz at 44.1 kHz).
@@ -149,3 +151,5 @@ bool resamplerCopy(ResamplerFilter* to, const ResamplerFilter& from) {
   }
   return true;
 }
+
+}  // namespace ym2608

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ym2608 {
+
 // The filter for one ratio of native rate to output rate.
 struct ResamplerFilter {
   int16_t* table;         // room for the coefficients, allocated when the filter is prepared
@@ -58,3 +60,5 @@ inline void resamplerDotStereo(const int16_t* left, const int16_t* right, const 
   *outLeft = (sumLeft + (1 << (bits - 1))) >> bits;
   *outRight = (sumRight + (1 << (bits - 1))) >> bits;
 }
+
+}  // namespace ym2608

@@ -8,6 +8,8 @@
 #include "ym2608/registers.h"
 #include "ym2608/section_volume.h"
 
+namespace ym2608 {
+
 namespace {
 
 // Register fields.
@@ -126,3 +128,5 @@ void rhythmMix(Rhythm* rhythm, int32_t* stereo, int count) {
     }
   }
 }
+
+}  // namespace ym2608

@@ -6,6 +6,8 @@
 #include "ym2608/rhythm_resampler.h"
 #include "ym2608/rhythm_samples.h"
 
+namespace ym2608 {
+
 // The section's base attenuation in 0.75 dB steps below a sample's own full scale: 21 steps
 // (-15.75 dB). With the module's instrument amount of 20 (-13 steps) a full-scale sample at
 // total level 63 and instrument level 31 is attenuated by 8 steps, exactly one half, and so
@@ -42,3 +44,5 @@ void rhythmSetTotalVolume(Rhythm* rhythm, int32_t amount);
 void rhythmSetInstrumentVolume(Rhythm* rhythm, int instrument, int32_t amount);
 // Adds `count` native-rate stereo frames (left, right) of rhythm output to `stereo`.
 void rhythmMix(Rhythm* rhythm, int32_t* stereo, int count);
+
+}  // namespace ym2608

@@ -6,6 +6,8 @@
 
 #include "ym2608/windowed_sinc.h"
 
+namespace ym2608 {
+
 namespace {
 
 constexpr double kKaiserBeta = 7.0;
@@ -75,3 +77,5 @@ int32_t rhythmKernelAt(const RhythmKernel& kernel, const int16_t* samples, uint3
   }
   return (sum + (1 << (kRhythmKernelCoefficientBits - 1))) >> kRhythmKernelCoefficientBits;
 }
+
+}  // namespace ym2608

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ym2608 {
+
 constexpr int kRhythmKernelMinTaps = 16;
 constexpr int kRhythmKernelMaxTaps = 32;
 constexpr int kRhythmKernelPhaseBits = 8;
@@ -24,3 +26,5 @@ void buildRhythmKernel(RhythmKernel* kernel, double sourceRate, double targetRat
 // zero outside the sample.
 int32_t rhythmKernelAt(const RhythmKernel& kernel, const int16_t* samples, uint32_t length,
                        uint32_t index, uint32_t phase);
+
+}  // namespace ym2608

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+namespace ym2608 {
+
 namespace {
 
 bool readFromMemory(void* context, size_t offset, uint8_t* out, size_t count) {
@@ -117,3 +119,5 @@ bool rhythmKitCopy(const RhythmKit& from, RhythmKit* to) {
   to->loaded = true;
   return true;
 }
+
+}  // namespace ym2608

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace ym2608 {
+
 constexpr int kRhythmInstruments = 6;
 // A data chunk of this many bytes or more is refused (a sample holds fewer than 1048576 values).
 constexpr uint32_t kRhythmDataLimitBytes = 2097152;
@@ -41,3 +43,5 @@ void rhythmKitFree(RhythmKit* kit);
 // A copy of a loaded kit in newly allocated samples into `to` (empty before); false, with `to`
 // empty, when `from` holds none or memory cannot be had.
 bool rhythmKitCopy(const RhythmKit& from, RhythmKit* to);
+
+}  // namespace ym2608

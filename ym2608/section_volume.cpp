@@ -3,6 +3,8 @@
 
 #include "ym2608/portable_math.h"
 
+namespace ym2608 {
+
 namespace {
 
 constexpr double kLn2 = 0.6931471805599453094172321;
@@ -50,3 +52,5 @@ int32_t scaleLevelByAmount(int32_t level, int32_t amount, int32_t ceiling) {
   if (scaled >= static_cast<double>(ceiling)) return ceiling;
   return static_cast<int32_t>(scaled);
 }
+
+}  // namespace ym2608

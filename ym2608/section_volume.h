@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ym2608 {
+
 // From this many attenuation steps on, a rhythm or ADPCM section (or instrument) is silent.
 constexpr int32_t kSilentSteps = 128;
 
@@ -26,3 +28,5 @@ inline int32_t applyStepGain(int32_t value, StepGain gain) {
 // trunc(level * 10^(amount / 40)) for a level >= 0, no larger than `ceiling` (a boost that
 // would exceed it saturates there). Amount 0 returns the level unchanged.
 int32_t scaleLevelByAmount(int32_t level, int32_t amount, int32_t ceiling);
+
+}  // namespace ym2608

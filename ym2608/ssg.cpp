@@ -8,6 +8,8 @@
 #include "ym2608/registers.h"
 #include "ym2608/section_volume.h"
 
+namespace ym2608 {
+
 // Measured amplitudes of the SSG's 32-step DAC, level 0 silent.
 const int32_t kSsgAmplitudes[kSsgLevels] = {
     0,    32,   78,   141,  178,  222,   262,   306,   369,  441,  509,
@@ -297,3 +299,5 @@ void ssgSetSides(Ssg* ssg, uint8_t mutedLeft, uint8_t mutedRight) {
 void ssgGenerateSides(Ssg* ssg, int32_t* left, int32_t* right, int count) {
   generateSamples(ssg, left, right, count);
 }
+
+}  // namespace ym2608

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ym2608 {
+
 constexpr int kSsgChannels = 3;
 constexpr int kSsgLevels = 32;
 
@@ -50,3 +52,5 @@ void ssgSetSides(Ssg* ssg, uint8_t mutedLeft, uint8_t mutedRight);
 inline bool ssgHasSides(const Ssg& ssg) { return (ssg.mutedLeft | ssg.mutedRight) != 0; }
 // ssgGenerate for an SSG with sides: each side's samples from the channels it keeps.
 void ssgGenerateSides(Ssg* ssg, int32_t* left, int32_t* right, int count);
+
+}  // namespace ym2608

@@ -6,6 +6,8 @@
 
 #include "ym2608/portable_math.h"
 
+namespace ym2608 {
+
 namespace {
 
 FmWaveTables buildWaveTables() {
@@ -82,3 +84,5 @@ const PmShiftPair kPmShifts[5][8] = {
 };
 
 const uint8_t kAmShifts[4] = {7, 3, 1, 0};
+
+}  // namespace ym2608

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ym2608 {
+
 struct FmWaveTables {
   uint16_t logSine[256];   // -log2(sin) of a quarter wave in 1/256 octave units
   uint16_t exponent[256];  // (2^(i/256) - 1) * 1024, rounded
@@ -39,3 +41,5 @@ struct PmShiftPair {
 extern const PmShiftPair kPmShifts[5][8];
 // Right shift applied to the raw tremolo value, by AMS.
 extern const uint8_t kAmShifts[4];
+
+}  // namespace ym2608

@@ -5,6 +5,8 @@
 
 #include "ym2608/portable_math.h"
 
+namespace ym2608 {
+
 KaiserWindow kaiserWindow(double beta) { return {beta, portableBesselI0(beta)}; }
 
 double kaiserWindowedSinc(double distance, double bandwidth, double halfWidth, const KaiserWindow& window) {
@@ -14,3 +16,5 @@ double kaiserWindowedSinc(double distance, double bandwidth, double halfWidth, c
   double sinc = x == 0 ? 1 : portableSinPi(x) / (kPi * x);
   return bandwidth * sinc * weight;
 }
+
+}  // namespace ym2608

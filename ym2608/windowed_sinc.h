@@ -3,6 +3,8 @@
 // so that every target builds the same coefficients from it.
 #pragma once
 
+namespace ym2608 {
+
 // A Kaiser window of shape `beta`, with its peak I0(beta), by which every tap is divided,
 // computed once for a whole filter.
 struct KaiserWindow {
@@ -15,3 +17,5 @@ KaiserWindow kaiserWindow(double beta);
 // the Nyquist frequency, under the window reaching `halfWidth` samples to either side (at and
 // beyond its edges the window takes its edge value).
 double kaiserWindowedSinc(double distance, double bandwidth, double halfWidth, const KaiserWindow& window);
+
+}  // namespace ym2608

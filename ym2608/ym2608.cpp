@@ -7,6 +7,8 @@
 #include "ym2608/saturate.h"
 #include "ym2608/section_volume.h"
 
+namespace ym2608 {
+
 namespace {
 
 // SSG counter ticks per four FM samples: 2.25 a sample in the 1/6 and 1/3 modes, 3 in 1/2 mode.
@@ -91,3 +93,5 @@ void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count, int
   else
     ssgGenerate(&chip->ssg, ssg, count);
 }
+
+}  // namespace ym2608

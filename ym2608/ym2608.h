@@ -8,6 +8,8 @@
 #include "ym2608/rhythm.h"
 #include "ym2608/ssg.h"
 
+namespace ym2608 {
+
 struct Ym2608 {
   FmEngine fm;
   Ssg ssg;
@@ -38,3 +40,5 @@ inline uint32_t ym2608Divider(const Ym2608& chip) { return chip.divider; }
 // sides (ssgSetSides) puts its left side into `ssg` and its right side into `ssgRight`.
 void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count,
                     int32_t* ssgRight = nullptr);
+
+}  // namespace ym2608

@@ -6,6 +6,8 @@
 
 #include "ym2608/rates.h"
 
+namespace ym2608 {
+
 namespace {
 
 constexpr uint32_t kAdpcmMemoryBytes = 256 * 1024;
@@ -93,3 +95,5 @@ void Ym2608Chip::setRhythmVolume(int32_t instrument, int32_t amount) {
 }
 
 void Ym2608Chip::setAdpcmVolume(int32_t amount) { adpcmbSetVolume(&core_.adpcmb, amount); }
+
+}  // namespace ym2608

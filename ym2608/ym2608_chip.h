@@ -10,6 +10,8 @@
 #include "ym2608/rhythm_samples.h"
 #include "ym2608/ym2608.h"
 
+namespace ym2608 {
+
 class Ym2608Chip {
  public:
   // Silent, with no sample memory and no kit, until init.
@@ -71,3 +73,5 @@ class Ym2608Chip {
   bool interpolate_ = false;
   bool ready_ = false;
 };
+
+}  // namespace ym2608

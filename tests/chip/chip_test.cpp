@@ -13,6 +13,8 @@
 #include "ym2608/sine_voice.h"
 #include "ym2608/ym2608.h"
 
+using namespace ym2608;
+
 namespace {
 
 void writeChip(uint32_t address, uint32_t data) { chip::chipWrite(address, data); }

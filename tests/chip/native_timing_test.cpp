@@ -19,6 +19,7 @@
 
 using namespace chip;
 using namespace song;
+using namespace ym2608;
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include "ym2608/resampler.h"
 
+using namespace ym2608;
+
 namespace {
 
 const double kPi = 3.14159265358979323846;

@@ -9,6 +9,8 @@
 
 #include "ym2608/adpcmb.h"
 
+using namespace ym2608;
+
 namespace {
 
 constexpr uint32_t kMemorySize = 262144;

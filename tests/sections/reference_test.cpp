@@ -117,13 +117,13 @@ TEST(SectionReference, RhythmPlaysBesideTheOtherSectionsOnlyWithACompleteKit) {
     WavLayout drum;
     drum.samples.assign(kDrumLength, 8000);
     ASSERT_TRUE(folder.add(kKitNames[0], drum));
-    RhythmKit kit{};
+    ym2608::RhythmKit kit{};
     EXPECT_EQ(rhythmKitLoad(&kit, folder.path.c_str()), complete);
     CoreRig rig;
-    rhythmAttachKit(&rig.chip->rhythm, &kit);
-    for (int i = 0; i < kRhythmInstruments; ++i) rhythmSetInstrumentVolume(&rig.chip->rhythm, i, 20);
+    ym2608::rhythmAttachKit(&rig.chip->rhythm, &kit);
+    for (int i = 0; i < ym2608::kRhythmInstruments; ++i) ym2608::rhythmSetInstrumentVolume(&rig.chip->rhythm, i, 20);
     CoreRender render = renderCore(log, int64_t(ssgReference.samples.size()), &rig);
-    rhythmKitFree(&kit);
+    ym2608::rhythmKitFree(&kit);
     EXPECT_TRUE(std::equal(render.ssg.begin(), render.ssg.end(), ssgReference.samples.begin()));
     int64_t expectedEnd = kStrike + int64_t(kDrumLength * (3993600.0 / 72) / 44100);
     for (size_t frame = 0; frame < render.digital.size() / 2; ++frame) {

@@ -18,11 +18,11 @@ using namespace chip;
 namespace {
 
 struct Parsed {
-  RhythmSample sample{};  // declared first: filled by the parse that initialises `accepted`
+  ym2608::RhythmSample sample{};  // declared first: filled by the parse that initialises `accepted`
   bool accepted;
-  explicit Parsed(const std::vector<uint8_t>& bytes) : accepted(parseRhythmWav(bytes.data(), bytes.size(), &sample)) {}
+  explicit Parsed(const std::vector<uint8_t>& bytes) : accepted(ym2608::parseRhythmWav(bytes.data(), bytes.size(), &sample)) {}
   ~Parsed() {
-    if (accepted) rhythmSampleFree(&sample);
+    if (accepted) ym2608::rhythmSampleFree(&sample);
   }
 };
 
@@ -125,14 +125,14 @@ TEST(RhythmWav, HostileSizesNeverReadOutsideTheBytes) {
       EXPECT_EQ(parsed.sample.length, (size - (whole.size() - 6)) / 2) << size;
     }
   }
-  RhythmSample none{};
-  EXPECT_FALSE(parseRhythmWav(nullptr, 100, &none));
+  ym2608::RhythmSample none{};
+  EXPECT_FALSE(ym2608::parseRhythmWav(nullptr, 100, &none));
   const uint8_t notWave[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '};
-  EXPECT_FALSE(parseRhythmWav(notWave, sizeof notWave, &none));
+  EXPECT_FALSE(ym2608::parseRhythmWav(notWave, sizeof notWave, &none));
 }
 
-bool kitIsEmpty(const RhythmKit& kit) {
-  for (const RhythmSample& sample : kit.samples)
+bool kitIsEmpty(const ym2608::RhythmKit& kit) {
+  for (const ym2608::RhythmSample& sample : kit.samples)
     if (sample.data || sample.length) return false;
   return !kit.loaded;
 }
@@ -140,14 +140,14 @@ bool kitIsEmpty(const RhythmKit& kit) {
 TEST(RhythmKitLoad, AllSixFilesLoadInInstrumentOrder) {
   KitFolder folder;
   ASSERT_TRUE(folder.addKit(kKitNames));
-  RhythmKit kit{};
+  ym2608::RhythmKit kit{};
   ASSERT_TRUE(rhythmKitLoad(&kit, folder.path.c_str()));
   EXPECT_TRUE(kit.loaded);
-  for (int i = 0; i < kRhythmInstruments; ++i) {
+  for (int i = 0; i < ym2608::kRhythmInstruments; ++i) {
     EXPECT_EQ(kit.samples[i].length, uint32_t(10 + i));
     EXPECT_EQ(kit.samples[i].data[0], 100 * (i + 1));
   }
-  rhythmKitFree(&kit);
+  ym2608::rhythmKitFree(&kit);
   EXPECT_TRUE(kitIsEmpty(kit));
 }
 
@@ -165,17 +165,17 @@ TEST(RhythmKitLoad, AllOrNothing) {
   for (const Case& c : cases) {
     KitFolder folder;
     ASSERT_TRUE(folder.addKit(c.names));
-    RhythmKit kit{};
+    ym2608::RhythmKit kit{};
     EXPECT_EQ(rhythmKitLoad(&kit, folder.path.c_str()), c.loaded) << c.what;
     if (!c.loaded) {
       EXPECT_TRUE(kitIsEmpty(kit)) << c.what;
     }
-    rhythmKitFree(&kit);
+    ym2608::rhythmKitFree(&kit);
   }
 }
 
 TEST(RhythmKitLoad, ARefusedFileDropsTheWholeKit) {
-  for (int refused = 0; refused < kRhythmInstruments; ++refused) {
+  for (int refused = 0; refused < ym2608::kRhythmInstruments; ++refused) {
     KitFolder folder;
     std::vector<std::string> others = kKitNames;
     others.erase(others.begin() + refused);
@@ -187,7 +187,7 @@ TEST(RhythmKitLoad, ARefusedFileDropsTheWholeKit) {
     if (refused == 5) {
       ASSERT_TRUE(folder.addKit({"2608_RYM.WAV"}));  // no fallback for a rim shot that opens
     }
-    RhythmKit kit{};
+    ym2608::RhythmKit kit{};
     EXPECT_FALSE(rhythmKitLoad(&kit, folder.path.c_str())) << kKitNames[refused];
     EXPECT_TRUE(kitIsEmpty(kit)) << kKitNames[refused];
   }
@@ -201,7 +201,7 @@ TEST(RhythmKitLoad, AFifoOrAFolderInPlaceOfASampleDropsTheKit) {
     ASSERT_TRUE(folder.addKit({kKitNames.begin() + 1, kKitNames.end()}));
     const std::string bassDrum = folder.path + kKitNames[0];
     ASSERT_EQ(fifo ? mkfifo(bassDrum.c_str(), 0600) : mkdir(bassDrum.c_str(), 0700), 0);
-    RhythmKit kit{};
+    ym2608::RhythmKit kit{};
     EXPECT_FALSE(rhythmKitLoad(&kit, folder.path.c_str())) << (fifo ? "FIFO" : "folder");
     EXPECT_TRUE(kitIsEmpty(kit));
   }
@@ -210,7 +210,7 @@ TEST(RhythmKitLoad, AFifoOrAFolderInPlaceOfASampleDropsTheKit) {
 TEST(RhythmKitLoad, TheFolderIsAPrefixGluedToTheNames) {
   KitFolder folder;
   ASSERT_TRUE(folder.addKit(kKitNames));
-  RhythmKit kit{};
+  ym2608::RhythmKit kit{};
   std::string withoutSeparator = folder.path.substr(0, folder.path.size() - 1);
   EXPECT_FALSE(rhythmKitLoad(&kit, withoutSeparator.c_str()));
   EXPECT_TRUE(kitIsEmpty(kit));
@@ -221,7 +221,7 @@ TEST(RhythmKitLoad, TheFolderIsAPrefixGluedToTheNames) {
   bool loaded = rhythmKitLoad(&kit, "");
   ASSERT_EQ(chdir(previous), 0);
   EXPECT_TRUE(loaded);
-  rhythmKitFree(&kit);
+  ym2608::rhythmKitFree(&kit);
   // An empty current folder: nothing found.
   KitFolder empty;
   EXPECT_FALSE(rhythmKitLoad(&kit, empty.path.c_str()));

@@ -10,6 +10,8 @@
 
 #include "ym2608/rhythm.h"
 
+using namespace ym2608;
+
 namespace {
 
 constexpr double kNativeRate = 3993600.0 / 72;

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 CoreRig::CoreRig() {
-  ym2608PowerOn(chip.get(), 3993600);
-  adpcmbAttachMemory(&chip->adpcmb, memory.data(), static_cast<uint32_t>(memory.size()));
+  ym2608::ym2608PowerOn(chip.get(), 3993600);
+  ym2608::adpcmbAttachMemory(&chip->adpcmb, memory.data(), static_cast<uint32_t>(memory.size()));
 }
 
 CoreRender renderCore(const S98Log& log, int64_t samples, CoreRig* rig) {
@@ -15,11 +15,11 @@ CoreRender renderCore(const S98Log& log, int64_t samples, CoreRig* rig) {
   size_t next = 0;
   for (int64_t done = 0; done < samples;) {
     while (next < log.writes.size() && log.writes[next].sample <= done) {
-      ym2608Write(rig->chip.get(), log.writes[next].address, log.writes[next].data);
+      ym2608::ym2608Write(rig->chip.get(), log.writes[next].address, log.writes[next].data);
       ++next;
     }
     int64_t until = next < log.writes.size() ? std::min(log.writes[next].sample, samples) : samples;
-    ym2608Generate(rig->chip.get(), &out.digital[2 * done], &out.ssg[done], static_cast<int>(until - done));
+    ym2608::ym2608Generate(rig->chip.get(), &out.digital[2 * done], &out.ssg[done], static_cast<int>(until - done));
     done = until;
   }
   return out;

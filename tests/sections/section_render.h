@@ -9,7 +9,7 @@
 #include "ym2608/ym2608.h"
 
 struct CoreRig {
-  std::unique_ptr<Ym2608> chip = std::make_unique<Ym2608>();
+  std::unique_ptr<ym2608::Ym2608> chip = std::make_unique<ym2608::Ym2608>();
   std::vector<uint8_t> memory = std::vector<uint8_t>(262144);
   CoreRig();
 };

@@ -8,6 +8,8 @@
 #include "ym2608/portable_math.h"
 #include "ym2608/section_volume.h"
 
+using namespace ym2608;
+
 namespace {
 
 TEST(SectionVolume, AmountsToSteps) {

@@ -10,6 +10,8 @@
 #include "ym2608/rhythm.h"
 #include "ym2608/ssg.h"
 
+using namespace ym2608;
+
 namespace {
 
 constexpr int kChunk = 1024;

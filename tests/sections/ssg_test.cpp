@@ -7,6 +7,8 @@
 
 #include "ym2608/ssg.h"
 
+using namespace ym2608;
+
 namespace {
 
 struct SsgRig {

@@ -13,6 +13,7 @@
 #include "ym2608/adpcmb.h"
 
 using namespace compose;
+using namespace ym2608;
 
 namespace {
 

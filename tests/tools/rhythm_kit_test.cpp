@@ -64,8 +64,8 @@ TEST(RhythmKit, FilesAreMonoPcmWavesTheModuleReads) {
     EXPECT_EQ(word32(file, 40), 2 * pcm.size());
     EXPECT_LT(pcm.size(), 1048576u);
 
-    RhythmSample sample{};
-    ASSERT_TRUE(parseRhythmWav(file.data(), file.size(), &sample));
+    ym2608::RhythmSample sample{};
+    ASSERT_TRUE(ym2608::parseRhythmWav(file.data(), file.size(), &sample));
     EXPECT_EQ(sample.rate, static_cast<uint32_t>(kKitRate));
     ASSERT_EQ(sample.length, pcm.size());
     EXPECT_EQ(std::memcmp(sample.data, pcm.data(), 2 * pcm.size()), 0);
@@ -74,11 +74,11 @@ TEST(RhythmKit, FilesAreMonoPcmWavesTheModuleReads) {
 }
 
 TEST(RhythmKit, TheBuildPutsTheKitInTheModulesFolder) {
-  RhythmKit kit{};
+  ym2608::RhythmKit kit{};
   ASSERT_TRUE(rhythmKitLoad(&kit, OMBRIX_BIN_DIR "/")) << "in " OMBRIX_BIN_DIR;
   for (int i = 0; i < kKitDrums; ++i)
     EXPECT_EQ(kit.samples[i].length, synthesiseDrum(static_cast<Drum>(i)).size()) << drumFileName(static_cast<Drum>(i));
-  rhythmKitFree(&kit);
+  ym2608::rhythmKitFree(&kit);
 }
 
 TEST(RhythmKit, EachDrumHasItsInstrumentsCharacter) {

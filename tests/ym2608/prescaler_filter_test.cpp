@@ -9,6 +9,8 @@
 #include "ym2608/sine_voice.h"
 #include "ym2608/ym2608_chip.h"
 
+using namespace ym2608;
+
 TEST(PrescalerFilter, EachModeIsFilteredFromTheWriteThatSelectsIt) {
   // F-number 300, block 7, MUL 15: 30.5 kHz in the 1/3 mode and 45.7 kHz in the 1/2 mode, both
   // in the stopband; unfiltered they would come out at 13.6 and 1.6 kHz.

@@ -8,6 +8,8 @@
 #include "ym2608/phase.h"
 #include "ym2608/tables.h"
 
+using namespace ym2608;
+
 TEST(FmTables, LogSineAndExponentMatchTheirCheckValues) {
   const FmWaveTables& t = fmWaveTables();
   EXPECT_EQ(t.logSine[0], 2137);

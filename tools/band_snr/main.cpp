@@ -16,6 +16,8 @@
 
 #include "ym2608/portable_math.h"
 
+using namespace ym2608;
+
 namespace {
 
 constexpr size_t kBlock = 8192;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+using namespace ym2608;
+
 namespace compose {
 
 namespace {

@@ -17,7 +17,7 @@ FmPitch fmPitch(int midiNote) {
 }
 
 int ssgPeriod(int midiNote) {
-  long period = std::lround(kPc98ChipClockHz / 64.0 / noteFrequency(midiNote));
+  long period = std::lround(ym2608::kPc98ChipClockHz / 64.0 / noteFrequency(midiNote));
   return period >= 1 && period <= 4095 ? static_cast<int>(period) : 0;
 }
 

@@ -7,7 +7,7 @@
 
 namespace compose {
 
-constexpr double kFmRate = kPc98ChipClockHz / 72.0;  // FM samples a second, 55466.67 Hz
+constexpr double kFmRate = ym2608::kPc98ChipClockHz / 72.0;  // FM samples a second, 55466.67 Hz
 
 double noteFrequency(int midiNote);  // equal temperament, a4 (69) = 440 Hz
 

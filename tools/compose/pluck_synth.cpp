@@ -10,6 +10,8 @@
 #include "pitch.h"
 #include "ym2608/saturate.h"
 
+using namespace ym2608;
+
 namespace compose {
 
 namespace {

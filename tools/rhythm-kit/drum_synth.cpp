@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace ym2608;
+
 namespace {
 
 struct Noise {
