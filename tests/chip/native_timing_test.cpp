@@ -20,6 +20,7 @@
 using namespace chip;
 using namespace song;
 using namespace ym2608;
+using namespace native_render;
 
 namespace {
 

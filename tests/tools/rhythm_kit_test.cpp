@@ -11,6 +11,7 @@
 #include "chip/rhythm_files.h"
 
 using namespace chip;
+using namespace rhythm_kit;
 
 namespace {
 

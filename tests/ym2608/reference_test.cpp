@@ -14,6 +14,8 @@
 #include "support/shared_data.h"
 #include "tools/ym2608_native/native_render.h"
 
+using namespace native_render;
+
 namespace {
 
 constexpr double kMinimumSnrDb = 40;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace rhythm_kit {
+
 using namespace ym2608;
 
 namespace {
@@ -130,3 +132,5 @@ std::vector<int16_t> synthesiseDrum(Drum drum) {
   }
   return pcm;
 }
+
+}  // namespace rhythm_kit

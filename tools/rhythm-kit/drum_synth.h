@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace rhythm_kit {
+
 constexpr int kKitRate = 44100;
 
 enum class Drum { BassDrum, SnareDrum, TopCymbal, HiHat, Tom, RimShot };
@@ -13,3 +15,5 @@ constexpr int kKitDrums = 6;
 const char* drumFileName(Drum drum);
 // The drum at kKitRate, peaking at its kit level and fading to silence at its end.
 std::vector<int16_t> synthesiseDrum(Drum drum);
+
+}  // namespace rhythm_kit

@@ -6,6 +6,8 @@
 #include "drum_synth.h"
 #include "wav_file.h"
 
+using namespace rhythm_kit;
+
 namespace {
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string temporary = path + ".part";

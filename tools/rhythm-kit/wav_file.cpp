@@ -2,6 +2,8 @@
 // (PCM tag 1, channels, rate, bytes a second, block size, bits), "data" chunk.
 #include "wav_file.h"
 
+namespace rhythm_kit {
+
 namespace {
 void put16(std::vector<uint8_t>* out, uint32_t v) {
   out->push_back(static_cast<uint8_t>(v));
@@ -36,3 +38,5 @@ std::vector<uint8_t> monoWavImage(const std::vector<int16_t>& samples, uint32_t 
   for (int16_t s : samples) put16(&out, static_cast<uint16_t>(s));
   return out;
 }
+
+}  // namespace rhythm_kit

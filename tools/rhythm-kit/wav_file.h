@@ -3,4 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace rhythm_kit {
+
 std::vector<uint8_t> monoWavImage(const std::vector<int16_t>& samples, uint32_t rate);
+
+}  // namespace rhythm_kit

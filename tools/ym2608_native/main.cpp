@@ -10,6 +10,8 @@
 
 #include "tools/ym2608_native/native_render.h"
 
+using namespace native_render;
+
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 5) {
     std::fprintf(stderr, "usage: ym2608-native CASE.s98 OUT_PREFIX [RHYTHM_FOLDER [RHYTHM_AMOUNT]]\n");

@@ -12,6 +12,8 @@
 #include "ym2608/saturate.h"
 #include "ym2608/ym2608.h"
 
+namespace native_render {
+
 using namespace chip;
 using namespace song;
 using namespace ym2608;
@@ -108,3 +110,5 @@ bool writeNativeWav(const std::string& path, const std::vector<int16_t>& samples
   bool ok = std::ferror(file) == 0;
   return std::fclose(file) == 0 && ok;
 }
+
+}  // namespace native_render

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace native_render {
+
 struct NativeRender {
   std::vector<int16_t> fm;   // digital sum (FM + ADPCM-B + rhythm), interleaved left/right, one frame per native sample
   std::vector<int16_t> ssg;  // raw SSG, mono, one value per native sample
@@ -23,3 +25,5 @@ bool renderS98FileNative(const std::string& path, NativeRender* out, const char*
 
 // Writes 16-bit PCM as the reference files hold it: a 44-byte header with the rate field 55466.
 bool writeNativeWav(const std::string& path, const std::vector<int16_t>& samples, int channels);
+
+}  // namespace native_render
