@@ -50,7 +50,8 @@ bool rhythmKitLoad(ym2608::RhythmKit* kit, const char* folder) {
   if (!folder) folder = "";
   for (int instrument = 0; instrument < ym2608::kRhythmInstruments; ++instrument) {
     FILE* file = openInFolder(folder, kInstrumentFileNames[instrument]);
-    if (!file && instrument == ym2608::kRhythmInstruments - 1) file = openInFolder(folder, kRimShotFallback);
+    if (!file && instrument == ym2608::kRhythmInstruments - 1)
+      file = openInFolder(folder, kRimShotFallback);
     bool loaded = file && loadFile(file, &kit->samples[instrument]);
     if (file) std::fclose(file);
     if (!loaded) {

@@ -84,7 +84,8 @@ bool makeChip(void*, const song::SongChipSetup& setup, song::SongChip* made) {
   chip->setFmVolume(settings.fm);
   chip->setSsgVolume(settings.ssg);
   chip->setRhythmTotalVolume(settings.rhythmTotal);
-  for (int32_t i = 0; i < ym2608::kRhythmInstruments; ++i) chip->setRhythmVolume(i, settings.rhythm[i]);
+  for (int32_t i = 0; i < ym2608::kRhythmInstruments; ++i)
+    chip->setRhythmVolume(i, settings.rhythm[i]);
   chip->setAdpcmVolume(settings.adpcm);
   chip->setSsgSides(setup.ssgMutedLeft, setup.ssgMutedRight);
   *made = portOf(chip);
@@ -120,7 +121,8 @@ void chipSetRhythmTotalVolume(int32_t amount) {
   soundChip.setRhythmTotalVolume(amount);
 }
 void chipSetRhythmVolume(int32_t instrument, int32_t amount) {
-  if (instrument >= 0 && instrument < ym2608::kRhythmInstruments) settings.rhythm[instrument] = amount;
+  if (instrument >= 0 && instrument < ym2608::kRhythmInstruments)
+    settings.rhythm[instrument] = amount;
   soundChip.setRhythmVolume(instrument, amount);
 }
 void chipSetAdpcmVolume(int32_t amount) {

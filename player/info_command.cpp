@@ -72,8 +72,8 @@ std::string layoutJson(const SongFileFacts& facts) {
 }
 
 void printText(const std::string& file, const std::string& title, int lengthMs,
-               const song::SongLengths& lengths, const song::SongEnding& ending, const SongFileFacts& facts,
-               bool first) {
+               const song::SongLengths& lengths, const song::SongEnding& ending,
+               const SongFileFacts& facts, bool first) {
   std::printf(
       "%sfile: %s\ntitle: %s\nlength: %s\nlength_ms: %d\nfirst_pass: %s\nloop_length: %s\n"
       "ending: %s\nform: %s\nloops: %s\n%s",
@@ -92,7 +92,8 @@ std::string jsonFile(const std::string& file) {
 }
 
 void printJson(const std::string& file, const std::string& title, int lengthMs,
-               const song::SongLengths& lengths, const song::SongEnding& ending, const SongFileFacts& facts) {
+               const song::SongLengths& lengths, const song::SongEnding& ending,
+               const SongFileFacts& facts) {
   const std::string loopLength = lengths.loopMs < 0 ? "null" : std::to_string(lengths.loopMs);
   const std::string loopStart = facts.loopMs < 0 ? "null" : std::to_string(facts.loopMs);
   std::printf(

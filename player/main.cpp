@@ -133,7 +133,8 @@ std::string takeDriver(const std::string& value, const char*, PlayerOptions& opt
   return "";
 }
 
-const std::string kLoopsNeeds = "--loops needs a whole number from 0 to " + std::to_string(song::kMostLoopCount);
+const std::string kLoopsNeeds =
+    "--loops needs a whole number from 0 to " + std::to_string(song::kMostLoopCount);
 const std::string kFadeNeeds =
     "--fade needs a whole number of seconds from 0 to " + std::to_string(song::kMostFadeSeconds);
 const std::string kJobsNeeds = "-j needs a number of jobs from 1 to " + std::to_string(kMostJobs);

@@ -41,8 +41,8 @@ void walkStream(const uint8_t* image, uint32_t length, const song::S98Header& he
       loopReached = true;
       facts.loopMs = song::msAtTick(clock, ticks);
     }
-    const song::StreamCommand command = song::readStreamCommand(image, length, offset, layout.deviceCount,
-                                                    int32_t(clock.maxWaitTicks));
+    const song::StreamCommand command = song::readStreamCommand(
+        image, length, offset, layout.deviceCount, int32_t(clock.maxWaitTicks));
     if (command.kind == song::StreamCommandKind::end) break;
     if (command.kind == song::StreamCommandKind::wait) ticks += uint64_t(command.ticks);
     offset = command.next;
@@ -81,7 +81,8 @@ void describeLayout(const uint8_t* image, uint32_t length, const song::S98Header
   facts.tickDenominator = layout.tickDenominator;
   for (uint32_t i = 0; i < layout.deviceCount; ++i) {
     const song::S98Device& device = layout.devices[i];
-    facts.devices.push_back({device.type, song::s98DeviceName(device.type), device.clock, device.panning,
+    facts.devices.push_back({device.type, song::s98DeviceName(device.type), device.clock,
+                             device.panning,
                              song::planDevice(device).role == song::DeviceRole::skipped});
   }
   song::S98TagBlock block;
@@ -144,7 +145,8 @@ SongFileFacts imageFault(song::S98ImageFault imageFault, const song::S98Image& i
     case song::S98ImageFault::unreadVersion:
       return fault(FileProblem::notS98, unreadVersionText(image.header.magic[3]));
     case song::S98ImageFault::brokenLayout:
-      return fault(FileProblem::notS98, "its S98 version " + std::to_string(song::s98Version(image.header)) +
+      return fault(FileProblem::notS98, "its S98 version " +
+                                            std::to_string(song::s98Version(image.header)) +
                                             " header points outside the file");
     case song::S98ImageFault::imageTooLarge:
       return fault(FileProblem::tooLarge,
