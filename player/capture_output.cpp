@@ -29,6 +29,7 @@ struct Capture {
   int64_t framesWanted = 0;
   bool recording = false;
   bool recordFromFlush = false;
+  bool awaitingFlush = false;
   bool paced = false;
   CaptureProgress progress;
   int buffered = 0;
@@ -105,7 +106,10 @@ int OMBRIX_CDECL writeBlock(char* buffer, int length) {
 
 int OMBRIX_CDECL canWrite() {
   CaptureLock lock;
-  if (capture.paused) return 0;
+  // A render that starts at a seek target holds the song at its first block until the seek has
+  // reached the module: a forward seek replays from where the song stands, so the chip state at
+  // the target would otherwise depend on how many blocks the play thread made before it.
+  if (capture.paused || capture.awaitingFlush) return 0;
   playOut(capture.answeredNoRoom || !capture.paced ? capture.buffered : kPlayedPerCall);
   int room = kBufferBytes - capture.buffered;
   capture.answeredNoRoom = room < kBlockBytes;
@@ -138,6 +142,7 @@ void OMBRIX_CDECL flushOutput(int timeMs) {
   capture.playedBytes = 0;
   capture.writtenBytes = 0;
   if (capture.recordFromFlush) capture.recording = capture.wav != nullptr;
+  capture.awaitingFlush = false;
 }
 
 int OMBRIX_CDECL getOutputTime() {
@@ -169,6 +174,7 @@ void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush, bool
   capture.framesWanted = framesWanted;
   capture.recordFromFlush = recordFromFlush;
   capture.recording = !recordFromFlush;
+  capture.awaitingFlush = recordFromFlush;
   capture.progress = CaptureProgress{};
   capture.progress.lastActivityUs = monotonicMicroseconds();
 }

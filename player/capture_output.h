@@ -22,9 +22,9 @@ struct CaptureProgress {
 // The output module record; its entries reach the one capture in progress.
 host::Out_Module* captureOutputModule();
 
-// Starts recording into wav, at most framesWanted frames. When recordFromFlush is set, blocks
-// are only recorded from the first Flush on: the song is started at a seek target. `paced`
-// plays the buffer out like a sound card's (see capture_output.cpp).
+// Starts recording into wav, at most framesWanted frames. When recordFromFlush is set, the song
+// is started at a seek target: the output has no room until the first Flush, and blocks are
+// recorded from it on. `paced` plays the buffer out like a sound card's (see capture_output.cpp).
 void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush, bool paced);
 CaptureProgress captureProgress();
 // Detaches the WAV file; the module may go on writing, but nothing more is recorded.

@@ -1,12 +1,16 @@
 // Tests of ombrix through the real binary and the real module: info and render on every outer
 // form, the shape of rendered WAV files, bad input, --version and play on libao's null driver.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "fixture_songs.h"
 #include "ombrix_run.h"
+#include "support/shared_data.h"
 #include "wav_checks.h"
 
 namespace {
@@ -119,6 +123,44 @@ TEST(Render, StartsAtTheSeekTarget) {
   EXPECT_FALSE(hasSound(folder.file("a.wav")));
   EXPECT_TRUE(hasSound(folder.file("b.wav")));
   EXPECT_EQ(22050, wavFrames(folder.file("b.wav")));
+}
+
+// A forward seek replays from where the song stands, so a render from --start must not let the
+// play thread make blocks before the seek has reached it. Sharing one processor with a busy
+// thread makes the player's main thread lose the processor between Play and the seek now and
+// then; every render of a busy song must still give the same bytes.
+TEST(Render, FromAStartTheSameBytesHoweverTheThreadsAreScheduled) {
+  REQUIRE_SHARED_DATA();
+  ScratchFolder folder;
+  const std::string song = sharedPath("music/lotus.s98");
+  cpu_set_t oneProcessor, before;
+  ASSERT_EQ(0, sched_getaffinity(0, sizeof before, &before));
+  CPU_ZERO(&oneProcessor);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &oneProcessor);
+      break;
+    }
+  }
+  ASSERT_EQ(0, sched_setaffinity(0, sizeof oneProcessor, &oneProcessor));
+  std::atomic<bool> busy{true};
+  std::thread rival([&] {
+    sched_setaffinity(0, sizeof oneProcessor, &oneProcessor);
+    while (busy.load(std::memory_order_relaxed)) {
+    }
+  });
+  std::vector<std::vector<unsigned char>> renders;
+  for (int i = 0; i < 40; ++i) {
+    const std::string wav = folder.file(std::to_string(i) + ".wav");
+    OmbrixResult result =
+        runOmbrix({"render", song, "--strict", "--start", "500", "--seconds", "0.3", "-o", wav});
+    EXPECT_EQ(0, result.status) << result.err;
+    renders.push_back(readFile(wav));
+  }
+  busy = false;
+  rival.join();
+  sched_setaffinity(0, sizeof before, &before);
+  for (size_t i = 1; i < renders.size(); ++i) EXPECT_TRUE(renders[i] == renders[0]) << "render " << i;
 }
 
 TEST(Render, SeveralFilesGoIntoTheFolderNamedAfterTheirInputs) {
