@@ -37,7 +37,8 @@ const int kSpecialSlot[3] = {1, 2, 0};
 
 void refreshIncrement(FmOperator* op, uint8_t pmSensitivity, uint8_t lfoCounter) {
   int32_t vibrato = vibratoOffset(op->fnumber, pmSensitivity, lfoCounter);
-  op->increment = phaseIncrement(op->fnumber, op->block, vibrato, op->detune, op->keyCode, op->multiple);
+  op->increment = phaseIncrement(op->fnumber, op->block, vibrato, op->detune, op->keyCode, op->multiple)
+                  << kPhaseWordShift;
 }
 
 void updateOperatorFrequency(const FmEngine& fm, FmChannel* ch, FmOperator* op) {
@@ -172,7 +173,7 @@ inline int32_t attenuation(const FmOperator& op, uint32_t tremolo) {
 inline int32_t computeOperator(const FmOperatorTables& tables, const FmOperator& op, int32_t att,
                                int32_t modulation) {
   if (att >= kSilentAttenuation) return 0;
-  return operatorOutput(tables, ((op.phase >> 10) + static_cast<uint32_t>(modulation)) & 1023, att);
+  return operatorOutput(tables, ((op.phase >> kPhaseWordSineShift) + static_cast<uint32_t>(modulation)) & 1023, att);
 }
 
 // One sample of one channel: the carriers' halved outputs, summed. The algorithm is a template
@@ -221,7 +222,7 @@ inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, bool 
     const EnvelopeClock& clock = clocks.envelope[clocks.tickOf[n] - 1];
     for (FmOperator& op : ch->op) envelopeTick(&op, clock);
   }
-  for (FmOperator& op : ch->op) op.phase = (op.phase + op.increment) & kPhaseMask;
+  for (FmOperator& op : ch->op) op.phase += op.increment;
 }
 
 bool anySsgEnvelope(const FmChannel& ch) {
@@ -292,7 +293,7 @@ bool channelAtRest(const FmChannel& ch) {
 void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
   bool vibrato = ch->pmSensitivity != 0;
   if (!vibrato && channelAtRest(*ch)) {
-    for (FmOperator& op : ch->op) op.phase = (op.phase + op.increment * static_cast<uint32_t>(run)) & kPhaseMask;
+    for (FmOperator& op : ch->op) op.phase += op.increment * static_cast<uint32_t>(run);
   } else {
     for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, vibrato, false);
   }

@@ -11,6 +11,8 @@ enum class EnvelopeState : uint8_t { attack, decay, sustain, release };
 
 struct FmOperator {
   // Phase generator.
+  // Both in the top 20 bits of the word, so that the accumulator wraps with the word and the
+  // sample loop needs no mask.
   uint32_t phase;      // 20-bit accumulator
   uint32_t increment;  // per FM sample, with the current vibrato offset
   // Envelope generator.

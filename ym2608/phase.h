@@ -17,7 +17,10 @@ uint32_t phaseIncrement(uint16_t fnumber, uint8_t block, int32_t pmOffset, uint8
 // Vibrato offset for an F-number at LFO counter value lfoCounter (0-127) and sensitivity pms.
 int32_t vibratoOffset(uint16_t fnumber, uint8_t pms, uint8_t lfoCounter);
 
-// The phase accumulator; its top 10 bits address the sine.
+// The phase accumulator is 20 bits wide; its top 10 bits address the sine.
 constexpr uint32_t kPhaseMask = 0xFFFFF;
+// The operator keeps phase and increment in the top 20 bits of a 32-bit word.
+constexpr int kPhaseWordShift = 12;
+constexpr int kPhaseWordSineShift = 32 - 10;
 
 }  // namespace ym2608
