@@ -38,11 +38,9 @@ constexpr int32_t kSilentAttenuation = 832;
 
 // The operator output for a 10-bit phase and a 10-bit attenuation: -8168..8168. The log-sine
 // and the attenuation add in the log domain; the exponent turns the sum back into a magnitude,
-// and phase bit 9 gives the sign.
+// and phase bit 9 gives the sign (both tables carry it in the index's lowest bit).
 inline int32_t operatorOutput(const FmOperatorTables& tables, uint32_t phase, int32_t attenuation) {
-  int32_t magnitude = tables.power[tables.halfLogSine[phase & 511] + (attenuation << 2)];
-  int32_t sign = -static_cast<int32_t>((phase >> 9) & 1);
-  return (magnitude ^ sign) - sign;
+  return tables.signedPower[tables.signedLogSine[phase] + (attenuation << 3)];
 }
 
 }  // namespace ym2608

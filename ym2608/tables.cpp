@@ -24,12 +24,16 @@ FmWaveTables buildWaveTables() {
 FmOperatorTables buildOperatorTables() {
   const FmWaveTables& wave = fmWaveTables();
   FmOperatorTables tables;
-  for (int phase = 0; phase < 512; ++phase)
-    tables.halfLogSine[phase] = wave.logSine[(phase & 256) ? 255 - (phase & 255) : phase];
+  for (int phase = 0; phase < 1024; ++phase) {
+    int half = phase & 511;
+    int logSine = wave.logSine[(half & 256) ? 255 - (half & 255) : half];
+    tables.signedLogSine[phase] = static_cast<uint16_t>(2 * logSine + (phase >> 9));
+  }
   for (int value = 0; value < kFmPowerEntries; ++value) {
     int shift = value >> 8;
-    tables.power[value] =
-        static_cast<uint16_t>(shift >= 13 ? 0 : ((wave.exponent[255 - (value & 255)] + 1024) << 2) >> shift);
+    int magnitude = shift >= 13 ? 0 : ((wave.exponent[255 - (value & 255)] + 1024) << 2) >> shift;
+    tables.signedPower[2 * value] = static_cast<int16_t>(magnitude);
+    tables.signedPower[2 * value + 1] = static_cast<int16_t>(-magnitude);
   }
   return tables;
 }

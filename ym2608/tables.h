@@ -12,13 +12,15 @@ struct FmWaveTables {
 // Built on first use (thread-safe static initialisation).
 const FmWaveTables& fmWaveTables();
 
-// The same two tables unfolded for the operator's inner loop: the log-sine over a half wave
-// (the mirrored quarter included), and the exponent with its shift applied, indexed by the
-// whole log-domain value (log-sine + 4 x attenuation, below 2137 + 4 x 1023 + 1).
+// The same two tables unfolded for the operator's inner loop, with the sign carried in the lowest
+// bit of the index so that the loop needs no sign arithmetic: the log-sine over the whole wave
+// as 2 x log-sine + the half-wave bit (phase bit 9), and the signed exponent with its shift
+// applied, indexed by 2 x the whole log-domain value (log-sine + 4 x attenuation, below
+// 2137 + 4 x 1023 + 1) + the sign bit.
 constexpr int kFmPowerEntries = 6232;
 struct FmOperatorTables {
-  uint16_t halfLogSine[512];
-  uint16_t power[kFmPowerEntries];  // 0 from 13 octaves down
+  uint16_t signedLogSine[1024];
+  int16_t signedPower[2 * kFmPowerEntries];  // 0 from 13 octaves down
 };
 const FmOperatorTables& fmOperatorTables();
 
