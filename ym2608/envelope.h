@@ -48,8 +48,11 @@ constexpr int32_t kForcedOffLevel = 0x3F0;
 inline int32_t envelopeHeardLevel(const FmOperator& op) {
   return op.inverted ? (kSsgThreshold - op.level) & 0x3FF : op.level;
 }
+// Capped at kSilentAttenuation, where the output is 0 already, so that with the tremolo on top the
+// output stage's table still covers it and the sample loop needs no test for silence.
 inline void envelopeRefresh(FmOperator* op) {
-  op->attenuationBase = envelopeHeardLevel(*op) + op->totalLevel;
+  int32_t attenuation = envelopeHeardLevel(*op) + op->totalLevel;
+  op->attenuationBase = attenuation < kSilentAttenuation ? attenuation : kSilentAttenuation;
 }
 
 inline void envelopeStartAttack(FmOperator* op) {

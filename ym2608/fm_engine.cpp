@@ -163,7 +163,11 @@ void writeKey(FmEngine* fm, uint8_t data) {
 }
 
 // Attenuation handed to the output stage: heard level, total level and tremolo. The chip caps it
-// at 1023; anything from kSilentAttenuation on gives 0 either way, so the cap is left out.
+// at 1023; anything from kSilentAttenuation on gives 0 either way, so the cap is left out, and
+// the base is capped at kSilentAttenuation so that the sum stays within the output stage's table.
+static_assert(2 * (kFmMaxLogSine + 4 * (kSilentAttenuation + static_cast<int32_t>(kLfoTremoloPeak))) + 1 <
+                  2 * kFmPowerEntries,
+              "the signed exponent table covers every attenuation the sample loop can make");
 template <bool Tremolo>
 inline int32_t attenuation(const FmOperator& op, uint32_t tremolo) {
   if (!Tremolo) return op.attenuationBase;
@@ -172,7 +176,6 @@ inline int32_t attenuation(const FmOperator& op, uint32_t tremolo) {
 
 inline int32_t computeOperator(const FmOperatorTables& tables, const FmOperator& op, int32_t att,
                                int32_t modulation) {
-  if (att >= kSilentAttenuation) return 0;
   return operatorOutput(tables, ((op.phase >> kPhaseWordSineShift) + static_cast<uint32_t>(modulation)) & 1023, att);
 }
 

@@ -29,7 +29,8 @@ struct FmOperator {
   uint16_t fnumber;
   uint8_t block, keyCode;
   uint8_t rate[4];      // effective 6-bit rate for each envelope state
-  int32_t attenuationBase;  // heard level plus total level, refreshed when either changes
+  // Heard level plus total level, capped at kSilentAttenuation; refreshed when either changes.
+  int32_t attenuationBase;
 };
 
 // From this attenuation on the exponent shift is 13 or more, whatever the phase, so the

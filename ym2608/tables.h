@@ -17,7 +17,8 @@ const FmWaveTables& fmWaveTables();
 // as 2 x log-sine + the half-wave bit (phase bit 9), and the signed exponent with its shift
 // applied, indexed by 2 x the whole log-domain value (log-sine + 4 x attenuation, below
 // 2137 + 4 x 1023 + 1) + the sign bit.
-constexpr int kFmPowerEntries = 6232;
+constexpr int kFmMaxLogSine = 2137;
+constexpr int kFmPowerEntries = kFmMaxLogSine + 4 * 1023 + 3;
 struct FmOperatorTables {
   uint16_t signedLogSine[1024];
   int16_t signedPower[2 * kFmPowerEntries];  // 0 from 13 octaves down
