@@ -4,10 +4,11 @@
 namespace ym2608 {
 
 EnvelopeClock envelopeClock(uint32_t tick) {
-  EnvelopeClock clock{tick & 0xFFF, -1};
+  EnvelopeClock clock{tick & 0xFFF, 48};
   if (clock.counter != 0) {
-    clock.zeros = 0;
-    while (((clock.counter >> clock.zeros) & 1) == 0) ++clock.zeros;
+    uint32_t zeros = 0;
+    while (((clock.counter >> zeros) & 1) == 0) ++zeros;
+    clock.slowFrom = zeros == 11 ? 1 : 4 * (11 - zeros);
   }
   return clock;
 }

@@ -10,19 +10,21 @@
 
 namespace ym2608 {
 
-// The envelope counter on one tick: its low 12 bits and how many trailing zero bits they
-// have (-1 when they are all zero, where no slow rate steps).
+// The envelope counter on one tick: its low 12 bits, and the lowest rate below 48 that steps on
+// it. A slow rate steps only when the counter has at least 11 - rate / 4 trailing zero bits,
+// which is rate >= 4 x (11 - zeros); rate 0 never steps, and at counter 0 no slow rate does.
 struct EnvelopeClock {
   uint32_t counter;
-  int32_t zeros;
+  uint32_t slowFrom;
 };
 EnvelopeClock envelopeClock(uint32_t tick);
 
-// Step size (0, 1, 2, 4 or 8) of a 6-bit rate on this tick.
+// Step size (0, 1, 2, 4 or 8) of a 6-bit rate on this tick. Most rates do not step on most
+// ticks, so that case comes first and costs one comparison.
 inline int32_t envelopeStep(const EnvelopeClock& clock, uint32_t rate) {
+  if (rate < clock.slowFrom) return 0;
   if (rate >= 48) return kEnvelopeFastSteps[rate - 48][clock.counter & 7];
-  int32_t shift = 11 - static_cast<int32_t>(rate >> 2);
-  if (rate == 0 || clock.zeros < shift) return 0;
+  uint32_t shift = 11 - (rate >> 2);
   return kEnvelopeSlowPattern[rate & 3][(clock.counter >> shift) & 7];
 }
 
