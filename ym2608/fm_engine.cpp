@@ -179,16 +179,25 @@ inline int32_t computeOperator(const FmOperatorTables& tables, const FmOperator&
   return operatorOutput(tables, ((op.phase >> kPhaseWordSineShift) + static_cast<uint32_t>(modulation)) & 1023, att);
 }
 
+// How op1 feeds back on itself, worked out once per block: the sum of its last two outputs,
+// shifted right by `shift`, masked by `mask` (0 where feedback is off).
+struct Feedback {
+  int32_t shift, mask;
+};
+inline Feedback channelFeedback(const FmChannel& ch) {
+  return {10 - ch.feedback, ch.feedback ? -1 : 0};
+}
+
 // One sample of one channel: the carriers' halved outputs, summed. The algorithm is a template
 // argument so that its connections fold into the code, and so is whether the tremolo can reach
 // any operator; op1's last two outputs come in and go out through `history` (newest first).
 template <int Algorithm, bool Tremolo>
 inline int32_t channelSample(const FmOperatorTables& tables, const FmChannel& ch, uint32_t rawTremolo,
-                             int32_t history[2]) {
+                             Feedback selfFeedback, int32_t history[2]) {
   constexpr Connections c = kAlgorithms[Algorithm];
   uint32_t tremolo = rawTremolo >> ch.amShift;
   const FmOperator* op = ch.op;
-  int32_t feedback = ch.feedback ? (history[0] + history[1]) >> (10 - ch.feedback) : 0;
+  int32_t feedback = ((history[0] + history[1]) >> selfFeedback.shift) & selfFeedback.mask;
   int32_t out1 = computeOperator(tables, op[0], attenuation<Tremolo>(op[0], tremolo), feedback);
   history[1] = history[0];
   history[0] = out1;
@@ -242,9 +251,10 @@ void runChannel(const FmOperatorTables& tables, FmChannel* __restrict ch, const 
                 int run, int32_t leftMask, int32_t rightMask, int32_t* __restrict out) {
   int32_t history[2] = {ch->feedbackHistory[0], ch->feedbackHistory[1]};
   bool vibrato = ch->pmSensitivity != 0, ssgEnvelopes = anySsgEnvelope(*ch);
+  const Feedback feedback = channelFeedback(*ch);
   for (int n = 0; n < run; ++n) {
     stepOperators(ch, clocks, n, vibrato, ssgEnvelopes);
-    int32_t sample = channelSample<Algorithm, Tremolo>(tables, *ch, clocks.tremolo[n], history);
+    int32_t sample = channelSample<Algorithm, Tremolo>(tables, *ch, clocks.tremolo[n], feedback, history);
     out[2 * n] += sample & leftMask;
     out[2 * n + 1] += sample & rightMask;
   }
