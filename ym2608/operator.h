@@ -41,7 +41,9 @@ constexpr int32_t kSilentAttenuation = 832;
 // and the attenuation add in the log domain; the exponent turns the sum back into a magnitude,
 // and phase bit 9 gives the sign (both tables carry it in the index's lowest bit).
 inline int32_t operatorOutput(const FmOperatorTables& tables, uint32_t phase, int32_t attenuation) {
-  return tables.signedPower[tables.signedLogSine[phase] + (attenuation << 3)];
+  // Unsigned, so that the index needs no sign extension on 64-bit targets.
+  uint32_t index = tables.signedLogSine[phase] + (static_cast<uint32_t>(attenuation) << 3);
+  return tables.signedPower[index];
 }
 
 }  // namespace ym2608
