@@ -246,20 +246,31 @@ bool anySsgEnvelope(const FmChannel& ch) {
 
 // The feedback history stays in locals and the output pointer is restricted, so that the
 // stores of the output do not force the channel's state to be read back on every sample.
-template <int Algorithm, bool Tremolo>
-void runChannel(const FmOperatorTables& tables, FmChannel* __restrict ch, const BlockClocks& clocks,
-                int run, int32_t leftMask, int32_t rightMask, int32_t* __restrict out) {
+// `Extras` says whether the channel has vibrato or an SSG-type envelope: most channels have
+// neither, and their sample loop then tests for neither.
+template <int Algorithm, bool Tremolo, bool Extras>
+void runSamples(const FmOperatorTables& tables, FmChannel* __restrict ch, const BlockClocks& clocks, int run,
+                int32_t leftMask, int32_t rightMask, int32_t* __restrict out, bool vibrato, bool ssgEnvelopes) {
   int32_t history[2] = {ch->feedbackHistory[0], ch->feedbackHistory[1]};
-  bool vibrato = ch->pmSensitivity != 0, ssgEnvelopes = anySsgEnvelope(*ch);
   const Feedback feedback = channelFeedback(*ch);
   for (int n = 0; n < run; ++n) {
-    stepOperators(ch, clocks, n, vibrato, ssgEnvelopes);
+    stepOperators(ch, clocks, n, Extras && vibrato, Extras && ssgEnvelopes);
     int32_t sample = channelSample<Algorithm, Tremolo>(tables, *ch, clocks.tremolo[n], feedback, history);
     out[2 * n] += sample & leftMask;
     out[2 * n + 1] += sample & rightMask;
   }
   ch->feedbackHistory[0] = history[0];
   ch->feedbackHistory[1] = history[1];
+}
+
+template <int Algorithm, bool Tremolo>
+void runChannel(const FmOperatorTables& tables, FmChannel* ch, const BlockClocks& clocks, int run,
+                int32_t leftMask, int32_t rightMask, int32_t* out) {
+  bool vibrato = ch->pmSensitivity != 0, ssgEnvelopes = anySsgEnvelope(*ch);
+  if (vibrato || ssgEnvelopes)
+    runSamples<Algorithm, Tremolo, true>(tables, ch, clocks, run, leftMask, rightMask, out, vibrato, ssgEnvelopes);
+  else
+    runSamples<Algorithm, Tremolo, false>(tables, ch, clocks, run, leftMask, rightMask, out, false, false);
 }
 
 using ChannelRunner = void (*)(const FmOperatorTables&, FmChannel*, const BlockClocks&, int, int32_t,
