@@ -214,7 +214,7 @@ inline int32_t channelSample(const FmOperatorTables& tables, const FmChannel& ch
 struct BlockClocks {
   static constexpr int kSamples = 256;
   EnvelopeClock envelope[kSamples / 3 + 1];
-  uint8_t tickOf[kSamples];     // 0: no envelope tick on this sample, else 1 + index in envelope
+  int firstTick;                // the sample of envelope[0]; the next ones follow every 3 samples
   uint8_t lfoCounter[kSamples];
   uint8_t tremolo[kSamples];    // raw tremolo attenuation
   bool vibratoMoved[kSamples];  // the LFO's vibrato position changed on this sample
@@ -223,19 +223,36 @@ struct BlockClocks {
 // The per-sample bookkeeping of a channel's operators: SSG-type envelope, envelope tick, phase.
 // `vibrato` and `ssgEnvelopes` say whether the channel has vibrato and whether any operator runs
 // an SSG-type envelope; neither changes within a block.
-inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, bool vibrato, bool ssgEnvelopes) {
+// `tick` is the envelope clock when an envelope tick falls on this sample, else null.
+inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, const EnvelopeClock* tick, bool vibrato,
+                          bool ssgEnvelopes) {
   if (vibrato && clocks.vibratoMoved[n]) updateChannelVibrato(ch, clocks.lfoCounter[n]);
   if (ssgEnvelopes) {
     for (FmOperator& op : ch->op) {
       if (ssgEnvelopeOn(op.ssgMode)) envelopeSsgCycle(&op);
     }
   }
-  if (clocks.tickOf[n]) {
-    const EnvelopeClock& clock = clocks.envelope[clocks.tickOf[n] - 1];
-    for (FmOperator& op : ch->op) envelopeTick(&op, clock);
+  if (tick) {
+    for (FmOperator& op : ch->op) envelopeTick(&op, *tick);
   }
   for (FmOperator& op : ch->op) op.phase += op.increment;
 }
+
+// Walks a block's envelope ticks sample by sample: a comparison per sample, no table.
+class EnvelopeTicks {
+ public:
+  explicit EnvelopeTicks(const BlockClocks& clocks) : next_(clocks.envelope), nextSample_(clocks.firstTick) {}
+  // The clock of the tick on sample n, or null; n counts up from 0 by one.
+  const EnvelopeClock* at(int n) {
+    if (n != nextSample_) return nullptr;
+    nextSample_ += 3;
+    return next_++;
+  }
+
+ private:
+  const EnvelopeClock* next_;
+  int nextSample_;
+};
 
 bool anySsgEnvelope(const FmChannel& ch) {
   for (const FmOperator& op : ch.op) {
@@ -253,8 +270,9 @@ void runSamples(const FmOperatorTables& tables, FmChannel* __restrict ch, const 
                 int32_t leftMask, int32_t rightMask, int32_t* __restrict out, bool vibrato, bool ssgEnvelopes) {
   int32_t history[2] = {ch->feedbackHistory[0], ch->feedbackHistory[1]};
   const Feedback feedback = channelFeedback(*ch);
+  EnvelopeTicks ticks(clocks);
   for (int n = 0; n < run; ++n) {
-    stepOperators(ch, clocks, n, Extras && vibrato, Extras && ssgEnvelopes);
+    stepOperators(ch, clocks, n, ticks.at(n), Extras && vibrato, Extras && ssgEnvelopes);
     int32_t sample = channelSample<Algorithm, Tremolo>(tables, *ch, clocks.tremolo[n], feedback, history);
     out[2 * n] += sample & leftMask;
     out[2 * n + 1] += sample & rightMask;
@@ -319,7 +337,8 @@ void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
   if (!vibrato && channelAtRest(*ch)) {
     for (FmOperator& op : ch->op) op.phase += op.increment * static_cast<uint32_t>(run);
   } else {
-    for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, vibrato, false);
+    EnvelopeTicks ticks(clocks);
+    for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, ticks.at(n), vibrato, false);
   }
   ch->feedbackHistory[1] = run >= 2 ? 0 : ch->feedbackHistory[0];
   ch->feedbackHistory[0] = 0;
@@ -390,12 +409,13 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
   for (int done = 0; done < count;) {
     int run = count - done < BlockClocks::kSamples ? count - done : BlockClocks::kSamples;
     int ticks = 0;
+    clocks.firstTick = BlockClocks::kSamples;  // none unless one comes
     for (int n = 0; n < run; ++n) {
-      clocks.tickOf[n] = 0;
       if (++fm->envelopeDivider == 3) {
         fm->envelopeDivider = 0;
         clocks.envelope[ticks] = envelopeClock(++fm->envelopeCounter);
-        clocks.tickOf[n] = static_cast<uint8_t>(++ticks);
+        if (ticks == 0) clocks.firstTick = n;
+        ++ticks;
       }
       clocks.vibratoMoved[n] = lfoAdvance(&fm->lfo);
       clocks.lfoCounter[n] = fm->lfo.counter;
