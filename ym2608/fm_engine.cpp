@@ -330,12 +330,26 @@ bool channelAtRest(const FmChannel& ch) {
   return true;
 }
 
+// Moves every phase of the channel on by `samples` steps of its current increment.
+void advancePhases(FmChannel* ch, int samples) {
+  for (FmOperator& op : ch->op) op.phase += op.increment * static_cast<uint32_t>(samples);
+}
+
 // A silent channel keeps its envelopes and phases running; its outputs, all 0, need no work. At
-// rest and without vibrato, the envelopes are left alone and the phases move on in one step.
+// rest the envelopes are left alone and the phases move on in whole stretches of one increment:
+// the block, or with vibrato the stretches between the samples where the vibrato moves (the new
+// increment takes effect on that sample, as in the sample loop).
 void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
   bool vibrato = ch->pmSensitivity != 0;
-  if (!vibrato && channelAtRest(*ch)) {
-    for (FmOperator& op : ch->op) op.phase += op.increment * static_cast<uint32_t>(run);
+  if (channelAtRest(*ch)) {
+    int from = 0;
+    for (int n = 0; vibrato && n < run; ++n) {
+      if (!clocks.vibratoMoved[n]) continue;
+      advancePhases(ch, n - from);
+      updateChannelVibrato(ch, clocks.lfoCounter[n]);
+      from = n;
+    }
+    advancePhases(ch, run - from);
   } else {
     EnvelopeTicks ticks(clocks);
     for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, ticks.at(n), vibrato, false);

@@ -163,3 +163,35 @@ TEST(CoreFmRest, ChannelsAtRestKeepThePhasesOfSteppingEverySample) {
     EXPECT_EQ(blocks.left(2000), samples.left(2000)) << "F-number " << fnumber;
   }
 }
+
+// With vibrato, a channel at rest moves its phases on in stretches between the vibrato's moves.
+// Its twin has an SSG-type envelope set on every operator after the release: released at full
+// attenuation that changes nothing, but it keeps the channel on the path that steps each sample.
+TEST(CoreFmRest, ChannelsAtRestWithVibratoKeepThePhasesOfSteppingEverySample) {
+  for (uint8_t lfo : {0x08, 0x0F}) {
+    Core rest, stepped;
+    for (Core* core : {&rest, &stepped}) {
+      core->write(0x22, lfo);
+      writeSineVoice(core->writer(), 0, 1234, 5);
+      core->write(0xB4, 0xC7);  // PMS 7
+      core->write(0x34, 0x0F);
+      core->write(0x28, keyAllOperators(0, true));
+      core->left(500);
+      core->write(0x28, keyAllOperators(0, false));
+      core->left(3000);
+    }
+    for (uint32_t slot = 0; slot < 16; slot += 4) stepped.write(0x90 + slot, 0x08);
+    ASSERT_EQ(rest.chip->fm.channel[0].op[3].level, 1023);
+    rest.left(9999);
+    stepped.left(9999);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(rest.chip->fm.channel[0].op[k].phase, stepped.chip->fm.channel[0].op[k].phase)
+          << "LFO " << int(lfo) << " op " << k + 1;
+      EXPECT_EQ(rest.chip->fm.channel[0].op[k].increment, stepped.chip->fm.channel[0].op[k].increment);
+    }
+    for (uint32_t slot = 0; slot < 16; slot += 4) stepped.write(0x90 + slot, 0x00);
+    rest.write(0x28, keyAllOperators(0, true));
+    stepped.write(0x28, keyAllOperators(0, true));
+    EXPECT_EQ(rest.left(2000), stepped.left(2000)) << "LFO " << int(lfo);
+  }
+}
