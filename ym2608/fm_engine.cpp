@@ -422,18 +422,21 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
   BlockClocks clocks;
   for (int done = 0; done < count;) {
     int run = count - done < BlockClocks::kSamples ? count - done : BlockClocks::kSamples;
-    int ticks = 0;
-    clocks.firstTick = BlockClocks::kSamples;  // none unless one comes
-    for (int n = 0; n < run; ++n) {
-      if (++fm->envelopeDivider == 3) {
-        fm->envelopeDivider = 0;
-        clocks.envelope[ticks] = envelopeClock(++fm->envelopeCounter);
-        if (ticks == 0) clocks.firstTick = n;
-        ++ticks;
+    // The envelope ticks on every third sample: the first after the divider's remaining count.
+    int firstTick = 2 - static_cast<int>(fm->envelopeDivider), ticks = 0;
+    clocks.firstTick = firstTick < run ? firstTick : BlockClocks::kSamples;
+    for (int n = firstTick; n < run; n += 3) clocks.envelope[ticks++] = envelopeClock(++fm->envelopeCounter);
+    fm->envelopeDivider = (fm->envelopeDivider + static_cast<uint32_t>(run)) % 3;
+    if (fm->lfo.enabled) {
+      for (int n = 0; n < run; ++n) {
+        clocks.vibratoMoved[n] = lfoAdvance(&fm->lfo);
+        clocks.lfoCounter[n] = fm->lfo.counter;
+        clocks.tremolo[n] = static_cast<uint8_t>(lfoTremolo(fm->lfo.counter));
       }
-      clocks.vibratoMoved[n] = lfoAdvance(&fm->lfo);
-      clocks.lfoCounter[n] = fm->lfo.counter;
-      clocks.tremolo[n] = static_cast<uint8_t>(lfoTremolo(fm->lfo.counter));
+    } else {  // a disabled LFO stands still
+      std::memset(clocks.vibratoMoved, 0, sizeof clocks.vibratoMoved);
+      std::memset(clocks.lfoCounter, fm->lfo.counter, sizeof clocks.lfoCounter);
+      std::memset(clocks.tremolo, static_cast<int>(lfoTremolo(fm->lfo.counter)), sizeof clocks.tremolo);
     }
     for (int index = 0; index < 6; ++index) {
       FmChannel* ch = &fm->channel[index];
