@@ -352,10 +352,6 @@ void runPhase(int operations, bool careless) {
   operationsLeft = operations;
   hostsMayBegin = false;
   threadsAtRest = 1 << 20;
-  // The last phase's play thread may still be leaving the system's list of threads.
-  const int64_t settleUntil = nowMs() + 1000;
-  while (processThreadCount() > threadsBesideHosts && nowMs() < settleUntil) sleepMs(2);
-  if (processThreadCount() > threadsBesideHosts) reportViolation("a play thread outlived Stop by a second");
   StressThread* hosts[kMaxHostThreads];
   for (int i = 0; i < settings.threads; ++i) {
     hosts[i] = startThread(hostThread, reinterpret_cast<void*>(intptr_t(i)));
@@ -367,6 +363,11 @@ void runPhase(int operations, bool careless) {
   module->Stop();
   setFakeHostQuiet(true);
   releaseLock(playbackLock);
+  // The play thread may still be leaving the system's list of threads, and the C library frees
+  // what it keeps for a thread only then: the heap is measured once it has gone.
+  const int64_t settleUntil = nowMs() + 1000;
+  while (processThreadCount() > threadsBesideHosts && nowMs() < settleUntil) sleepMs(2);
+  if (processThreadCount() > threadsBesideHosts) reportViolation("a play thread outlived Stop by a second");
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
