@@ -470,8 +470,11 @@ int main(int argc, char** argv) {
                     std::to_string(totals.closes) + " Close and " + std::to_string(totals.visualisationDeInits) +
                     " SAVSADeInit calls");
   }
-  // A block or a song lost per Play would leave far more than this after thousands of calls.
-  const size_t kHeapSlack = 4096;
+  // A block, a song or a thread handle lost per Play would leave far more than this after the
+  // hundreds of Plays of a phase. The level at rest itself now and then differs by one
+  // allocation of about 32 KiB between two measures (seen natively and under AddressSanitizer,
+  // in about one run of twenty, in either direction), which is not a loss.
+  const size_t kHeapSlack = 64 * 1024;
   if (heapAfter > heapBefore + kHeapSlack) {
     reportViolation("heap in use grew from " + std::to_string(heapBefore) + " to " + std::to_string(heapAfter) +
                     " bytes");
