@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "recorded_songs.h"
 #include "recording_chip.h"
 #include "song/later_versions.h"
 #include "song/sequencer.h"
@@ -45,21 +46,11 @@ LaterLayout layoutOf(uint32_t version) {
 class LaterVersions : public testing::Test {
  protected:
   RecordingChip recordingChip;  // handed to every song the test loads
+  RecordedSongs songs{recordingChip};
 
   void SetUp() override { setLaterVersionsRead(true); }
-  void TearDown() override {
-    setLaterVersionsRead(false);
-    for (Song* song : songs_) song->player.destroy(song);
-  }
-  Song* load(const Bytes& image, S98Form form = S98Form::plain) {
-    TempFile file = writeS98(image, form);
-    Song* song = loadSong(file.path().c_str());
-    if (song == nullptr) return nullptr;
-    songs_.push_back(song);
-    const SongChip chip = recordingChip.port();
-    setSongChip(song, &chip);
-    return song;
-  }
+  void TearDown() override { setLaterVersionsRead(false); }
+  Song* load(const Bytes& image, S98Form form = S98Form::plain) { return songs.load(image, form); }
   // The chip's log of a whole play: start, `blocks` blocks of 1,000 frames, a seek back to
   // `seekMs` and one block more.
   Events playLog(const Bytes& image, int blocks = 20, int32_t seekMs = 35) {
@@ -75,9 +66,6 @@ class LaterVersions : public testing::Test {
     log.push_back(mixEvent(song->player.position(song)));  // the time reached, in the log too
     return log;
   }
-
- private:
-  std::vector<Song*> songs_;
 };
 
 TEST_F(LaterVersions, AreRefusedWhileTheSettingIsOff) {

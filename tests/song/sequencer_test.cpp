@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "recorded_songs.h"
 #include "recording_chip.h"
 #include "song/command_stream.h"
 #include "song/mix_accumulator.h"
@@ -21,20 +22,9 @@ constexpr int32_t kBlock = 1323;
 class Sequencer : public testing::Test {
  protected:
   RecordingChip recordingChip;  // handed to every song the test loads
+  RecordedSongs songs{recordingChip};
 
-  void TearDown() override {
-    for (Song* song : songs_) song->player.destroy(song);
-  }
-
-  Song* load(const Bytes& image) {
-    TempFile file = writeS98(image);
-    Song* song = loadSong(file.path().c_str());
-    if (song == nullptr) return nullptr;
-    songs_.push_back(song);
-    const SongChip chip = recordingChip.port();
-    setSongChip(song, &chip);
-    return song;
-  }
+  Song* load(const Bytes& image) { return songs.load(image); }
   // Loads and starts a song, then forgets the chip's log of the start.
   Song* play(const Bytes& image) {
     Song* song = load(image);
@@ -48,9 +38,6 @@ class Sequencer : public testing::Test {
     song->player.render(song, block.data(), frames);
     return block;
   }
-
- private:
-  std::vector<Song*> songs_;
 };
 
 bool allEqual(const Samples& samples, size_t from, size_t to, int16_t value) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "recorded_songs.h"
 #include "recording_chip.h"
 #include "song/sequencer.h"
 #include "song/song.h"
@@ -21,18 +22,11 @@ constexpr int16_t kLevel = 16000;
 class SongEnding : public testing::Test {
  protected:
   RecordingChip recordingChip;  // handed to every song the test loads
+  RecordedSongs songs{recordingChip};
 
-  void TearDown() override {
-    for (Song* song : songs_) song->player.destroy(song);
-  }
   Song* load(const Bytes& image, song::SongEnding ending) {
-    TempFile file = writeS98(image);
-    Song* song = loadSong(file.path().c_str());
-    if (song == nullptr) return nullptr;
-    songs_.push_back(song);
-    song->ending = ending;
-    const SongChip chip = recordingChip.port();
-    setSongChip(song, &chip);
+    Song* song = songs.load(image);
+    if (song != nullptr) song->ending = ending;
     return song;
   }
   Song* play(const Bytes& image, song::SongEnding ending) {
@@ -52,9 +46,6 @@ class SongEnding : public testing::Test {
     for (int i = 0; i < 10000 && song->player.hasEnded(song) == 0; ++i) render(song, kBlock);
     return recordingChip.framesMixed - before;
   }
-
- private:
-  std::vector<Song*> songs_;
 };
 
 // First pass 5 ticks, of which the last 2 are the loop stretch.
