@@ -27,35 +27,39 @@ const ResamplerFilter* activeFilter(const OutputStage& stage) {
 
 void setTiming(OutputStage* stage, uint32_t divider) {
   const ResamplerFilter& filter = stage->filters[dividerIndex(divider)];
-  uint64_t oldDenominator = stage->stepDenominator;
+  uint64_t oldDenominator = stage->step.denominator;
   stage->divider = divider;
-  stage->stepWhole = filter.stepNumerator / filter.stepDenominator;
-  stage->stepRemainder = filter.stepNumerator % filter.stepDenominator;
-  stage->stepDenominator = filter.stepDenominator;
-  stage->fraction = oldDenominator ? stage->fraction * stage->stepDenominator / oldDenominator : 0;
+  stage->step.whole = filter.stepNumerator / filter.stepDenominator;
+  stage->step.remainder = filter.stepNumerator % filter.stepDenominator;
+  stage->step.denominator = filter.stepDenominator;
+  stage->fraction = oldDenominator ? stage->fraction * stage->step.denominator / oldDenominator : 0;
   // Above the native rate a frame can lie before the native sample that the writes after it
   // reach; frames then look one native sample further back, so that none needs that sample.
-  int32_t lag = stage->stepWhole == 0 ? 1 : 0;
+  int32_t lag = stage->step.whole == 0 ? 1 : 0;
   stage->nextInput += stage->lag - lag;
   stage->lag = lag;
-}
-
-void advanceFrame(OutputStage* stage) {
-  stage->fraction += stage->stepRemainder;
-  stage->nextInput += static_cast<int64_t>(stage->stepWhole);
-  if (stage->fraction >= stage->stepDenominator) {
-    stage->fraction -= stage->stepDenominator;
-    ++stage->nextInput;
-  }
 }
 
 // Native samples before the one in which the output frame `ahead` frames after the next one
 // falls (the latest native sample at or before its instant): the writes made just before that
 // frame reach that native sample first.
 int64_t nativeBefore(const OutputStage& stage, int64_t ahead) {
-  uint64_t fractions = stage.fraction + static_cast<uint64_t>(ahead) * stage.stepRemainder;
-  return stage.nextInput + stage.lag + ahead * static_cast<int64_t>(stage.stepWhole) +
-         static_cast<int64_t>(fractions / stage.stepDenominator);
+  uint64_t fractions = stage.fraction + static_cast<uint64_t>(ahead) * stage.step.remainder;
+  return stage.nextInput + stage.lag + ahead * static_cast<int64_t>(stage.step.whole) +
+         static_cast<int64_t>(fractions / stage.step.denominator);
+}
+
+// With interpolation off: frames that take their latest native sample, as the filter's loop
+// makes them (see resamplerAddFrames).
+int32_t addLatestFrames(const ResamplerStep& step, const int16_t* left, const int16_t* right, int64_t end,
+                        ResamplerCursor* cursor, int32_t* out, int32_t frames) {
+  int32_t made = 0;
+  for (; made < frames && cursor->newest < end; ++made) {
+    out[2 * made] += left[cursor->newest];
+    out[2 * made + 1] += right[cursor->newest];
+    resamplerAdvance(step, cursor);
+  }
+  return made;
 }
 
 // Makes `count` native samples (at most a chunk) and appends their board mix to the history.
@@ -147,7 +151,7 @@ void outputStageFree(OutputStage* stage) {
 
 void outputStageReset(OutputStage* stage, const Ym2608& chip) {
   outputStageDesignFilter(stage, ym2608Divider(chip));
-  stage->stepDenominator = 0;
+  stage->step.denominator = 0;
   stage->fraction = 0;
   stage->nextInput = 0;
   stage->lag = 0;
@@ -176,7 +180,7 @@ void outputStageScaleSsgCharge(OutputStage* stage, int64_t change) {
 }
 
 void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t frames) {
-  if (!buffer || frames <= 0 || stage->stepDenominator == 0) return;
+  if (!buffer || frames <= 0 || stage->step.denominator == 0) return;
   if (ym2608Divider(*chip) != stage->divider) setTiming(stage, ym2608Divider(*chip));
   const ResamplerFilter* filter = activeFilter(*stage);
   // The writes after this call reach the native sample in which the frame after it falls, so
@@ -187,25 +191,17 @@ void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t f
       int64_t target = stage->generated + kNativeChunk;
       generateUpTo(stage, chip, target < boundary ? target : boundary);
     }
-    int64_t historyStart = stage->generated - stage->historyCount;
-    while (frames > 0 && stage->nextInput < stage->generated) {
-      int64_t newest = stage->nextInput - historyStart;
-      if (filter) {
-        const int16_t* coefficients = resamplerPhase(*filter, stage->fraction);
-        int64_t oldest = newest - filter->taps + 1;
-        int32_t left, right;
-        resamplerDotStereo(stage->historyLeft + oldest, stage->historyRight + oldest, coefficients, filter->taps,
-                           filter->coefficientBits, &left, &right);
-        buffer[0] += left;
-        buffer[1] += right;
-      } else {
-        buffer[0] += stage->historyLeft[newest];
-        buffer[1] += stage->historyRight[newest];
-      }
-      buffer += 2;
-      --frames;
-      advanceFrame(stage);
-    }
+    const int64_t historyStart = stage->generated - stage->historyCount;
+    ResamplerCursor cursor{stage->nextInput - historyStart, stage->fraction};
+    const int32_t made =
+        filter ? resamplerAddFrames(*filter, stage->step, stage->historyLeft, stage->historyRight,
+                                    stage->historyCount, &cursor, buffer, frames)
+               : addLatestFrames(stage->step, stage->historyLeft, stage->historyRight, stage->historyCount, &cursor,
+                                 buffer, frames);
+    stage->nextInput = cursor.newest + historyStart;
+    stage->fraction = cursor.fraction;
+    buffer += 2 * made;
+    frames -= made;
   }
   generateUpTo(stage, chip, boundary);
 }

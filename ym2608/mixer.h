@@ -14,7 +14,7 @@ struct OutputStage {
   ResamplerFilter filters[3];  // for the clock dividers 72, 36 and 24
   bool interpolate;            // false: each frame takes the latest native sample
   uint32_t divider;            // the divider the timing below counts in
-  uint64_t stepWhole, stepRemainder, stepDenominator;  // native samples per output frame
+  ResamplerStep step;          // native samples per output frame
   int64_t nextInput;           // native sample index of the next frame's latest sample
   int32_t lag;                 // native samples the frames look back: 1 above the native rate
   uint64_t fraction;           // and its fractional position, in 1/stepDenominator

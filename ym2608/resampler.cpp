@@ -79,6 +79,27 @@ bool roundRows(ResamplerFilter* filter, int32_t bits) {
 
 }  // namespace
 
+int32_t resamplerAddFrames(const ResamplerFilter& sharedFilter, const ResamplerStep& sharedStep, const int16_t* left,
+                           const int16_t* right, int64_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
+  // Local copies, which the stores to `out` cannot reach: the compiler keeps them in registers.
+  const ResamplerFilter filter = sharedFilter;
+  const ResamplerStep step = sharedStep;
+  ResamplerCursor at = *cursor;
+  const int32_t taps = filter.taps, bits = filter.coefficientBits;
+  int32_t made = 0;
+  for (; made < frames && at.newest < end; ++made) {
+    const int64_t oldest = at.newest - taps + 1;
+    int32_t sampleLeft, sampleRight;
+    resamplerDotStereo(left + oldest, right + oldest, resamplerPhase(filter, at.fraction), taps, bits, &sampleLeft,
+                       &sampleRight);
+    out[2 * made] += sampleLeft;
+    out[2 * made + 1] += sampleRight;
+    resamplerAdvance(step, &at);
+  }
+  *cursor = at;
+  return made;
+}
+
 bool resamplerPrepare(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate) {
   *filter = ResamplerFilter{};
   if (clock == 0 || divider == 0 || outputRate == 0) return false;

@@ -48,17 +48,49 @@ inline const int16_t* resamplerPhase(const ResamplerFilter& filter, uint64_t fra
 }
 
 // One output frame from `taps` consecutive 16-bit native samples of each side, starting with
-// the oldest. The sums of 16-bit products stay within 32 bits because no phase's coefficients
-// add up to 2 in magnitude (checked when the filter is built).
+// the oldest; `taps` is a whole number of 8-sample groups, as every filter's rows are. The sums
+// of 16-bit products stay within 32 bits because no phase's coefficients add up to 2 in
+// magnitude (checked when the filter is built), so the order of the additions does not matter.
 inline void resamplerDotStereo(const int16_t* left, const int16_t* right, const int16_t* coefficients,
                                int32_t taps, int32_t bits, int32_t* outLeft, int32_t* outRight) {
   int32_t sumLeft = 0, sumRight = 0;
-  for (int32_t i = 0; i < taps; ++i) {
-    sumLeft += left[i] * coefficients[i];
-    sumRight += right[i] * coefficients[i];
+  // In groups of 8, so that the compiler's vector code needs no tail for odd lengths.
+  for (int32_t group = 0; group < taps; group += 8) {
+    for (int32_t i = group; i < group + 8; ++i) {
+      sumLeft += left[i] * coefficients[i];
+      sumRight += right[i] * coefficients[i];
+    }
   }
   *outLeft = (sumLeft + (1 << (bits - 1))) >> bits;
   *outRight = (sumRight + (1 << (bits - 1))) >> bits;
 }
+
+// Native samples per output frame, whole + remainder / denominator.
+struct ResamplerStep {
+  uint64_t whole, remainder, denominator;
+};
+
+// Where the next output frame lies: its latest native sample (an index into a history or a
+// count of native samples), and how far after that sample it falls, in 1/denominator.
+struct ResamplerCursor {
+  int64_t newest;
+  uint64_t fraction;
+};
+
+inline void resamplerAdvance(const ResamplerStep& step, ResamplerCursor* cursor) {
+  cursor->fraction += step.remainder;
+  cursor->newest += static_cast<int64_t>(step.whole);
+  if (cursor->fraction >= step.denominator) {
+    cursor->fraction -= step.denominator;
+    ++cursor->newest;
+  }
+}
+
+// Adds output frames (left, right pairs) to `out`, at most `frames` of them and only while a
+// frame's latest native sample lies before `end` in the two sides' histories; each is
+// resamplerDotStereo's at the cursor, which moves on by `step` per frame. A frame's oldest tap
+// must lie in the history (cursor->newest >= filter.taps - 1). Returns the frames made.
+int32_t resamplerAddFrames(const ResamplerFilter& filter, const ResamplerStep& step, const int16_t* left,
+                           const int16_t* right, int64_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames);
 
 }  // namespace ym2608
