@@ -39,13 +39,45 @@ void prepareInstruments(Rhythm* r) {
     uint64_t scaledRate = static_cast<uint64_t>(sample->rate) * r->divider;
     uint64_t whole = scaledRate / r->clock, rest = scaledRate % r->clock;
     r->steps[i] = whole >= (1u << 31) ? ~uint64_t{0} >> 1 : whole << 32 | (rest << 32) / r->clock;
-    // Kits mostly share one rate: a kernel already built for it is the same, so it is copied.
+    // Kits mostly share one rate: a kernel already built for it is the same, so it is shared.
     int same = 0;
     while (same < i && !(r->steps[same] != 0 && sampleOf(r, same)->rate == sample->rate)) ++same;
-    if (same < i)
-      r->kernels[i] = r->kernels[same];
-    else
+    if (same < i) {
+      r->kernelOf[i] = r->kernelOf[same];
+    } else {
+      r->kernelOf[i] = static_cast<uint8_t>(i);
       buildRhythmKernel(&r->kernels[i], sample->rate, static_cast<double>(r->clock) / r->divider);
+    }
+  }
+}
+
+// Native samples from `position` on, `step` apart, before the first that lies past the end of a
+// sample `length` values long (a voice that does not move never gets there).
+uint64_t samplesBeforeEnd(uint64_t position, uint64_t step, uint32_t length) {
+  const uint64_t end = static_cast<uint64_t>(length) << 32;
+  if (position >= end) return 0;
+  return step ? (end - position + step - 1) / step : UINT64_MAX;
+}
+
+// Adds `frames` native samples of one voice from `position` on, each side under its mask (all
+// ones: on). Where every tap of the kernel lies inside the sample, the kernel runs inline;
+// at the sample's edges it reads zeros beyond them.
+void mixVoice(const RhythmKernel& kernel, const RhythmSample& sample, uint64_t position, uint64_t step,
+              StepGain gain, int32_t leftMask, int32_t rightMask, int32_t* stereo, int frames) {
+  const uint32_t before = static_cast<uint32_t>(rhythmKernelTapsBefore(kernel));
+  const uint32_t taps = static_cast<uint32_t>(kernel.taps);
+  // Inside: before <= index <= length - (taps - before), none when the sample is shorter than the kernel.
+  const bool anyInside = sample.length >= taps;
+  const uint32_t insideSpan = anyInside ? sample.length - taps : 0;
+  for (int n = 0; n < frames; ++n, position += step) {
+    const uint32_t index = static_cast<uint32_t>(position >> 32);
+    const uint32_t phase = static_cast<uint32_t>(position >> (32 - kRhythmKernelPhaseBits)) & (kRhythmKernelPhases - 1);
+    const int32_t interpolated = anyInside && index - before <= insideSpan
+                                     ? rhythmKernelInside(kernel, sample.data + (index - before), phase)
+                                     : rhythmKernelAt(kernel, sample.data, sample.length, index, phase);
+    const int32_t value = applyStepGain(interpolated, gain);
+    stereo[2 * n] += value & leftMask;
+    stereo[2 * n + 1] += value & rightMask;
   }
 }
 
@@ -97,7 +129,7 @@ void rhythmSetInstrumentVolume(Rhythm* rhythm, int instrument, int32_t amount) {
 }
 
 void rhythmMix(Rhythm* rhythm, int32_t* stereo, int count) {
-  if (rhythm->sectionSteps >= kSilentSteps) return;
+  if (rhythm->sectionSteps >= kSilentSteps || count <= 0) return;
   for (int i = 0; i < kRhythmInstruments; ++i) {
     RhythmVoice& voice = rhythm->voices[i];
     if (!voice.playing) continue;
@@ -106,26 +138,20 @@ void rhythmMix(Rhythm* rhythm, int32_t* stereo, int count) {
       continue;
     }
     const RhythmSample& sample = *sampleOf(rhythm, i);
+    const uint64_t step = rhythm->steps[i];
+    // The voice ends at the first native sample whose position lies past the sample's end.
+    const uint64_t remaining = samplesBeforeEnd(voice.position, step, sample.length);
+    const int frames = remaining < static_cast<uint64_t>(count) ? static_cast<int>(remaining) : count;
+    if (remaining < static_cast<uint64_t>(count)) voice.playing = false;
     const bool silent = rhythm->instrumentSteps[i] >= kSilentSteps;
-    const int32_t attenuation = (63 - totalLevel(rhythm)) + (31 - instrumentLevel(rhythm, i)) +
-                                rhythm->sectionSteps + rhythm->instrumentSteps[i] + kRhythmBaseSteps;
-    const StepGain gain = stepGain(attenuation);
     const bool left = leftOn(rhythm, i) && !silent, right = rightOn(rhythm, i) && !silent;
-    for (int n = 0; n < count; ++n) {
-      uint64_t index = voice.position >> 32;
-      if (index >= sample.length) {
-        voice.playing = false;
-        break;
-      }
-      if (left || right) {
-        uint32_t phase = static_cast<uint32_t>(voice.position >> (32 - kRhythmKernelPhaseBits)) & (kRhythmKernelPhases - 1);
-        int32_t value = applyStepGain(
-            rhythmKernelAt(rhythm->kernels[i], sample.data, sample.length, static_cast<uint32_t>(index), phase), gain);
-        if (left) stereo[2 * n] += value;
-        if (right) stereo[2 * n + 1] += value;
-      }
-      voice.position += rhythm->steps[i];
+    if (left || right) {
+      const int32_t attenuation = (63 - totalLevel(rhythm)) + (31 - instrumentLevel(rhythm, i)) +
+                                  rhythm->sectionSteps + rhythm->instrumentSteps[i] + kRhythmBaseSteps;
+      mixVoice(rhythm->kernels[rhythm->kernelOf[i]], sample, voice.position, step, stepGain(attenuation),
+               left ? -1 : 0, right ? -1 : 0, stereo, frames);
     }
+    voice.position += step * static_cast<uint64_t>(frames);
   }
 }
 

@@ -26,6 +26,9 @@ struct Rhythm {
   RhythmVoice voices[kRhythmInstruments];
   uint64_t steps[kRhythmInstruments];  // sample positions per native sample, 32.32
   RhythmKernel kernels[kRhythmInstruments];
+  // The kernel each instrument plays through: instruments of one rate share the first's, so
+  // that voices sounding together read one kernel.
+  uint8_t kernelOf[kRhythmInstruments];
   // Volumes in attenuation steps, kept across resets.
   int32_t sectionSteps;
   int32_t instrumentSteps[kRhythmInstruments];

@@ -21,12 +21,6 @@ double kernelAt(double distance, double halfWidth, double cutoff, const KaiserWi
   return kaiserWindowedSinc(distance, cutoff, halfWidth, window);
 }
 
-inline int32_t dotProduct(const int16_t* coefficients, const int16_t* samples, int count) {
-  int32_t sum = 0;
-  for (int i = 0; i < count; ++i) sum += coefficients[i] * samples[i];
-  return sum;
-}
-
 }  // namespace
 
 void buildRhythmKernel(RhythmKernel* kernel, double sourceRate, double targetRate) {
@@ -61,21 +55,16 @@ void buildRhythmKernel(RhythmKernel* kernel, double sourceRate, double targetRat
 
 int32_t rhythmKernelAt(const RhythmKernel& kernel, const int16_t* samples, uint32_t length,
                        uint32_t index, uint32_t phase) {
+  const int32_t taps = kernel.taps, before = rhythmKernelTapsBefore(kernel);
+  if (index >= static_cast<uint32_t>(before) && index + (taps - before) <= length)
+    return rhythmKernelInside(kernel, samples + index - before, phase);
   const int16_t* coefficients = kernel.coefficients[phase];
-  const int32_t taps = kernel.taps, before = taps / 2 - 1;
   int32_t sum = 0;
-  if (index >= static_cast<uint32_t>(before) && index + (taps - before) <= length) {
-    const int16_t* window = samples + index - before;
-    // The common kernel gets a fixed count that the compiler can unroll and vectorise.
-    sum = taps == kRhythmKernelMinTaps ? dotProduct(coefficients, window, kRhythmKernelMinTaps)
-                                       : dotProduct(coefficients, window, taps);
-  } else {
-    for (int tap = 0; tap < taps; ++tap) {
-      int64_t at = static_cast<int64_t>(index) + tap - before;
-      if (at >= 0 && at < static_cast<int64_t>(length)) sum += coefficients[tap] * samples[at];
-    }
+  for (int tap = 0; tap < taps; ++tap) {
+    int64_t at = static_cast<int64_t>(index) + tap - before;
+    if (at >= 0 && at < static_cast<int64_t>(length)) sum += coefficients[tap] * samples[at];
   }
-  return (sum + (1 << (kRhythmKernelCoefficientBits - 1))) >> kRhythmKernelCoefficientBits;
+  return rhythmKernelRounded(sum);
 }
 
 }  // namespace ym2608

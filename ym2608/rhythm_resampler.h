@@ -27,4 +27,28 @@ void buildRhythmKernel(RhythmKernel* kernel, double sourceRate, double targetRat
 int32_t rhythmKernelAt(const RhythmKernel& kernel, const int16_t* samples, uint32_t length,
                        uint32_t index, uint32_t phase);
 
+// A sum of coefficient-weighted samples back in the samples' scale, rounded to nearest.
+inline int32_t rhythmKernelRounded(int32_t sum) {
+  return (sum + (1 << (kRhythmKernelCoefficientBits - 1))) >> kRhythmKernelCoefficientBits;
+}
+
+// Taps before the interpolation point: the taps reach from index - before to index + taps / 2.
+inline int32_t rhythmKernelTapsBefore(const RhythmKernel& kernel) { return kernel.taps / 2 - 1; }
+
+// rhythmKernelAt for an index whose taps all lie inside the sample: `window` points at the
+// sample under the first tap, index - rhythmKernelTapsBefore(kernel). Inline, for the mix's loop.
+inline int32_t rhythmKernelInside(const RhythmKernel& kernel, const int16_t* window, uint32_t phase) {
+  const int16_t* coefficients = kernel.coefficients[phase];
+  int32_t sum = 0;
+  // The common kernel gets a fixed count that the compiler vectorises (multiply-adds of pairs);
+  // unrolled into single products first, it would not.
+  if (kernel.taps == kRhythmKernelMinTaps) {
+#pragma GCC unroll 1
+    for (int tap = 0; tap < kRhythmKernelMinTaps; ++tap) sum += coefficients[tap] * window[tap];
+  } else {
+    for (int tap = 0; tap < kernel.taps; ++tap) sum += coefficients[tap] * window[tap];
+  }
+  return rhythmKernelRounded(sum);
+}
+
 }  // namespace ym2608

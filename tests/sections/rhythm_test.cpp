@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ym2608/rhythm.h"
+#include "ym2608/section_volume.h"
 
 using namespace ym2608;
 
@@ -207,6 +208,89 @@ TEST(Rhythm, ContentAboveTheNativeNyquistIsFilteredOut) {
   for (int n = 1000; n < 9000; ++n) energy += double(out[2 * n]) * out[2 * n];
   double rms = std::sqrt(energy / 8000), unfiltered = 8000 / std::sqrt(2.0);
   EXPECT_LT(20 * std::log10(rms / unfiltered), -30);
+}
+
+// The block worked one native sample at a time, the plain way: every sounding voice moves on by
+// its step, ends at the first position past its sample's end, and takes the kernel's value
+// there. The block mixes each voice in stretches; its output must be this model's, to the bit.
+struct RhythmModel {
+  bool playing[kRhythmInstruments] = {};
+  uint64_t position[kRhythmInstruments] = {};
+  std::unique_ptr<RhythmKernel[]> kernels = std::make_unique<RhythmKernel[]>(kRhythmInstruments);
+
+  void prepare(const RhythmKit& kit, double nativeRate) {
+    for (int i = 0; i < kRhythmInstruments; ++i) buildRhythmKernel(&kernels[i], kit.samples[i].rate, nativeRate);
+  }
+  void write(uint8_t keys) {
+    for (int i = 0; i < kRhythmInstruments; ++i) {
+      if (!(keys >> i & 1)) continue;
+      playing[i] = !(keys & 0x80);
+      position[i] = 0;
+    }
+  }
+  // Levels as the rig sets them: total level 63, instrument amount 20, and instrument level
+  // `levels[i]`, pan `pans[i]`.
+  std::vector<int32_t> render(const Rhythm& block, const RhythmKit& kit, const uint8_t* levels,
+                              const uint8_t* pans, int frames) {
+    std::vector<int32_t> stereo(2 * frames);
+    for (int i = 0; i < kRhythmInstruments; ++i) {
+      const RhythmSample& sample = kit.samples[i];
+      const StepGain gain = stepGain((31 - levels[i]) - 13 + kRhythmBaseSteps);
+      for (int n = 0; n < frames && playing[i]; ++n) {
+        const uint32_t index = uint32_t(position[i] >> 32);
+        if (index >= sample.length) {
+          playing[i] = false;
+          break;
+        }
+        const uint32_t phase = uint32_t(position[i] >> 24) & 255;
+        const int32_t value = applyStepGain(rhythmKernelAt(kernels[i], sample.data, sample.length, index, phase), gain);
+        if (pans[i] & 0x80) stereo[2 * n] += value;
+        if (pans[i] & 0x40) stereo[2 * n + 1] += value;
+        position[i] += block.steps[i];
+      }
+    }
+    return stereo;
+  }
+};
+
+TEST(Rhythm, StretchesGiveEverySampleOfMixingOneByOne) {
+  // Rates below, at and above the native rate (kernels of 16 to 32 taps, shared where the rates
+  // agree), samples shorter than a kernel, and full-scale noise for the rounding.
+  const struct {
+    uint32_t rate, length;
+  } samples[kRhythmInstruments] = {{44100, 5000}, {8000, 20}, {96000, 3}, {192000, 700}, {55467, 1}, {44100, 300}};
+  uint32_t seed = 2608;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  RhythmRig rig;
+  for (int i = 0; i < kRhythmInstruments; ++i) {
+    std::vector<int16_t> noise(samples[i].length);
+    for (int16_t& value : noise) value = int16_t(next(65536) - 32768);
+    rig.setSample(i, noise, samples[i].rate);
+  }
+  rig.attach();
+  RhythmModel model;
+  model.prepare(rig.kit, kNativeRate);
+  uint8_t levels[kRhythmInstruments], pans[kRhythmInstruments];
+  for (int i = 0; i < kRhythmInstruments; ++i) {
+    levels[i] = uint8_t(next(32));
+    pans[i] = uint8_t(next(4) << 6);
+    rig.write(uint8_t(0x18 + i), uint8_t(pans[i] | levels[i]));
+  }
+  for (int event = 0; event < 400; ++event) {
+    if (event % 97 == 50) {  // the prescaler moves the native rate under sounding voices
+      const uint32_t divider = event % 2 ? 36 : 72;
+      rhythmSetNativeRate(rig.rhythm.get(), 3993600, divider);
+      model.prepare(rig.kit, 3993600.0 / divider);
+    }
+    const uint8_t keys = uint8_t(next(64) | (next(4) == 0 ? 0x80 : 0));
+    rig.write(0x10, keys);
+    model.write(keys);
+    const int frames = 1 + int(next(next(4) ? 300 : 6000));
+    ASSERT_EQ(rig.render(frames), model.render(*rig.rhythm, rig.kit, levels, pans, frames)) << "event " << event;
+  }
 }
 
 TEST(Rhythm, ChunkedMixingMatchesOneMix) {
