@@ -5,7 +5,10 @@
 // and the CSM setting of 0x27 acts as channel 3's special mode without the timer's key-ons.
 #include "ym2608/fm_engine.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "ym2608/envelope.h"
 #include "ym2608/phase.h"
@@ -140,8 +143,8 @@ void writeChannel(FmEngine* fm, bool secondBank, uint32_t reg, uint8_t data) {
       ch->algorithm = algorithmField(data);
       break;
     case 0xB4:
-      ch->leftMask = leftEnableField(data) ? -1 : 0;
-      ch->rightMask = rightEnableField(data) ? -1 : 0;
+      ch->leftOn = leftEnableField(data);
+      ch->rightOn = rightEnableField(data);
       ch->amShift = kAmShifts[amSensitivityField(data)];
       ch->pmSensitivity = pmSensitivityField(data);
       updateChannelFrequency(fm, index);
@@ -168,16 +171,6 @@ void writeKey(FmEngine* fm, uint8_t data) {
 static_assert(2 * (kFmMaxLogSine + 4 * (kSilentAttenuation + static_cast<int32_t>(kLfoTremoloPeak))) + 1 <
                   2 * kFmPowerEntries,
               "the signed exponent table covers every attenuation the sample loop can make");
-template <bool Tremolo>
-inline int32_t attenuation(const FmOperator& op, uint32_t tremolo) {
-  if (!Tremolo) return op.attenuationBase;
-  return op.attenuationBase + static_cast<int32_t>(op.amEnabled ? tremolo : 0);
-}
-
-inline int32_t computeOperator(const FmOperatorTables& tables, const FmOperator& op, int32_t att,
-                               int32_t modulation) {
-  return operatorOutput(tables, ((op.phase >> kPhaseWordSineShift) + static_cast<uint32_t>(modulation)) & 1023, att);
-}
 
 // How op1 feeds back on itself, worked out once per block: the sum of its last two outputs,
 // shifted right by `shift`, masked by `mask` (0 where feedback is off).
@@ -188,24 +181,27 @@ inline Feedback channelFeedback(const FmChannel& ch) {
   return {10 - ch.feedback, ch.feedback ? -1 : 0};
 }
 
-// One sample of one channel: the carriers' halved outputs, summed. The algorithm is a template
-// argument so that its connections fold into the code, and so is whether the tremolo can reach
-// any operator; op1's last two outputs come in and go out through `history` (newest first).
-template <int Algorithm, bool Tremolo>
-inline int32_t channelSample(const FmOperatorTables& tables, const FmChannel& ch, uint32_t rawTremolo,
+inline int32_t operatorAt(const FmOperatorTables& tables, uint32_t phase, uint32_t attenuation, int32_t modulation) {
+  return operatorOutputAt(tables, ((phase >> kPhaseWordSineShift) + static_cast<uint32_t>(modulation)) & 1023,
+                          attenuation);
+}
+
+// One sample of one channel from its four phases and attenuations (as attenuationIndex() gives
+// them): the carriers' halved outputs,
+// summed. The algorithm is a template argument so that its connections fold into the code; op1's
+// last two outputs come in and go out through `history` (newest first).
+template <int Algorithm>
+inline int32_t channelSample(const FmOperatorTables& tables, const uint32_t phase[4], const uint32_t attenuation[4],
                              Feedback selfFeedback, int32_t history[2]) {
   constexpr Connections c = kAlgorithms[Algorithm];
-  uint32_t tremolo = rawTremolo >> ch.amShift;
-  const FmOperator* op = ch.op;
   int32_t feedback = ((history[0] + history[1]) >> selfFeedback.shift) & selfFeedback.mask;
-  int32_t out1 = computeOperator(tables, op[0], attenuation<Tremolo>(op[0], tremolo), feedback);
+  int32_t out1 = operatorAt(tables, phase[0], attenuation[0], feedback);
   history[1] = history[0];
   history[0] = out1;
-  int32_t out2 = computeOperator(tables, op[1], attenuation<Tremolo>(op[1], tremolo), (out1 & c.op1ToOp2) >> 1);
-  int32_t out3 = computeOperator(tables, op[2], attenuation<Tremolo>(op[2], tremolo),
-                                 ((out1 & c.op1ToOp3) + (out2 & c.op2ToOp3)) >> 1);
-  int32_t out4 = computeOperator(tables, op[3], attenuation<Tremolo>(op[3], tremolo),
-                                 ((out1 & c.op1ToOp4) + (out2 & c.op2ToOp4) + (out3 & c.op3ToOp4)) >> 1);
+  int32_t out2 = operatorAt(tables, phase[1], attenuation[1], (out1 & c.op1ToOp2) >> 1);
+  int32_t out3 = operatorAt(tables, phase[2], attenuation[2], ((out1 & c.op1ToOp3) + (out2 & c.op2ToOp3)) >> 1);
+  int32_t out4 = operatorAt(tables, phase[3], attenuation[3],
+                            ((out1 & c.op1ToOp4) + (out2 & c.op2ToOp4) + (out3 & c.op3ToOp4)) >> 1);
   return ((out1 >> 1) & c.carrier[0]) + ((out2 >> 1) & c.carrier[1]) +
          ((out3 >> 1) & c.carrier[2]) + ((out4 >> 1) & c.carrier[3]);
 }
@@ -214,19 +210,20 @@ inline int32_t channelSample(const FmOperatorTables& tables, const FmChannel& ch
 struct BlockClocks {
   static constexpr int kSamples = 256;
   EnvelopeClock envelope[kSamples / 3 + 1];
-  int firstTick;                // the sample of envelope[0]; the next ones follow every 3 samples
+  int firstTick;                   // the sample of envelope[0]; the next ones follow every 3 samples
+  int ticks;                       // envelope ticks in the block
   uint8_t lfoCounter[kSamples];
-  uint8_t tremolo[kSamples];    // raw tremolo attenuation
-  bool vibratoMoved[kSamples];  // the LFO's vibrato position changed on this sample
+  uint8_t tremolo[kSamples];       // raw tremolo attenuation
+  bool vibratoMoved[kSamples];     // the LFO's vibrato position changed on this sample
+  uint8_t vibratoMoves[kSamples];  // the samples where it did, in order
+  int vibratoMoveCount;
 };
 
-// The per-sample bookkeeping of a channel's operators: SSG-type envelope, envelope tick, phase.
-// `vibrato` and `ssgEnvelopes` say whether the channel has vibrato and whether any operator runs
-// an SSG-type envelope; neither changes within a block.
-// `tick` is the envelope clock when an envelope tick falls on this sample, else null.
-inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, const EnvelopeClock* tick, bool vibrato,
+// The per-sample bookkeeping of a channel's operators: vibrato, SSG-type envelope, envelope
+// tick, phase. `tick` is the envelope clock when an envelope tick falls on this sample, else null.
+inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, const EnvelopeClock* tick,
                           bool ssgEnvelopes) {
-  if (vibrato && clocks.vibratoMoved[n]) updateChannelVibrato(ch, clocks.lfoCounter[n]);
+  if (ch->pmSensitivity != 0 && clocks.vibratoMoved[n]) updateChannelVibrato(ch, clocks.lfoCounter[n]);
   if (ssgEnvelopes) {
     for (FmOperator& op : ch->op) {
       if (ssgEnvelopeOn(op.ssgMode)) envelopeSsgCycle(&op);
@@ -261,44 +258,67 @@ bool anySsgEnvelope(const FmChannel& ch) {
   return false;
 }
 
-// The feedback history stays in locals and the output pointer is restricted, so that the
-// stores of the output do not force the channel's state to be read back on every sample.
-// `Extras` says whether the channel has vibrato or an SSG-type envelope: most channels have
-// neither, and their sample loop then tests for neither.
-template <int Algorithm, bool Tremolo, bool Extras>
-void runSamples(const FmOperatorTables& tables, FmChannel* __restrict ch, const BlockClocks& clocks, int run,
-                int32_t leftMask, int32_t rightMask, int32_t* __restrict out, bool vibrato, bool ssgEnvelopes) {
+// A channel with an SSG-type envelope: its cycle check can restart a phase, so envelope and
+// phase step together, one sample at a time.
+template <int Algorithm>
+void runSsgEnvelopeSamples(const FmOperatorTables& tables, FmChannel* __restrict ch, const BlockClocks& clocks,
+                           int run, int32_t* __restrict out) {
   int32_t history[2] = {ch->feedbackHistory[0], ch->feedbackHistory[1]};
   const Feedback feedback = channelFeedback(*ch);
   EnvelopeTicks ticks(clocks);
   for (int n = 0; n < run; ++n) {
-    stepOperators(ch, clocks, n, ticks.at(n), Extras && vibrato, Extras && ssgEnvelopes);
-    int32_t sample = channelSample<Algorithm, Tremolo>(tables, *ch, clocks.tremolo[n], feedback, history);
-    out[2 * n] += sample & leftMask;
-    out[2 * n + 1] += sample & rightMask;
+    stepOperators(ch, clocks, n, ticks.at(n), true);
+    const uint32_t tremolo = clocks.tremolo[n] >> ch->amShift;
+    uint32_t phase[4], attenuation[4];
+    for (int k = 0; k < 4; ++k) {
+      const FmOperator& op = ch->op[k];
+      phase[k] = op.phase;
+      attenuation[k] = attenuationIndex(op.attenuationBase + static_cast<int32_t>(op.amEnabled ? tremolo : 0));
+    }
+    out[n] += channelSample<Algorithm>(tables, phase, attenuation, feedback, history);
   }
   ch->feedbackHistory[0] = history[0];
   ch->feedbackHistory[1] = history[1];
 }
 
-template <int Algorithm, bool Tremolo>
-void runChannel(const FmOperatorTables& tables, FmChannel* ch, const BlockClocks& clocks, int run,
-                int32_t leftMask, int32_t rightMask, int32_t* out) {
-  bool vibrato = ch->pmSensitivity != 0, ssgEnvelopes = anySsgEnvelope(*ch);
-  if (vibrato || ssgEnvelopes)
-    runSamples<Algorithm, Tremolo, true>(tables, ch, clocks, run, leftMask, rightMask, out, vibrato, ssgEnvelopes);
-  else
-    runSamples<Algorithm, Tremolo, false>(tables, ch, clocks, run, leftMask, rightMask, out, false, false);
+// Each operator's attenuation on every sample of a block, tremolo included, as attenuationIndex()
+// gives it.
+struct BlockLevels {
+  uint32_t op[4][BlockClocks::kSamples];
+};
+
+// The first of the block's ticks from `j` on whose clock lets `rate` step, or clocks.ticks. A rate
+// below 48 steps only when the counter is a multiple of 2^(11 - rate / 4) (see EnvelopeClock),
+// and the counters of a block's ticks follow one another, wrapping at a multiple of that.
+int nextSteppingTick(const BlockClocks& clocks, int j, uint32_t rate) {
+  if (rate == 0 || j >= clocks.ticks) return clocks.ticks;
+  if (rate >= 48) return j;
+  const uint32_t period = 1u << (11 - rate / 4);
+  const int next = j + static_cast<int>((period - (clocks.envelope[j].counter & (period - 1))) & (period - 1));
+  return next < clocks.ticks ? next : clocks.ticks;
 }
 
-using ChannelRunner = void (*)(const FmOperatorTables&, FmChannel*, const BlockClocks&, int, int32_t,
-                               int32_t, int32_t*);
-// By whether the tremolo can reach an operator, then by algorithm.
-constexpr ChannelRunner kChannelRunners[2][8] = {
-    {runChannel<0, false>, runChannel<1, false>, runChannel<2, false>, runChannel<3, false>, runChannel<4, false>,
-     runChannel<5, false>, runChannel<6, false>, runChannel<7, false>},
-    {runChannel<0, true>, runChannel<1, true>, runChannel<2, true>, runChannel<3, true>, runChannel<4, true>,
-     runChannel<5, true>, runChannel<6, true>, runChannel<7, true>}};
+// Without an SSG-type envelope an operator's envelope depends on nothing the sample loop does,
+// so it runs through the block's ticks on its own, writing the attenuation each sample hears:
+// a tick takes effect on its own sample. A tick that leaves the level as it was leaves the
+// state settled too (its transitions are tested before its step), so the ticks on which the
+// rate in force cannot step are passed over.
+void envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t* levels) {
+  int from = 0;
+  for (int j = 0; j < clocks.ticks;) {
+    const int tickSample = clocks.firstTick + 3 * j;
+    std::fill(levels + from, levels + tickSample, attenuationIndex(op->attenuationBase));
+    from = tickSample;
+    const int32_t level = op->level;
+    envelopeTick(op, clocks.envelope[j++]);
+    if (op->level == level) j = nextSteppingTick(clocks, j, op->rate[static_cast<int>(op->state)]);
+  }
+  std::fill(levels + from, levels + run, attenuationIndex(op->attenuationBase));
+}
+
+void addTremolo(const BlockClocks& clocks, uint8_t amShift, int run, uint32_t* levels) {
+  for (int n = 0; n < run; ++n) levels[n] += attenuationIndex(clocks.tremolo[n] >> amShift);
+}
 
 // Whether the tremolo can change any operator's attenuation: some operator takes it, and the
 // channel's AMS lets any of it through (AMS 0 shifts the whole depth out).
@@ -308,6 +328,134 @@ bool tremoloReaches(const FmChannel& ch) {
     if (op.amEnabled) return true;
   }
   return false;
+}
+
+// A channel without an SSG-type envelope in the sample loop. Its envelopes are worked out for the
+// block first; what changes from sample to sample is a VoiceState, which the loops keep in
+// locals so that the output's stores do not force it back to memory.
+struct VoiceState {
+  uint32_t phase[4], increment[4];
+  int32_t history[2];
+  Feedback feedback;
+};
+struct Voice {
+  FmChannel* channel;
+  VoiceState state;
+  BlockLevels levels;
+  int32_t* out;
+};
+
+void startVoice(Voice* voice, FmChannel* ch, const BlockClocks& clocks, int run, int32_t* out) {
+  voice->channel = ch;
+  const bool tremolo = tremoloReaches(*ch);
+  for (int k = 0; k < 4; ++k) {
+    FmOperator* op = &ch->op[k];
+    envelopeLevels(op, clocks, run, voice->levels.op[k]);
+    if (tremolo && op->amEnabled) addTremolo(clocks, ch->amShift, run, voice->levels.op[k]);
+    voice->state.phase[k] = op->phase;
+    voice->state.increment[k] = op->increment;
+  }
+  voice->state.history[0] = ch->feedbackHistory[0];
+  voice->state.history[1] = ch->feedbackHistory[1];
+  voice->state.feedback = channelFeedback(*ch);
+  voice->out = out;
+}
+
+void finishVoice(const Voice& voice, const VoiceState& state) {
+  FmChannel* ch = voice.channel;
+  for (int k = 0; k < 4; ++k) ch->op[k].phase = state.phase[k];
+  ch->feedbackHistory[0] = state.history[0];
+  ch->feedbackHistory[1] = state.history[1];
+}
+
+template <int Algorithm>
+[[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state, const Voice& voice, int n) {
+  uint32_t attenuation[4];
+  for (int k = 0; k < 4; ++k) {
+    state.phase[k] += state.increment[k];
+    attenuation[k] = voice.levels.op[k][n];
+  }
+  voice.out[n] += channelSample<Algorithm>(tables, state.phase, attenuation, state.feedback, state.history);
+}
+
+// Runs `Count` voices through the block with `sample(n)`, their states in `states`, in stretches
+// between the vibrato's moves: the new increments take effect on the sample where it moves.
+template <int Count, typename Sample>
+inline void runStretches(Voice* voices, VoiceState (&states)[Count], const BlockClocks& clocks, int run,
+                         Sample sample) {
+  bool vibrato = false;
+  for (int i = 0; i < Count; ++i) vibrato = vibrato || voices[i].channel->pmSensitivity != 0;
+  const int moves = vibrato ? clocks.vibratoMoveCount : 0;
+  for (int n = 0, move = 0;; ++move) {
+    const int end = move < moves ? clocks.vibratoMoves[move] : run;
+    for (; n < end; ++n) sample(n);
+    if (move >= moves) break;
+    for (int i = 0; i < Count; ++i) {
+      FmChannel* ch = voices[i].channel;
+      if (ch->pmSensitivity == 0) continue;
+      updateChannelVibrato(ch, clocks.lfoCounter[end]);
+      for (int k = 0; k < 4; ++k) states[i].increment[k] = ch->op[k].increment;
+    }
+  }
+  for (int i = 0; i < Count; ++i) finishVoice(voices[i], states[i]);
+}
+
+// Op1's feedback makes each sample of a channel wait for the one before, through two table
+// reads; two channels in one loop let the processor work on both chains at once.
+template <int First, int Second>
+void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockClocks& clocks, int run) {
+  VoiceState states[2] = {voices[0].state, voices[1].state};
+  const Voice& first = voices[0];
+  const Voice& second = voices[1];
+  runStretches(voices, states, clocks, run, [&](int n) {
+    voiceSample<First>(tables, states[0], first, n);
+    voiceSample<Second>(tables, states[1], second, n);
+  });
+}
+
+template <int Algorithm>
+void runVoice(const FmOperatorTables& tables, Voice* voice, const BlockClocks& clocks, int run) {
+  VoiceState states[1] = {voice->state};
+  runStretches(voice, states, clocks, run, [&](int n) { voiceSample<Algorithm>(tables, states[0], *voice, n); });
+}
+
+using VoiceRunner = void (*)(const FmOperatorTables&, Voice*, const BlockClocks&, int);
+using SsgEnvelopeRunner = void (*)(const FmOperatorTables&, FmChannel*, const BlockClocks&, int, int32_t*);
+
+template <int First, int... Second>
+constexpr std::array<VoiceRunner, 8> voicePairRow(std::integer_sequence<int, Second...>) {
+  return {runVoicePair<First, Second>...};
+}
+template <int... First>
+constexpr std::array<std::array<VoiceRunner, 8>, 8> voicePairTable(std::integer_sequence<int, First...>) {
+  return {voicePairRow<First>(std::make_integer_sequence<int, 8>())...};
+}
+// By the two channels' algorithms.
+constexpr std::array<std::array<VoiceRunner, 8>, 8> kVoicePairRunners =
+    voicePairTable(std::make_integer_sequence<int, 8>());
+// By algorithm.
+constexpr VoiceRunner kVoiceRunners[8] = {runVoice<0>, runVoice<1>, runVoice<2>, runVoice<3>,
+                                          runVoice<4>, runVoice<5>, runVoice<6>, runVoice<7>};
+constexpr SsgEnvelopeRunner kSsgEnvelopeRunners[8] = {
+    runSsgEnvelopeSamples<0>, runSsgEnvelopeSamples<1>, runSsgEnvelopeSamples<2>, runSsgEnvelopeSamples<3>,
+    runSsgEnvelopeSamples<4>, runSsgEnvelopeSamples<5>, runSsgEnvelopeSamples<6>, runSsgEnvelopeSamples<7>};
+
+// A block's channel outputs summed by where they are heard, added to the stereo output once.
+struct PanSums {
+  int32_t both[BlockClocks::kSamples], left[BlockClocks::kSamples], right[BlockClocks::kSamples];
+  int32_t unheard[BlockClocks::kSamples];
+};
+
+int32_t* panSum(PanSums* sums, bool left, bool right) {
+  if (left) return right ? sums->both : sums->left;
+  return right ? sums->right : sums->unheard;
+}
+
+void addPanSums(const PanSums& sums, int run, int32_t* stereo) {
+  for (int n = 0; n < run; ++n) {
+    stereo[2 * n] += sums.both[n] + sums.left[n];
+    stereo[2 * n + 1] += sums.both[n] + sums.right[n];
+  }
 }
 
 // True when no operator of the channel can be heard before the next write: none attacks or runs
@@ -352,7 +500,7 @@ void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
     advancePhases(ch, run - from);
   } else {
     EnvelopeTicks ticks(clocks);
-    for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, ticks.at(n), vibrato, false);
+    for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, ticks.at(n), false);
   }
   ch->feedbackHistory[1] = run >= 2 ? 0 : ch->feedbackHistory[0];
   ch->feedbackHistory[0] = 0;
@@ -366,7 +514,7 @@ void fmReset(FmEngine* fm) {
   lfoReset(&fm->lfo);
   for (int index = 0; index < 6; ++index) {
     FmChannel* ch = &fm->channel[index];
-    ch->leftMask = ch->rightMask = -1;
+    ch->leftOn = ch->rightOn = true;
     ch->amShift = kAmShifts[0];
     for (FmOperator& op : ch->op) {
       op.level = 1023;
@@ -420,16 +568,21 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
   // The envelope clock and the LFO are shared by all channels: step them first for a block of
   // samples, then let each channel run through the block on its own.
   BlockClocks clocks;
+  PanSums sums;
+  Voice voices[6];
   for (int done = 0; done < count;) {
     int run = count - done < BlockClocks::kSamples ? count - done : BlockClocks::kSamples;
     // The envelope ticks on every third sample: the first after the divider's remaining count.
     int firstTick = 2 - static_cast<int>(fm->envelopeDivider), ticks = 0;
     clocks.firstTick = firstTick < run ? firstTick : BlockClocks::kSamples;
     for (int n = firstTick; n < run; n += 3) clocks.envelope[ticks++] = envelopeClock(++fm->envelopeCounter);
+    clocks.ticks = ticks;
+    clocks.vibratoMoveCount = 0;
     fm->envelopeDivider = (fm->envelopeDivider + static_cast<uint32_t>(run)) % 3;
     if (fm->lfo.enabled) {
       for (int n = 0; n < run; ++n) {
         clocks.vibratoMoved[n] = lfoAdvance(&fm->lfo);
+        if (clocks.vibratoMoved[n]) clocks.vibratoMoves[clocks.vibratoMoveCount++] = static_cast<uint8_t>(n);
         clocks.lfoCounter[n] = fm->lfo.counter;
         clocks.tremolo[n] = static_cast<uint8_t>(lfoTremolo(fm->lfo.counter));
       }
@@ -438,6 +591,8 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
       std::memset(clocks.lfoCounter, fm->lfo.counter, sizeof clocks.lfoCounter);
       std::memset(clocks.tremolo, static_cast<int>(lfoTremolo(fm->lfo.counter)), sizeof clocks.tremolo);
     }
+    std::memset(&sums, 0, sizeof sums);
+    int voiceCount = 0;
     for (int index = 0; index < 6; ++index) {
       FmChannel* ch = &fm->channel[index];
       if (channelSilentForBlock(*ch)) {
@@ -445,9 +600,19 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
         continue;
       }
       bool audible = index < 3 || fm->sixChannels;
-      kChannelRunners[tremoloReaches(*ch)][ch->algorithm](tables, ch, clocks, run, audible ? ch->leftMask : 0,
-                                      audible ? ch->rightMask : 0, stereo + 2 * done);
+      int32_t* out = panSum(&sums, audible && ch->leftOn, audible && ch->rightOn);
+      if (anySsgEnvelope(*ch))
+        kSsgEnvelopeRunners[ch->algorithm](tables, ch, clocks, run, out);
+      else
+        startVoice(&voices[voiceCount++], ch, clocks, run, out);
     }
+    int paired = 0;
+    for (; paired + 1 < voiceCount; paired += 2) {
+      kVoicePairRunners[voices[paired].channel->algorithm][voices[paired + 1].channel->algorithm](
+          tables, &voices[paired], clocks, run);
+    }
+    if (paired < voiceCount) kVoiceRunners[voices[paired].channel->algorithm](tables, &voices[paired], clocks, run);
+    addPanSums(sums, run, stereo + 2 * done);
     done += run;
   }
 }

@@ -15,7 +15,7 @@ struct FmChannel {
   uint8_t feedback, algorithm;
   uint8_t amShift;           // tremolo right shift for the channel's AMS
   uint8_t pmSensitivity;
-  int32_t leftMask, rightMask;  // -1 where the output is enabled, else 0
+  bool leftOn, rightOn;      // the output is enabled on that side
   int32_t feedbackHistory[2];   // op1's last two outputs, newest first
 };
 

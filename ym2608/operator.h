@@ -37,13 +37,20 @@ struct FmOperator {
 // operator's output is exactly 0.
 constexpr int32_t kSilentAttenuation = 832;
 
-// The operator output for a 10-bit phase and a 10-bit attenuation: -8168..8168. The log-sine
-// and the attenuation add in the log domain; the exponent turns the sum back into a magnitude,
-// and phase bit 9 gives the sign (both tables carry it in the index's lowest bit).
-inline int32_t operatorOutput(const FmOperatorTables& tables, uint32_t phase, int32_t attenuation) {
+// An attenuation as it is added to the log-sine in the exponent table's index (see below).
+inline uint32_t attenuationIndex(int32_t attenuation) { return static_cast<uint32_t>(attenuation) << 3; }
+
+// The operator output for a 10-bit phase and an attenuation given as attenuationIndex(): -8168..8168.
+// The log-sine and the attenuation add in the log domain; the exponent turns the sum back into a
+// magnitude, and phase bit 9 gives the sign (both tables carry it in the index's lowest bit).
+inline int32_t operatorOutputAt(const FmOperatorTables& tables, uint32_t phase, uint32_t attenuation) {
   // Unsigned, so that the index needs no sign extension on 64-bit targets.
-  uint32_t index = tables.signedLogSine[phase] + (static_cast<uint32_t>(attenuation) << 3);
-  return tables.signedPower[index];
+  return tables.signedPower[tables.signedLogSine[phase] + attenuation];
+}
+
+// The same for a 10-bit attenuation.
+inline int32_t operatorOutput(const FmOperatorTables& tables, uint32_t phase, int32_t attenuation) {
+  return operatorOutputAt(tables, phase, attenuationIndex(attenuation));
 }
 
 }  // namespace ym2608

@@ -195,3 +195,59 @@ TEST(CoreFmRest, ChannelsAtRestWithVibratoKeepThePhasesOfSteppingEverySample) {
     EXPECT_EQ(rest.left(2000), stepped.left(2000)) << "LFO " << int(lfo);
   }
 }
+
+// The FM engine works a block at a time: each operator's envelope runs through the block's ticks
+// ahead of the samples (passing over ticks on which its rate cannot step), and channels are
+// computed in pairs. A twin rendered one sample at a time has at most one tick per block and no
+// partner to wait for. Six channels of every algorithm, with envelopes of slow, fast and
+// key-scaled rates, feedback, tremolo and vibrato, must sound the same and end in the same state.
+TEST(CoreFmBlocks, BlocksSoundAsSamplesRenderedOneAtATime) {
+  struct Program {
+    uint8_t lfo;          // register 0x22
+    uint8_t attackRate;   // of every operator; the others follow from the channel and operator
+  } programs[] = {{0x00, 31}, {0x0B, 18}, {0x0F, 9}};
+  for (const Program& program : programs) {
+    Core blocks, samples;
+    for (Core* core : {&blocks, &samples}) {
+      core->write(0x29, 0x80);
+      core->write(0x22, program.lfo);
+      for (int channel = 0; channel < 6; ++channel) {
+        uint32_t base = (channel >= 3 ? 0x100u : 0u) + static_cast<uint32_t>(channel % 3);
+        for (uint32_t op = 0; op < 4; ++op) {
+          uint32_t slot = base + 4 * op;
+          core->write(slot + 0x30, static_cast<uint8_t>(((channel + op) % 8) << 4 | (1 + 3 * op)));  // DT, MUL
+          core->write(slot + 0x40, static_cast<uint8_t>(4 * channel + 6 * op));
+          core->write(slot + 0x50, static_cast<uint8_t>((op << 6) | (program.attackRate - op)));  // KS, AR
+          core->write(slot + 0x60, static_cast<uint8_t>((op == 1 ? 0x80 : 0) | (4 + 3 * op + channel)));  // AM, DR
+          core->write(slot + 0x70, static_cast<uint8_t>(op * 2 + channel % 2));                 // SR
+          core->write(slot + 0x80, static_cast<uint8_t>((3 * op + channel) << 4 | (5 + 2 * op)));  // SL, RR
+        }
+        core->write(base + 0xB0, static_cast<uint8_t>((channel + 1) % 8 << 3 | (channel + 2) % 8));  // FB, algorithm
+        core->write(base + 0xB4, static_cast<uint8_t>(0xC0 | (channel % 4) << 4 | (channel + 3) % 8));  // AMS, PMS
+        core->write(base + 0xA4, static_cast<uint8_t>((2 + channel % 4) << 3 | channel % 8));
+        core->write(base + 0xA0, static_cast<uint8_t>(37 * channel + 11));
+      }
+      for (int channel = 0; channel < 6; ++channel) core->write(0x28, keyAllOperators(channel, true));
+    }
+    auto sound = [](Core& core, bool oneAtATime, int count) {
+      if (!oneAtATime) return core.left(count);
+      std::vector<int32_t> out;
+      for (int i = 0; i < count; ++i) out.push_back(core.left(1)[0]);
+      return out;
+    };
+    ASSERT_EQ(sound(blocks, false, 6000), sound(samples, true, 6000)) << "attack rate " << int(program.attackRate);
+    for (int channel = 0; channel < 6; channel += 2) {
+      blocks.write(0x28, keyAllOperators(channel, false));
+      samples.write(0x28, keyAllOperators(channel, false));
+    }
+    ASSERT_EQ(sound(blocks, false, 9000), sound(samples, true, 9000)) << "attack rate " << int(program.attackRate);
+    for (int channel = 0; channel < 6; ++channel) {
+      for (int k = 0; k < 4; ++k) {
+        const FmOperator &a = blocks.chip->fm.channel[channel].op[k], &b = samples.chip->fm.channel[channel].op[k];
+        EXPECT_EQ(a.phase, b.phase) << "channel " << channel + 1 << " op " << k + 1;
+        EXPECT_EQ(a.level, b.level) << "channel " << channel + 1 << " op " << k + 1;
+        EXPECT_EQ(a.state, b.state) << "channel " << channel + 1 << " op " << k + 1;
+      }
+    }
+  }
+}
