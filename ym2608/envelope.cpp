@@ -6,8 +6,7 @@ namespace ym2608 {
 EnvelopeClock envelopeClock(uint32_t tick) {
   EnvelopeClock clock{tick & 0xFFF, 48};
   if (clock.counter != 0) {
-    uint32_t zeros = 0;
-    while (((clock.counter >> zeros) & 1) == 0) ++zeros;
+    const uint32_t zeros = static_cast<uint32_t>(__builtin_ctz(clock.counter));  // GCC and Clang, the two compilers
     clock.slowFrom = zeros == 11 ? 1 : 4 * (11 - zeros);
   }
   return clock;

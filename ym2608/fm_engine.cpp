@@ -173,12 +173,13 @@ static_assert(2 * (kFmMaxLogSine + 4 * (kSilentAttenuation + static_cast<int32_t
               "the signed exponent table covers every attenuation the sample loop can make");
 
 // How op1 feeds back on itself, worked out once per block: the sum of its last two outputs,
-// shifted right by `shift`, masked by `mask` (0 where feedback is off).
+// shifted right by 10 - FB. The sum (at most 2 x 8168) times 2^FB, shifted right by 10, is the
+// same number, and a factor of 0 turns feedback off without a test or a mask.
 struct Feedback {
-  int32_t shift, mask;
+  int32_t factor;
 };
 inline Feedback channelFeedback(const FmChannel& ch) {
-  return {10 - ch.feedback, ch.feedback ? -1 : 0};
+  return {ch.feedback ? 1 << ch.feedback : 0};
 }
 
 inline int32_t operatorAt(const FmOperatorTables& tables, uint32_t phase, uint32_t attenuation, int32_t modulation) {
@@ -191,10 +192,10 @@ inline int32_t operatorAt(const FmOperatorTables& tables, uint32_t phase, uint32
 // summed. The algorithm is a template argument so that its connections fold into the code; op1's
 // last two outputs come in and go out through `history` (newest first).
 template <int Algorithm>
-inline int32_t channelSample(const FmOperatorTables& tables, const uint32_t phase[4], const uint32_t attenuation[4],
+[[gnu::always_inline]] inline int32_t channelSample(const FmOperatorTables& tables, const uint32_t phase[4], const uint32_t attenuation[4],
                              Feedback selfFeedback, int32_t history[2]) {
   constexpr Connections c = kAlgorithms[Algorithm];
-  int32_t feedback = ((history[0] + history[1]) >> selfFeedback.shift) & selfFeedback.mask;
+  int32_t feedback = ((history[0] + history[1]) * selfFeedback.factor) >> 10;
   int32_t out1 = operatorAt(tables, phase[0], attenuation[0], feedback);
   history[1] = history[0];
   history[0] = out1;
@@ -298,6 +299,15 @@ int nextSteppingTick(const BlockClocks& clocks, int j, uint32_t rate) {
   return next < clocks.ticks ? next : clocks.ticks;
 }
 
+// Sets levels [from, to) to `value`: mostly one tick's three samples, or a long stretch.
+inline void fillLevels(uint32_t* from, uint32_t* to, uint32_t value) {
+  if (to - from == 3) {
+    from[0] = from[1] = from[2] = value;
+    return;
+  }
+  std::fill(from, to, value);
+}
+
 // Without an SSG-type envelope an operator's envelope depends on nothing the sample loop does,
 // so it runs through the block's ticks on its own, writing the attenuation each sample hears:
 // a tick takes effect on its own sample. A tick that leaves the level as it was leaves the
@@ -305,15 +315,20 @@ int nextSteppingTick(const BlockClocks& clocks, int j, uint32_t rate) {
 // rate in force cannot step are passed over.
 void envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t* levels) {
   int from = 0;
+  uint32_t heard = attenuationIndex(op->attenuationBase);
   for (int j = 0; j < clocks.ticks;) {
-    const int tickSample = clocks.firstTick + 3 * j;
-    std::fill(levels + from, levels + tickSample, attenuationIndex(op->attenuationBase));
-    from = tickSample;
     const int32_t level = op->level;
-    envelopeTick(op, clocks.envelope[j++]);
-    if (op->level == level) j = nextSteppingTick(clocks, j, op->rate[static_cast<int>(op->state)]);
+    envelopeTick(op, clocks.envelope[j]);
+    if (op->level == level) {
+      j = nextSteppingTick(clocks, j + 1, op->rate[static_cast<int>(op->state)]);
+      continue;
+    }
+    const int tickSample = clocks.firstTick + 3 * j++;
+    fillLevels(levels + from, levels + tickSample, heard);
+    from = tickSample;
+    heard = attenuationIndex(op->attenuationBase);
   }
-  std::fill(levels + from, levels + run, attenuationIndex(op->attenuationBase));
+  fillLevels(levels + from, levels + run, heard);
 }
 
 void addTremolo(const BlockClocks& clocks, uint8_t amShift, int run, uint32_t* levels) {
@@ -342,7 +357,8 @@ struct Voice {
   FmChannel* channel;
   VoiceState state;
   BlockLevels levels;
-  int32_t* out;
+  int32_t samples[BlockClocks::kSamples];  // the channel's output, beside its levels so that one
+  int32_t* out;                            // index reaches both; added to `out` after the block
 };
 
 void startVoice(Voice* voice, FmChannel* ch, const BlockClocks& clocks, int run, int32_t* out) {
@@ -361,7 +377,8 @@ void startVoice(Voice* voice, FmChannel* ch, const BlockClocks& clocks, int run,
   voice->out = out;
 }
 
-void finishVoice(const Voice& voice, const VoiceState& state) {
+void finishVoice(const Voice& voice, const VoiceState& state, int run) {
+  for (int n = 0; n < run; ++n) voice.out[n] += voice.samples[n];
   FmChannel* ch = voice.channel;
   for (int k = 0; k < 4; ++k) ch->op[k].phase = state.phase[k];
   ch->feedbackHistory[0] = state.history[0];
@@ -369,13 +386,13 @@ void finishVoice(const Voice& voice, const VoiceState& state) {
 }
 
 template <int Algorithm>
-[[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state, const Voice& voice, int n) {
+[[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state, Voice& voice, int n) {
   uint32_t attenuation[4];
   for (int k = 0; k < 4; ++k) {
     state.phase[k] += state.increment[k];
     attenuation[k] = voice.levels.op[k][n];
   }
-  voice.out[n] += channelSample<Algorithm>(tables, state.phase, attenuation, state.feedback, state.history);
+  voice.samples[n] = channelSample<Algorithm>(tables, state.phase, attenuation, state.feedback, state.history);
 }
 
 // Runs `Count` voices through the block with `sample(n)`, their states in `states`, in stretches
@@ -397,7 +414,7 @@ inline void runStretches(Voice* voices, VoiceState (&states)[Count], const Block
       for (int k = 0; k < 4; ++k) states[i].increment[k] = ch->op[k].increment;
     }
   }
-  for (int i = 0; i < Count; ++i) finishVoice(voices[i], states[i]);
+  for (int i = 0; i < Count; ++i) finishVoice(voices[i], states[i], run);
 }
 
 // Op1's feedback makes each sample of a channel wait for the one before, through two table
@@ -405,8 +422,8 @@ inline void runStretches(Voice* voices, VoiceState (&states)[Count], const Block
 template <int First, int Second>
 void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockClocks& clocks, int run) {
   VoiceState states[2] = {voices[0].state, voices[1].state};
-  const Voice& first = voices[0];
-  const Voice& second = voices[1];
+  Voice& first = voices[0];
+  Voice& second = voices[1];
   runStretches(voices, states, clocks, run, [&](int n) {
     voiceSample<First>(tables, states[0], first, n);
     voiceSample<Second>(tables, states[1], second, n);
@@ -579,17 +596,26 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
     clocks.ticks = ticks;
     clocks.vibratoMoveCount = 0;
     fm->envelopeDivider = (fm->envelopeDivider + static_cast<uint32_t>(run)) % 3;
-    if (fm->lfo.enabled) {
-      for (int n = 0; n < run; ++n) {
-        clocks.vibratoMoved[n] = lfoAdvance(&fm->lfo);
-        if (clocks.vibratoMoved[n]) clocks.vibratoMoves[clocks.vibratoMoveCount++] = static_cast<uint8_t>(n);
-        clocks.lfoCounter[n] = fm->lfo.counter;
-        clocks.tremolo[n] = static_cast<uint8_t>(lfoTremolo(fm->lfo.counter));
+    std::memset(clocks.vibratoMoved, 0, sizeof clocks.vibratoMoved);
+    std::memset(clocks.lfoCounter, fm->lfo.counter, sizeof clocks.lfoCounter);
+    std::memset(clocks.tremolo, static_cast<int>(lfoTremolo(fm->lfo.counter)), sizeof clocks.tremolo);
+    // An enabled LFO holds its counter between steps: the samples from a step up to the next one
+    // take the new value.
+    for (int n = 0; fm->lfo.enabled && n < run;) {
+      const uint32_t toStep = lfoSamplesToStep(fm->lfo);
+      if (toStep > static_cast<uint32_t>(run - n)) {
+        lfoAdvanceBy(&fm->lfo, static_cast<uint32_t>(run - n));
+        break;
       }
-    } else {  // a disabled LFO stands still
-      std::memset(clocks.vibratoMoved, 0, sizeof clocks.vibratoMoved);
-      std::memset(clocks.lfoCounter, fm->lfo.counter, sizeof clocks.lfoCounter);
-      std::memset(clocks.tremolo, static_cast<int>(lfoTremolo(fm->lfo.counter)), sizeof clocks.tremolo);
+      n += static_cast<int>(toStep) - 1;
+      if (lfoAdvanceBy(&fm->lfo, toStep)) {
+        clocks.vibratoMoved[n] = true;
+        clocks.vibratoMoves[clocks.vibratoMoveCount++] = static_cast<uint8_t>(n);
+      }
+      const uint32_t held = std::min(static_cast<uint32_t>(run - n), lfoSamplesToStep(fm->lfo));
+      std::memset(clocks.lfoCounter + n, fm->lfo.counter, held);
+      std::memset(clocks.tremolo + n, static_cast<int>(lfoTremolo(fm->lfo.counter)), held);
+      ++n;
     }
     std::memset(&sums, 0, sizeof sums);
     int voiceCount = 0;

@@ -15,11 +15,20 @@ struct Lfo {
 void lfoReset(Lfo* lfo);
 void lfoWrite(Lfo* lfo, uint8_t data);  // register 0x22
 
-// Advances one FM sample. True when the vibrato position (counter >> 2) changed.
-inline bool lfoAdvance(Lfo* lfo) {
-  if (!lfo->enabled) return false;
-  // The first step comes on the (period + 2)-th sample after enabling, then every period.
-  if (++lfo->divider < lfo->period + 2u) return false;
+// FM samples from now up to and including the one on which the counter steps next, for an
+// enabled LFO. The first step comes on the (period + 2)-th sample after enabling, then every
+// period; a period shortened by a write steps on the next sample.
+inline uint32_t lfoSamplesToStep(const Lfo& lfo) {
+  return lfo.divider + 1 >= lfo.period + 2u ? 1 : lfo.period + 2u - lfo.divider;
+}
+
+// Advances an enabled LFO by `samples` FM samples that end on a step (samples equal to
+// lfoSamplesToStep()) or before one. True when the vibrato position (counter >> 2) changed.
+inline bool lfoAdvanceBy(Lfo* lfo, uint32_t samples) {
+  if (samples < lfoSamplesToStep(*lfo)) {
+    lfo->divider += samples;
+    return false;
+  }
   lfo->divider = 2;
   lfo->counter = (lfo->counter + 1) & 127;
   return (lfo->counter & 3) == 0;
