@@ -99,26 +99,49 @@ inline int32_t coupledSsg(int64_t& dc, int32_t sample) {
   return static_cast<int32_t>((static_cast<int64_t>(coupled) * kSsgMixQ16 + 32768) >> 16);
 }
 
+// Whether the SSG holds one level through the stretch with the capacitor at rest at it, so that
+// coupledSsg gives 0 for every sample and leaves the charge as it is. With d = raw - dc and
+// h = 1 << (kDcShift - 1): for -h <= d < h the update adds (d + h) >> kDcShift = 0, since
+// 0 <= d + h < 2h; the coupled value (d + 32768) >> 16 is 0, since h <= 32768 puts d + 32768 in
+// [0, 65536); and the mix of 0 is (0 + 32768) >> 16 = 0. A steady level's charge comes to rest
+// there: outside the range each update moves it at least one step towards it.
+bool ssgAtRest(int64_t dc, const int32_t* ssg, int count) {
+  const int64_t offset = (static_cast<int64_t>(ssg[0]) << 16) - dc;
+  if (offset < -(1 << (kDcShift - 1)) || offset >= (1 << (kDcShift - 1))) return false;
+  int32_t differs = 0;  // no early exit, so the compiler's vector code scans the stretch
+  for (int i = 1; i < count; ++i) differs |= ssg[i] ^ ssg[0];
+  return differs == 0;
+}
+
+// One side's SSG through its capacitor into `mixed`, a stretch at a time: the charge makes this
+// a chain from sample to sample, so it is kept apart from the sums, which vector code can take.
+void coupleSsg(int64_t* charge, const int32_t* ssg, int count, int32_t* mixed) {
+  if (ssgAtRest(*charge, ssg, count)) {
+    std::memset(mixed, 0, sizeof(int32_t) * static_cast<size_t>(count));
+    return;
+  }
+  int64_t dc = *charge;
+  for (int i = 0; i < count; ++i) mixed[i] = coupledSsg(dc, ssg[i]);
+  *charge = dc;
+}
+
 }  // namespace
 
 void boardMix(int64_t* ssgCharge, const int32_t* digital, const int32_t* ssg, int count, int16_t* left,
               int16_t* right, const int32_t* ssgRight, int64_t* ssgChargeRight) {
-  int64_t dc = *ssgCharge;
-  if (ssgRight == nullptr) {
-    for (int i = 0; i < count; ++i) {
-      const int32_t mixed = coupledSsg(dc, ssg[i]);
-      left[i] = saturate16(digital[2 * i] + mixed);
-      right[i] = saturate16(digital[2 * i + 1] + mixed);
+  constexpr int kStretch = 256;
+  int32_t mixedLeft[kStretch], mixedRight[kStretch];
+  for (int done = 0; done < count; done += kStretch) {
+    const int n = count - done < kStretch ? count - done : kStretch;
+    coupleSsg(ssgCharge, ssg + done, n, mixedLeft);
+    if (ssgRight) coupleSsg(ssgChargeRight, ssgRight + done, n, mixedRight);
+    const int32_t* toRight = ssgRight ? mixedRight : mixedLeft;
+    const int32_t* sums = digital + 2 * done;
+    for (int i = 0; i < n; ++i) {
+      left[done + i] = saturate16(sums[2 * i] + mixedLeft[i]);
+      right[done + i] = saturate16(sums[2 * i + 1] + toRight[i]);
     }
-  } else {
-    int64_t dcRight = *ssgChargeRight;
-    for (int i = 0; i < count; ++i) {
-      left[i] = saturate16(digital[2 * i] + coupledSsg(dc, ssg[i]));
-      right[i] = saturate16(digital[2 * i + 1] + coupledSsg(dcRight, ssgRight[i]));
-    }
-    *ssgChargeRight = dcRight;
   }
-  *ssgCharge = dc;
 }
 
 bool outputStageInit(OutputStage* stage, uint32_t clock, uint32_t outputRate, bool interpolate) {
