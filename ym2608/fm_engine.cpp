@@ -182,27 +182,32 @@ inline Feedback channelFeedback(const FmChannel& ch) {
   return {ch.feedback ? 1 << ch.feedback : 0};
 }
 
-inline int32_t operatorAt(const FmOperatorTables& tables, uint32_t phase, uint32_t attenuation, int32_t modulation) {
-  return operatorOutputAt(tables, ((phase >> kPhaseWordSineShift) + static_cast<uint32_t>(modulation)) & 1023,
-                          attenuation);
+// An operator's output for its sine index (the top 10 bits of its phase) moved on by
+// `modulation`, which wraps within the wave. Without a modulator the index is used as it is.
+template <bool Modulated>
+[[gnu::always_inline]] inline int32_t operatorAt(const FmOperatorTables& tables, uint32_t sine, uint32_t attenuation,
+                                                 int32_t modulation) {
+  return operatorOutputAt(tables, Modulated ? (sine + static_cast<uint32_t>(modulation)) & 1023 : sine, attenuation);
 }
 
-// One sample of one channel from its four phases and attenuations (as attenuationIndex() gives
-// them): the carriers' halved outputs,
-// summed. The algorithm is a template argument so that its connections fold into the code; op1's
-// last two outputs come in and go out through `history` (newest first).
+// One sample of one channel from its operators' sine indices and attenuations (as
+// attenuationIndex() gives them): the carriers' halved outputs, summed. The algorithm is a
+// template argument so that its connections fold into the code; op1's last two outputs come in
+// and go out through `history` (newest first).
 template <int Algorithm>
-[[gnu::always_inline]] inline int32_t channelSample(const FmOperatorTables& tables, const uint32_t phase[4], const uint32_t attenuation[4],
-                             Feedback selfFeedback, int32_t history[2]) {
+[[gnu::always_inline]] inline int32_t channelSample(const FmOperatorTables& tables, const uint32_t sine[4],
+                                                    const uint32_t attenuation[4], Feedback selfFeedback,
+                                                    int32_t history[2]) {
   constexpr Connections c = kAlgorithms[Algorithm];
   int32_t feedback = ((history[0] + history[1]) * selfFeedback.factor) >> 10;
-  int32_t out1 = operatorAt(tables, phase[0], attenuation[0], feedback);
+  int32_t out1 = operatorAt<true>(tables, sine[0], attenuation[0], feedback);
   history[1] = history[0];
   history[0] = out1;
-  int32_t out2 = operatorAt(tables, phase[1], attenuation[1], (out1 & c.op1ToOp2) >> 1);
-  int32_t out3 = operatorAt(tables, phase[2], attenuation[2], ((out1 & c.op1ToOp3) + (out2 & c.op2ToOp3)) >> 1);
-  int32_t out4 = operatorAt(tables, phase[3], attenuation[3],
-                            ((out1 & c.op1ToOp4) + (out2 & c.op2ToOp4) + (out3 & c.op3ToOp4)) >> 1);
+  int32_t out2 = operatorAt<c.op1ToOp2 != 0>(tables, sine[1], attenuation[1], (out1 & c.op1ToOp2) >> 1);
+  int32_t out3 = operatorAt<(c.op1ToOp3 | c.op2ToOp3) != 0>(tables, sine[2], attenuation[2],
+                                                            ((out1 & c.op1ToOp3) + (out2 & c.op2ToOp3)) >> 1);
+  int32_t out4 = operatorAt<(c.op1ToOp4 | c.op2ToOp4 | c.op3ToOp4) != 0>(
+      tables, sine[3], attenuation[3], ((out1 & c.op1ToOp4) + (out2 & c.op2ToOp4) + (out3 & c.op3ToOp4)) >> 1);
   return ((out1 >> 1) & c.carrier[0]) + ((out2 >> 1) & c.carrier[1]) +
          ((out3 >> 1) & c.carrier[2]) + ((out4 >> 1) & c.carrier[3]);
 }
@@ -270,13 +275,13 @@ void runSsgEnvelopeSamples(const FmOperatorTables& tables, FmChannel* __restrict
   for (int n = 0; n < run; ++n) {
     stepOperators(ch, clocks, n, ticks.at(n), true);
     const uint32_t tremolo = clocks.tremolo[n] >> ch->amShift;
-    uint32_t phase[4], attenuation[4];
+    uint32_t sine[4], attenuation[4];
     for (int k = 0; k < 4; ++k) {
       const FmOperator& op = ch->op[k];
-      phase[k] = op.phase;
+      sine[k] = op.phase >> kPhaseWordSineShift;
       attenuation[k] = attenuationIndex(op.attenuationBase + static_cast<int32_t>(op.amEnabled ? tremolo : 0));
     }
-    out[n] += channelSample<Algorithm>(tables, phase, attenuation, feedback, history);
+    out[n] += channelSample<Algorithm>(tables, sine, attenuation, feedback, history);
   }
   ch->feedbackHistory[0] = history[0];
   ch->feedbackHistory[1] = history[1];
@@ -348,8 +353,14 @@ bool tremoloReaches(const FmChannel& ch) {
 // A channel without an SSG-type envelope in the sample loop. Its envelopes are worked out for the
 // block first; what changes from sample to sample is a VoiceState, which the loops keep in
 // locals so that the output's stores do not force it back to memory.
+// The four phases step together as one vector where the target has vectors (GCC's and Clang's
+// vector types, which fall back to scalar code elsewhere); the sine indices, 10 bits each, are
+// then read as the low halves of the shifted lanes.
+typedef uint32_t PhaseLanes __attribute__((vector_size(16)));
+typedef uint16_t SineLanes __attribute__((vector_size(16)));
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a lane's low half is its first 16-bit element");
 struct VoiceState {
-  uint32_t phase[4], increment[4];
+  PhaseLanes phase, increment;
   int32_t history[2];
   Feedback feedback;
 };
@@ -387,12 +398,12 @@ void finishVoice(const Voice& voice, const VoiceState& state, int run) {
 
 template <int Algorithm>
 [[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state, Voice& voice, int n) {
-  uint32_t attenuation[4];
-  for (int k = 0; k < 4; ++k) {
-    state.phase[k] += state.increment[k];
-    attenuation[k] = voice.levels.op[k][n];
-  }
-  voice.samples[n] = channelSample<Algorithm>(tables, state.phase, attenuation, state.feedback, state.history);
+  state.phase += state.increment;
+  const SineLanes lanes = reinterpret_cast<SineLanes>(state.phase >> kPhaseWordSineShift);
+  const uint32_t sine[4] = {lanes[0], lanes[2], lanes[4], lanes[6]};
+  const uint32_t attenuation[4] = {voice.levels.op[0][n], voice.levels.op[1][n], voice.levels.op[2][n],
+                                   voice.levels.op[3][n]};
+  voice.samples[n] = channelSample<Algorithm>(tables, sine, attenuation, state.feedback, state.history);
 }
 
 // Runs `Count` voices through the block with `sample(n)`, their states in `states`, in stretches
