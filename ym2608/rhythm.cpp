@@ -29,9 +29,12 @@ const RhythmSample* sampleOf(const Rhythm* r, int i) {
   return r->kit && r->kit->loaded ? &r->kit->samples[i] : nullptr;
 }
 
-// Playback speed of each sample in sample positions per native sample, and its kernel.
+// Playback speed of each sample in sample positions per native sample, and its kernel. Values
+// rendered at another speed no longer hold.
 void prepareInstruments(Rhythm* r) {
   for (int i = 0; i < kRhythmInstruments; ++i) {
+    r->rendered[i].filled = 0;
+    r->rendered[i].limit = r->rendered[i].room;
     const RhythmSample* sample = sampleOf(r, i);
     r->steps[i] = 0;
     if (!sample || !r->clock || !r->divider || !sample->rate) continue;
@@ -59,30 +62,61 @@ uint64_t samplesBeforeEnd(uint64_t position, uint64_t step, uint32_t length) {
   return step ? (end - position + step - 1) / step : UINT64_MAX;
 }
 
-// Adds `frames` native samples of one voice from `position` on, each side under its mask (all
-// ones: on). Where every tap of the kernel lies inside the sample, the kernel runs inline;
-// at the sample's edges it reads zeros beyond them.
-void mixVoice(const RhythmKernel& kernel, const RhythmSample& sample, uint64_t position, uint64_t step,
-              StepGain gain, int32_t leftMask, int32_t rightMask, int32_t* stereo, int frames) {
+// Rendered values instrument i can keep: one per native sample its sample plays for, at most
+// kRhythmRenderedLimit.
+uint32_t renderShare(const Rhythm* r, int i) {
+  const RhythmSample* sample = sampleOf(r, i);
+  if (!sample || !r->steps[i]) return 0;
+  const uint64_t values = samplesBeforeEnd(0, r->steps[i], sample->length);
+  return values < kRhythmRenderedLimit ? static_cast<uint32_t>(values) : kRhythmRenderedLimit;
+}
+
+void addToSides(int32_t* frame, int32_t value, int32_t leftMask, int32_t rightMask) {
+  frame[0] += value & leftMask;
+  frame[1] += value & rightMask;
+}
+
+// The kernel's value at `position`. Where every tap lies inside the sample, the kernel runs
+// inline; at the sample's edges it reads zeros beyond them.
+inline int32_t interpolate(const RhythmKernel& kernel, const RhythmSample& sample, uint64_t position) {
   const uint32_t before = static_cast<uint32_t>(rhythmKernelTapsBefore(kernel));
   const uint32_t taps = static_cast<uint32_t>(kernel.taps);
-  // Inside: before <= index <= length - (taps - before), none when the sample is shorter than the kernel.
-  const bool anyInside = sample.length >= taps;
-  const uint32_t insideSpan = anyInside ? sample.length - taps : 0;
-  for (int n = 0; n < frames; ++n, position += step) {
-    const uint32_t index = static_cast<uint32_t>(position >> 32);
-    const uint32_t phase = static_cast<uint32_t>(position >> (32 - kRhythmKernelPhaseBits)) & (kRhythmKernelPhases - 1);
-    const int32_t interpolated = anyInside && index - before <= insideSpan
-                                     ? rhythmKernelInside(kernel, sample.data + (index - before), phase)
-                                     : rhythmKernelAt(kernel, sample.data, sample.length, index, phase);
-    const int32_t value = applyStepGain(interpolated, gain);
-    stereo[2 * n] += value & leftMask;
-    stereo[2 * n + 1] += value & rightMask;
+  const uint32_t index = static_cast<uint32_t>(position >> 32);
+  const uint32_t phase = static_cast<uint32_t>(position >> (32 - kRhythmKernelPhaseBits)) & (kRhythmKernelPhases - 1);
+  // Inside: before <= index <= length - (taps - before), never when the sample is shorter than the kernel.
+  if (sample.length >= taps && index - before <= sample.length - taps)
+    return rhythmKernelInside(kernel, sample.data + (index - before), phase);
+  return rhythmKernelAt(kernel, sample.data, sample.length, index, phase);
+}
+
+// Adds `frames` native samples of one voice, each side under its mask (all ones: on). The voice
+// reads the values already rendered and keeps the next ones while there is room.
+void mixVoice(const RhythmKernel& kernel, const RhythmSample& sample, RhythmRendered* rendered,
+              const RhythmVoice& voice, uint64_t step, StepGain gain, int32_t leftMask, int32_t rightMask,
+              int32_t* stereo, int frames) {
+  int n = 0;
+  if (voice.played < rendered->filled) {
+    const uint64_t known = rendered->filled - voice.played;
+    const int kept = known < static_cast<uint64_t>(frames) ? static_cast<int>(known) : frames;
+    const int16_t* values = rendered->values + voice.played;
+    for (; n < kept; ++n) addToSides(stereo + 2 * n, applyStepGain(values[n], gain), leftMask, rightMask);
+  }
+  uint64_t position = voice.position + step * static_cast<uint64_t>(n);
+  for (; n < frames; ++n, position += step) {
+    const int32_t value = interpolate(kernel, sample, position);
+    if (voice.played + n == rendered->filled && rendered->filled < rendered->limit) {
+      if (value == static_cast<int16_t>(value))
+        rendered->values[rendered->filled++] = static_cast<int16_t>(value);
+      else
+        rendered->limit = rendered->filled;
+    }
+    addToSides(stereo + 2 * n, applyStepGain(value, gain), leftMask, rightMask);
   }
 }
 
 void keyOn(Rhythm* r, int i) {
   r->voices[i].position = 0;
+  r->voices[i].played = 0;
   r->voices[i].playing = r->steps[i] != 0 && sampleOf(r, i)->length != 0;
 }
 
@@ -96,7 +130,27 @@ void rhythmReset(Rhythm* rhythm) {
 void rhythmAttachKit(Rhythm* rhythm, const RhythmKit* kit) {
   rhythm->kit = kit;
   std::memset(rhythm->voices, 0, sizeof rhythm->voices);
+  std::memset(rhythm->rendered, 0, sizeof rhythm->rendered);
   prepareInstruments(rhythm);
+}
+
+uint32_t rhythmRenderRoom(const Rhythm* rhythm) {
+  uint32_t room = 0;
+  for (int i = 0; i < kRhythmInstruments; ++i) room += renderShare(rhythm, i);
+  return room;
+}
+
+void rhythmAttachRenderMemory(Rhythm* rhythm, int16_t* memory, uint32_t values) {
+  std::memset(rhythm->rendered, 0, sizeof rhythm->rendered);
+  if (!memory) return;
+  // Each instrument's share in turn, as far as the memory reaches.
+  uint32_t used = 0;
+  for (int i = 0; i < kRhythmInstruments; ++i) {
+    const uint32_t share = renderShare(rhythm, i);
+    if (share > values - used) break;
+    rhythm->rendered[i] = RhythmRendered{memory + used, share, share, 0};
+    used += share;
+  }
 }
 
 void rhythmSetNativeRate(Rhythm* rhythm, uint32_t clock, uint32_t divider) {
@@ -148,10 +202,11 @@ void rhythmMix(Rhythm* rhythm, int32_t* stereo, int count) {
     if (left || right) {
       const int32_t attenuation = (63 - totalLevel(rhythm)) + (31 - instrumentLevel(rhythm, i)) +
                                   rhythm->sectionSteps + rhythm->instrumentSteps[i] + kRhythmBaseSteps;
-      mixVoice(rhythm->kernels[rhythm->kernelOf[i]], sample, voice.position, step, stepGain(attenuation),
-               left ? -1 : 0, right ? -1 : 0, stereo, frames);
+      mixVoice(rhythm->kernels[rhythm->kernelOf[i]], sample, &rhythm->rendered[i], voice, step,
+               stepGain(attenuation), left ? -1 : 0, right ? -1 : 0, stereo, frames);
     }
     voice.position += step * static_cast<uint64_t>(frames);
+    voice.played += static_cast<uint64_t>(frames);
   }
 }
 

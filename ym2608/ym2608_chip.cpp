@@ -21,6 +21,7 @@ Ym2608Chip::~Ym2608Chip() {
   outputStageFree(&output_);
   rhythmKitFree(&kit_);
   std::free(adpcmMemory_);
+  std::free(rhythmRendered_);
 }
 
 bool Ym2608Chip::init(uint32_t clock, uint32_t outputRate, bool interpolate, RhythmKit* kit,
@@ -36,6 +37,11 @@ bool Ym2608Chip::init(uint32_t clock, uint32_t outputRate, bool interpolate, Rhy
   ym2608PowerOn(&core_, clock);
   adpcmbAttachMemory(&core_.adpcmb, adpcmMemory_, adpcmMemory_ ? kAdpcmMemoryBytes : 0);
   rhythmAttachKit(&core_.rhythm, &kit_);
+  // Without memory for its rendered values the rhythm works each one out every time.
+  std::free(rhythmRendered_);
+  const uint32_t room = rhythmRenderRoom(&core_.rhythm);
+  rhythmRendered_ = room ? static_cast<int16_t*>(std::malloc(room * sizeof(int16_t))) : nullptr;
+  rhythmAttachRenderMemory(&core_.rhythm, rhythmRendered_, rhythmRendered_ ? room : 0);
   ssgAmount_ = 0;
   outputRate_ = outputRate;
   interpolate_ = interpolate;

@@ -23,7 +23,8 @@ class Ym2608Chip {
   // clock: the OPN-equivalent clock (3993600 Hz on PC-98 boards); outputRate: frames a second;
   // interpolate: band-limited resampling to the output rate. The chip takes over the samples of
   // `kit` (null or an incomplete kit: the rhythm section stays silent) and leaves `kit` empty.
-  // Acquires the 256 KiB ADPCM memory, resets the chip and sets every volume to 0. A clock or
+  // Acquires the 256 KiB ADPCM memory and room for the rhythm's instruments at the native rate
+  // (about 300 KiB for the usual kit), resets the chip and sets every volume to 0. A clock or
   // rate of 0 leaves the chip silent. True when the chip plays and its ADPCM memory could be had.
   // With a `model` chip at the same clock, output rate and interpolation, the resampler is
   // copied from it rather than designed anew, which takes far longer.
@@ -68,6 +69,7 @@ class Ym2608Chip {
   OutputStage output_{};
   RhythmKit kit_{};
   uint8_t* adpcmMemory_ = nullptr;
+  int16_t* rhythmRendered_ = nullptr;  // the rhythm's instruments at the native rate, as played
   int32_t ssgAmount_ = 0;
   uint32_t outputRate_ = 0;
   bool interpolate_ = false;

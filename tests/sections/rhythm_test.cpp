@@ -37,7 +37,13 @@ struct RhythmRig {
     data[i] = std::move(samples);
     kit.samples[i] = RhythmSample{data[i].data(), uint32_t(data[i].size()), rate};
   }
-  void attach() { rhythmAttachKit(rhythm.get(), &kit); }
+  std::vector<int16_t> rendered;
+  // Attaches the kit with all the memory for rendered values it can use.
+  void attach() {
+    rhythmAttachKit(rhythm.get(), &kit);
+    rendered.assign(rhythmRenderRoom(rhythm.get()), 0);
+    rhythmAttachRenderMemory(rhythm.get(), rendered.data(), uint32_t(rendered.size()));
+  }
   void write(uint8_t reg, uint8_t value) { rhythmWrite(rhythm.get(), reg, value); }
   std::vector<int32_t> render(int frames) {
     std::vector<int32_t> stereo(2 * frames);
