@@ -105,3 +105,47 @@ TEST(Resampler, EveryPhasePassesDcExactly) {
   resamplerFree(&filter);
   EXPECT_FALSE(resamplerBuild(&filter, 3993600, 72, 0));
 }
+
+// The frame loop, whose vector code is its own, against resamplerDotStereo frame by frame: every
+// divider at output rates above and below the native rate, full-scale noise, the frames asked
+// for in calls of several sizes, and a call that must stop before the end of the history.
+TEST(Resampler, FrameLoopGivesTheDotProductOfEveryFrame) {
+  std::vector<int16_t> left(20000), right(left.size());
+  uint32_t noise = 1;
+  for (size_t i = 0; i < left.size(); ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    left[i] = static_cast<int16_t>(noise >> 16);
+    right[i] = static_cast<int16_t>(i % 97 == 0 ? -32768 : (noise & 0xFFFF) - 32768);
+  }
+  const int64_t end = static_cast<int64_t>(left.size());
+  for (uint32_t divider : {72u, 36u, 24u}) {
+    for (uint32_t rate : {44100u, 48000u, 22050u, 96000u, 192000u}) {
+      SCOPED_TRACE(testing::Message() << "divider " << divider << ", " << rate << " Hz");
+      ResamplerFilter filter;
+      ASSERT_TRUE(resamplerBuild(&filter, 3993600, divider, rate));
+      const ResamplerStep step{filter.stepNumerator / filter.stepDenominator,
+                               filter.stepNumerator % filter.stepDenominator, filter.stepDenominator};
+      std::vector<int32_t> want, got;
+      for (ResamplerCursor at{filter.taps - 1, 0}; at.newest < end; resamplerAdvance(step, &at)) {
+        int32_t sampleLeft, sampleRight;
+        const int16_t* oldest = left.data() + at.newest - filter.taps + 1;
+        resamplerDotStereo(oldest, right.data() + (oldest - left.data()), resamplerPhase(filter, at.fraction), filter.taps,
+                           filter.coefficientBits, &sampleLeft, &sampleRight);
+        want.push_back(sampleLeft + 3);  // the loop adds to what is in the buffer
+        want.push_back(sampleRight - 5);
+      }
+      ResamplerCursor cursor{filter.taps - 1, 0};
+      const int32_t sizes[] = {1, 2, 7, 300, 1323, 4096};
+      for (size_t call = 0; cursor.newest < end; ++call) {
+        const int32_t size = sizes[call % 6];
+        std::vector<int32_t> frames(2 * size);
+        for (int32_t i = 0; i < size; ++i) frames[2 * i] = 3, frames[2 * i + 1] = -5;
+        const int32_t made = resamplerAddFrames(filter, step, left.data(), right.data(), end, &cursor, frames.data(), size);
+        ASSERT_TRUE(made == size || cursor.newest >= end) << "stopped early in call " << call;
+        got.insert(got.end(), frames.begin(), frames.begin() + 2 * made);
+      }
+      EXPECT_EQ(got, want);
+      resamplerFree(&filter);
+    }
+  }
+}
