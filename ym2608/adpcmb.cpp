@@ -47,7 +47,9 @@ uint32_t nextAddress(const AdpcmB* a, uint32_t address) {
 }
 
 // Memory is reached only through here: addresses beyond the installed memory wrap round it.
-uint8_t* memoryAt(AdpcmB* a, uint32_t address) { return &a->memory[address % a->memorySize]; }
+uint8_t* memoryAt(AdpcmB* a, uint32_t address) {
+  return &a->memory[address < a->memorySize ? address : address % a->memorySize];
+}
 
 void clearDecoder(AdpcmB* a) {
   a->decoded = 0;
@@ -65,10 +67,12 @@ void startPlayback(AdpcmB* a) {
 
 void decode(AdpcmB* a, uint32_t code) {
   uint32_t magnitude = code & 7;
-  int32_t difference = static_cast<int32_t>((2 * magnitude + 1) * a->stepSize / 8);
+  // The step size stays within its bounds, above 0, so its divisions are unsigned shifts.
+  const uint32_t stepSize = static_cast<uint32_t>(a->stepSize);
+  int32_t difference = static_cast<int32_t>((2 * magnitude + 1) * stepSize / 8);
   int32_t value = (code & 8) ? a->decoded - difference : a->decoded + difference;
   a->decoded = saturate16(value);
-  int32_t step = a->stepSize * kStepFactors[magnitude] / 64;
+  int32_t step = static_cast<int32_t>(stepSize * static_cast<uint32_t>(kStepFactors[magnitude]) / 64);
   a->stepSize = step < kMinStepSize ? kMinStepSize : step > kMaxStepSize ? kMaxStepSize : step;
 }
 
@@ -167,24 +171,31 @@ void adpcmbMix(AdpcmB* adpcm, int32_t* stereo, int count) {
   if (!adpcm->playing) return;
   const StepGain gain{adpcm->volumeMantissa, adpcm->volumeShift};
   const uint32_t rate = deltaN(adpcm);
-  const bool left = leftOn(adpcm), right = rightOn(adpcm);
-  const bool silent = adpcm->volumeSilent;
-  for (int n = 0; n < count && adpcm->playing; ++n) {
-    adpcm->position += rate;
-    if (adpcm->position >= 0x10000) {
-      adpcm->position &= 0xFFFF;
+  const int32_t level = outputLevel(adpcm);
+  const int32_t leftMask = leftOn(adpcm) && !adpcm->volumeSilent ? -1 : 0;
+  const int32_t rightMask = rightOn(adpcm) && !adpcm->volumeSilent ? -1 : 0;
+  // The accumulator and the two decoded values live in locals between codes, where the output
+  // cannot reach them.
+  uint32_t position = adpcm->position;
+  int32_t previous = adpcm->previous, rise = adpcm->decoded - adpcm->previous;
+  for (int n = 0; n < count; ++n) {
+    position += rate;
+    if (position >= 0x10000) {
+      adpcm->position = position & 0xFFFF;
       consumeCode(adpcm);
-      if (!adpcm->playing) break;
+      if (!adpcm->playing) return;
+      position = adpcm->position;
+      previous = adpcm->previous;
+      rise = adpcm->decoded - adpcm->previous;
     }
-    int64_t weight = adpcm->position;
-    int32_t interpolated = static_cast<int32_t>(
-        (adpcm->previous * (0x10000 - weight) + adpcm->decoded * weight) >> 16);
-    int32_t value = (interpolated * outputLevel(adpcm)) >> 9;
-    if (silent) continue;
-    value = applyStepGain(value, gain);
-    if (left) stereo[2 * n] += value;
-    if (right) stereo[2 * n + 1] += value;
+    // previous * (1 - w) + decoded * w, floored, with w = position / 65536: the product of the
+    // whole steps is exact, so only the rise's share is floored.
+    const int32_t interpolated = previous + static_cast<int32_t>((static_cast<int64_t>(rise) * position) >> 16);
+    const int32_t value = applyStepGain((interpolated * level) >> 9, gain);
+    stereo[2 * n] += value & leftMask;
+    stereo[2 * n + 1] += value & rightMask;
   }
+  adpcm->position = position;
 }
 
 }  // namespace ym2608
