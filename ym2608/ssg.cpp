@@ -223,23 +223,33 @@ void generateSamples(Ssg* ssg, int32_t* out, int32_t* right, int count) {
   const SsgSetup setup = decode(ssg);
   // Sample n holds the ticks j with 4j < (n + 1) * ticksPerFourSamples: the balance counts, in
   // quarter samples, how far the end of the current sample lies past the next tick. While the
-  // output cannot change, samples take it as it stands and the counters owe their ticks, paid
-  // at once before the next tick that can change it is run.
+  // output cannot change, samples take it as it stands (each holds at least one tick) and the
+  // counters owe their ticks, paid at once before the next tick that can change it is run.
   int64_t steady = output(ssg, setup, ssg->mutedLeft);
   int64_t steadyRight = right ? output(ssg, setup, ssg->mutedRight) : 0;
   uint32_t steadyLeft = steadyTicks(ssg, setup), owed = 0;
-  for (int n = 0; n < count; ++n) {
-    const int32_t balance = ssg->tickBalance + static_cast<int32_t>(ssg->ticksPerFourSamples);
-    const uint32_t ticks = balance > 0 ? static_cast<uint32_t>(balance + 3) / 4 : 0;
-    if (ticks <= steadyLeft) {
-      // Every tick of the sample gives the same value: their mean, rounded, is that value.
+  const int32_t perFour = static_cast<int32_t>(ssg->ticksPerFourSamples);
+  for (int n = 0; n < count;) {
+    // The k samples from here end after ceil((balance + k * perFour) / 4) ticks: all of them
+    // lie within the steady ticks while balance + k * perFour <= 4 * steadyLeft.
+    const uint64_t reach = static_cast<uint64_t>(4 * static_cast<int64_t>(steadyLeft) - ssg->tickBalance);
+    const uint64_t steadySamples = reach / static_cast<uint64_t>(perFour);
+    const int run = steadySamples < static_cast<uint64_t>(count - n) ? static_cast<int>(steadySamples) : count - n;
+    if (run > 0) {
+      for (int k = 0; k < run; ++k) out[n + k] = static_cast<int32_t>(steady);
+      if (right)
+        for (int k = 0; k < run; ++k) right[n + k] = static_cast<int32_t>(steadyRight);
+      const int64_t total = ssg->tickBalance + static_cast<int64_t>(run) * perFour;
+      const uint32_t ticks = static_cast<uint32_t>((total + 3) / 4);
       steadyLeft -= ticks;
       owed += ticks;
-      ssg->tickBalance = balance - static_cast<int32_t>(4 * ticks);
-      out[n] = ticks ? static_cast<int32_t>(steady) : 0;
-      if (right) right[n] = ticks ? static_cast<int32_t>(steadyRight) : 0;
-      continue;
+      ssg->tickBalance = static_cast<int32_t>(total - 4 * static_cast<int64_t>(ticks));
+      n += run;
+      if (n == count) break;
     }
+    // This sample holds a tick that can change the output: its ticks are run one by one.
+    const int32_t balance = ssg->tickBalance + perFour;
+    const uint32_t ticks = static_cast<uint32_t>(balance + 3) / 4;
     advance(ssg, setup, owed);
     owed = 0;
     ssg->tickBalance = balance;
@@ -256,6 +266,7 @@ void generateSamples(Ssg* ssg, int32_t* out, int32_t* right, int count) {
     steady = output(ssg, setup, ssg->mutedLeft);
     if (right) steadyRight = output(ssg, setup, ssg->mutedRight);
     steadyLeft = steadyTicks(ssg, setup);
+    ++n;
   }
   advance(ssg, setup, owed);
 }

@@ -39,7 +39,8 @@ constexpr int32_t kSsgLevelCeiling = 0x3FFFFFFF;
 
 void ssgReset(Ssg* ssg);
 void ssgWrite(Ssg* ssg, uint8_t reg, uint8_t data);
-// SSG counter ticks per four FM samples: 9 in the 1/6 and 1/3 prescaler modes, 12 in 1/2 mode.
+// SSG counter ticks per four FM samples: 9 in the 1/6 and 1/3 prescaler modes, 12 in 1/2 mode
+// (at least 4: every FM sample holds a tick).
 void ssgSetTicksPerFourSamples(Ssg* ssg, uint32_t ticks);
 // Scales every output level by 10^(amount/40), truncated, saturating at kSsgLevelCeiling where a
 // boost would overflow the level arithmetic. Kept across resets.
