@@ -87,27 +87,19 @@ void generateUpTo(OutputStage* stage, Ym2608* chip, int64_t target) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-// One SSG sample through the coupling capacitor (its charge in `dc`) at the board's mix level.
-inline int32_t coupledSsg(int64_t& dc, int32_t sample) {
-  int64_t raw = static_cast<int64_t>(sample) << 16;
-  dc += (raw - dc + (1 << (kDcShift - 1))) >> kDcShift;
-  int32_t coupled = static_cast<int32_t>((raw - dc + 32768) >> 16);
-  return static_cast<int32_t>((static_cast<int64_t>(coupled) * kSsgMixQ16 + 32768) >> 16);
-}
+// The coupling capacitor, per SSG sample with raw = sample << 16 and h = 1 << (kDcShift - 1):
+// the charge dc moves by (raw - dc + h) >> kDcShift, and the coupled value
+// (raw - dc + 32768) >> 16, taken after the move, reaches the board at its mix level.
+constexpr int64_t kDcHalf = int64_t{1} << (kDcShift - 1);
 
 // Whether the SSG holds one level through the stretch with the capacitor at rest at it, so that
-// coupledSsg gives 0 for every sample and leaves the charge as it is. With d = raw - dc and
-// h = 1 << (kDcShift - 1): for -h <= d < h the update adds (d + h) >> kDcShift = 0, since
-// 0 <= d + h < 2h; the coupled value (d + 32768) >> 16 is 0, since h <= 32768 puts d + 32768 in
-// [0, 65536); and the mix of 0 is (0 + 32768) >> 16 = 0. A steady level's charge comes to rest
-// there: outside the range each update moves it at least one step towards it.
+// every coupled value is 0 and the charge stays. With d = raw - dc: for -h <= d < h the move is
+// (d + h) >> kDcShift = 0, since 0 <= d + h < 2h; the coupled value (d + 32768) >> 16 is 0, since
+// h <= 32768 puts d + 32768 in [0, 65536); and 0 at the mix level is (0 + 32768) >> 16 = 0. A
+// steady level's charge comes to rest there: outside the range each move is towards it.
 bool ssgAtRest(int64_t dc, const int32_t* ssg, int count) {
   const int64_t offset = (static_cast<int64_t>(ssg[0]) << 16) - dc;
-  if (offset < -(1 << (kDcShift - 1)) || offset >= (1 << (kDcShift - 1))) return false;
+  if (offset < -kDcHalf || offset >= kDcHalf) return false;
   int32_t differs = 0;  // no early exit, so the compiler's vector code scans the stretch
   for (int i = 1; i < count; ++i) differs |= ssg[i] ^ ssg[0];
   return differs == 0;
@@ -120,9 +112,21 @@ void coupleSsg(int64_t* charge, const int32_t* ssg, int count, int32_t* mixed) {
     std::memset(mixed, 0, sizeof(int32_t) * static_cast<size_t>(count));
     return;
   }
-  int64_t dc = *charge;
-  for (int i = 0; i < count; ++i) mixed[i] = coupledSsg(dc, ssg[i]);
-  *charge = dc;
+  // The chain carries a = raw - dc + h after each move rather than dc: with g = a plus the step
+  // in raw from the sample before, g is raw - dc + h before the move, so the next a is
+  // g - (g >> kDcShift), and the coupled value is (a - h + 32768) >> 16. That is three
+  // operations from sample to sample in place of four; dc = raw + h - a at the end.
+  int64_t previousRaw = static_cast<int64_t>(ssg[0]) << 16;
+  int64_t after = previousRaw - *charge + kDcHalf;
+  for (int i = 0; i < count; ++i) {
+    const int64_t raw = static_cast<int64_t>(ssg[i]) << 16;
+    const int64_t before = after + (raw - previousRaw);
+    after = before - (before >> kDcShift);
+    previousRaw = raw;
+    const int32_t coupled = static_cast<int32_t>((after - kDcHalf + 32768) >> 16);
+    mixed[i] = static_cast<int32_t>((static_cast<int64_t>(coupled) * kSsgMixQ16 + 32768) >> 16);
+  }
+  *charge = previousRaw + kDcHalf - after;
 }
 
 }  // namespace

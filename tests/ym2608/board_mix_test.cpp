@@ -18,8 +18,8 @@ struct Capacitor {
   int32_t next(int32_t sample) {
     const int64_t raw = static_cast<int64_t>(sample) << 16;
     charge += (raw - charge + 2048) >> 12;
-    const int64_t coupled = (raw - charge + 32768) >> 16;
-    return static_cast<int32_t>((coupled * 13107 + 32768) >> 16);
+    const int32_t coupled = static_cast<int32_t>((raw - charge + 32768) >> 16);
+    return static_cast<int32_t>((int64_t{coupled} * 13107 + 32768) >> 16);
   }
 };
 
@@ -75,13 +75,15 @@ std::vector<int32_t> digitalRamp(int count) {
 
 }  // namespace
 
-// The rest range of a held level, charge - (level << 16) in (-2048, 2048], and one step past it
-// at either end, where the capacitor moves and the mix must follow it.
+// The rest range of a held level, charge - (level << 16) in (-2048, 2048], one step past it at
+// either end, where the capacitor moves and the mix must follow it, and charges far from it.
 TEST(BoardMix, HeldLevelsAtAndJustOutsideTheRestRange) {
   const int count = 300;
   const std::vector<int32_t> digital = digitalRamp(count);
   for (int32_t level : {0, 1, 1000, 25000, -700}) {
-    for (int64_t offset : {-2048, -2047, 0, 2047, 2048, 2049, 60000}) {
+    // The last two: charges beyond 32-bit coupled values, as a volume change can leave.
+    for (int64_t offset : {INT64_C(-2048), INT64_C(-2047), INT64_C(0), INT64_C(2047), INT64_C(2048), INT64_C(2049),
+                           INT64_C(60000), INT64_C(3) << 46, -(INT64_C(3) << 46)}) {
       SCOPED_TRACE(testing::Message() << "level " << level << ", charge offset " << offset);
       const std::vector<int32_t> ssg(count, level);
       const int64_t charge = (static_cast<int64_t>(level) << 16) + offset;
