@@ -214,7 +214,7 @@ template <int Algorithm>
 
 // What the shared clocks do on each sample of a block.
 struct BlockClocks {
-  static constexpr int kSamples = 256;
+  static constexpr int kSamples = kFmBlockSamples;
   EnvelopeClock envelope[kSamples / 3 + 1];
   int firstTick;                   // the sample of envelope[0]; the next ones follow every 3 samples
   int ticks;                       // envelope ticks in the block
@@ -287,12 +287,6 @@ void runSsgEnvelopeSamples(const FmOperatorTables& tables, FmChannel* __restrict
   ch->feedbackHistory[1] = history[1];
 }
 
-// Each operator's attenuation on every sample of a block, tremolo included, as attenuationIndex()
-// gives it.
-struct BlockLevels {
-  uint32_t op[4][BlockClocks::kSamples];
-};
-
 // The first of the block's ticks from `j` on whose clock lets `rate` step, or clocks.ticks. A rate
 // below 48 steps only when the counter is a multiple of 2^(11 - rate / 4) (see EnvelopeClock),
 // and the counters of a block's ticks follow one another, wrapping at a multiple of that.
@@ -314,11 +308,12 @@ inline void fillLevels(uint32_t* from, uint32_t* to, uint32_t value) {
 }
 
 // Without an SSG-type envelope an operator's envelope depends on nothing the sample loop does,
-// so it runs through the block's ticks on its own, writing the attenuation each sample hears:
-// a tick takes effect on its own sample. A tick that leaves the level as it was leaves the
-// state settled too (its transitions are tested before its step), so the ticks on which the
-// rate in force cannot step are passed over.
-void envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t* levels) {
+// so it runs through the block's ticks on its own, writing the attenuation each sample hears
+// (as attenuationIndex() gives it): a tick takes effect on its own sample. A tick that leaves
+// the level as it was leaves the state settled too (its transitions are tested before its
+// step), so the ticks on which the rate in force cannot step are passed over. A level that holds
+// still through the block is written to the whole block, once, and `held` remembers it.
+void envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t* levels, uint32_t* held) {
   int from = 0;
   uint32_t heard = attenuationIndex(op->attenuationBase);
   for (int j = 0; j < clocks.ticks;) {
@@ -333,11 +328,18 @@ void envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t
     from = tickSample;
     heard = attenuationIndex(op->attenuationBase);
   }
-  fillLevels(levels + from, levels + run, heard);
+  if (from > 0) {
+    fillLevels(levels + from, levels + run, heard);
+    *held = kFmLevelsVary;
+  } else if (*held != heard) {
+    std::fill(levels, levels + BlockClocks::kSamples, heard);
+    *held = heard;
+  }
 }
 
-void addTremolo(const BlockClocks& clocks, uint8_t amShift, int run, uint32_t* levels) {
+void addTremolo(const BlockClocks& clocks, uint8_t amShift, int run, uint32_t* levels, uint32_t* held) {
   for (int n = 0; n < run; ++n) levels[n] += attenuationIndex(clocks.tremolo[n] >> amShift);
+  *held = kFmLevelsVary;
 }
 
 // Whether the tremolo can change any operator's attenuation: some operator takes it, and the
@@ -367,18 +369,20 @@ struct VoiceState {
 struct Voice {
   FmChannel* channel;
   VoiceState state;
-  BlockLevels levels;
-  int32_t samples[BlockClocks::kSamples];  // the channel's output, beside its levels so that one
-  int32_t* out;                            // index reaches both; added to `out` after the block
+  const uint32_t (*levels)[kFmBlockSamples];  // by operator and sample
+  int32_t samples[BlockClocks::kSamples];     // the channel's output, added to `out` after the block
+  int32_t* out;
 };
 
-void startVoice(Voice* voice, FmChannel* ch, const BlockClocks& clocks, int run, int32_t* out) {
+void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const BlockClocks& clocks, int run,
+                int32_t* out) {
   voice->channel = ch;
+  voice->levels = levels->bySample;
   const bool tremolo = tremoloReaches(*ch);
   for (int k = 0; k < 4; ++k) {
     FmOperator* op = &ch->op[k];
-    envelopeLevels(op, clocks, run, voice->levels.op[k]);
-    if (tremolo && op->amEnabled) addTremolo(clocks, ch->amShift, run, voice->levels.op[k]);
+    envelopeLevels(op, clocks, run, levels->bySample[k], &levels->held[k]);
+    if (tremolo && op->amEnabled) addTremolo(clocks, ch->amShift, run, levels->bySample[k], &levels->held[k]);
     voice->state.phase[k] = op->phase;
     voice->state.increment[k] = op->increment;
   }
@@ -397,13 +401,14 @@ void finishVoice(const Voice& voice, const VoiceState& state, int run) {
 }
 
 template <int Algorithm>
-[[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state, Voice& voice, int n) {
+[[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state,
+                                               const uint32_t (*__restrict levels)[kFmBlockSamples],
+                                               int32_t* __restrict samples, int n) {
   state.phase += state.increment;
   const SineLanes lanes = reinterpret_cast<SineLanes>(state.phase >> kPhaseWordSineShift);
   const uint32_t sine[4] = {lanes[0], lanes[2], lanes[4], lanes[6]};
-  const uint32_t attenuation[4] = {voice.levels.op[0][n], voice.levels.op[1][n], voice.levels.op[2][n],
-                                   voice.levels.op[3][n]};
-  voice.samples[n] = channelSample<Algorithm>(tables, sine, attenuation, state.feedback, state.history);
+  const uint32_t attenuation[4] = {levels[0][n], levels[1][n], levels[2][n], levels[3][n]};
+  samples[n] = channelSample<Algorithm>(tables, sine, attenuation, state.feedback, state.history);
 }
 
 // Runs `Count` voices through the block with `sample(n)`, their states in `states`, in stretches
@@ -433,18 +438,23 @@ inline void runStretches(Voice* voices, VoiceState (&states)[Count], const Block
 template <int First, int Second>
 void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockClocks& clocks, int run) {
   VoiceState states[2] = {voices[0].state, voices[1].state};
-  Voice& first = voices[0];
-  Voice& second = voices[1];
+  const uint32_t(*__restrict firstLevels)[kFmBlockSamples] = voices[0].levels;
+  const uint32_t(*__restrict secondLevels)[kFmBlockSamples] = voices[1].levels;
+  int32_t* __restrict firstSamples = voices[0].samples;
+  int32_t* __restrict secondSamples = voices[1].samples;
   runStretches(voices, states, clocks, run, [&](int n) {
-    voiceSample<First>(tables, states[0], first, n);
-    voiceSample<Second>(tables, states[1], second, n);
+    voiceSample<First>(tables, states[0], firstLevels, firstSamples, n);
+    voiceSample<Second>(tables, states[1], secondLevels, secondSamples, n);
   });
 }
 
 template <int Algorithm>
 void runVoice(const FmOperatorTables& tables, Voice* voice, const BlockClocks& clocks, int run) {
   VoiceState states[1] = {voice->state};
-  runStretches(voice, states, clocks, run, [&](int n) { voiceSample<Algorithm>(tables, states[0], *voice, n); });
+  const uint32_t(*__restrict levels)[kFmBlockSamples] = voice->levels;
+  int32_t* __restrict samples = voice->samples;
+  runStretches(voice, states, clocks, run,
+               [&](int n) { voiceSample<Algorithm>(tables, states[0], levels, samples, n); });
 }
 
 using VoiceRunner = void (*)(const FmOperatorTables&, Voice*, const BlockClocks&, int);
@@ -641,7 +651,7 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
       if (anySsgEnvelope(*ch))
         kSsgEnvelopeRunners[ch->algorithm](tables, ch, clocks, run, out);
       else
-        startVoice(&voices[voiceCount++], ch, clocks, run, out);
+        startVoice(&voices[voiceCount++], ch, &fm->levels[index], clocks, run, out);
     }
     int paired = 0;
     for (; paired + 1 < voiceCount; paired += 2) {

@@ -19,6 +19,18 @@ struct FmChannel {
   int32_t feedbackHistory[2];   // op1's last two outputs, newest first
 };
 
+// The FM engine makes its samples in blocks of this many.
+constexpr int kFmBlockSamples = 256;
+
+// The attenuation each operator of a channel hears on each sample of the block being made, as
+// the sample loop reads it. Kept from block to block: an operator whose level holds still
+// through a block as it did through the last needs no writing.
+struct FmChannelLevels {
+  uint32_t bySample[4][kFmBlockSamples];
+  uint32_t held[4];  // the value every entry of bySample[k] holds, or kFmLevelsVary
+};
+constexpr uint32_t kFmLevelsVary = 0xFFFFFFFF;
+
 struct FmEngine {
   FmChannel channel[6];
   uint8_t frequencyLatch;    // 0xA4-0xA6 (both banks): block and F-number high bits
@@ -30,6 +42,7 @@ struct FmEngine {
   Lfo lfo;
   uint32_t envelopeDivider;  // FM samples since the last envelope tick
   uint32_t envelopeCounter;  // envelope ticks since reset
+  FmChannelLevels levels[6];
 };
 
 void fmReset(FmEngine* fm);
