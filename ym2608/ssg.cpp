@@ -73,6 +73,8 @@ uint32_t envelopeLevel(const Ssg* ssg) {
   return ssg->envelopeRising ? ssg->envelopeStep : kSsgLevels - 1 - ssg->envelopeStep;
 }
 
+constexpr uint32_t kAllChannels = (1u << kSsgChannels) - 1;
+
 // The registers as one call of ssgGenerate uses them: they cannot change within it.
 struct SsgSetup {
   uint32_t tonePeriod[kSsgChannels];
@@ -80,6 +82,12 @@ struct SsgSetup {
   uint32_t envelopePeriod;
   bool toneGates[kSsgChannels], noiseGates[kSsgChannels], followsEnvelope[kSsgChannels];
   int32_t fixedAmplitude[kSsgChannels];  // of the fixed level; 0 for a channel on the envelope
+  // Channels as bit masks (bit k: channel k): those whose tone or noise is gated off, so that it
+  // holds them open. For each set of channels that are high, the sum of their fixed amplitudes
+  // and how many of them follow the envelope.
+  uint32_t toneOpen, noiseOpen;
+  int64_t fixedSum[kAllChannels + 1];
+  int32_t envelopeChannels[kAllChannels + 1];
   bool toneHeard[kSsgChannels];  // the tone's edges can change the output
   bool noiseHeard;               // so can the noise's steps
   bool envelopeHeard;            // and the envelope's steps, while it is not held
@@ -102,6 +110,15 @@ SsgSetup decode(const Ssg* ssg) {
     setup.toneHeard[channel] = audible && setup.toneGates[channel];
     setup.noiseHeard = setup.noiseHeard || (audible && setup.noiseGates[channel]);
     setup.envelopeHeard = setup.envelopeHeard || setup.followsEnvelope[channel];
+    setup.toneOpen |= static_cast<uint32_t>(!setup.toneGates[channel]) << channel;
+    setup.noiseOpen |= static_cast<uint32_t>(!setup.noiseGates[channel]) << channel;
+  }
+  for (uint32_t high = 0; high <= kAllChannels; ++high) {
+    for (int channel = 0; channel < kSsgChannels; ++channel) {
+      if (!(high >> channel & 1)) continue;
+      setup.fixedSum[high] += setup.fixedAmplitude[channel];
+      setup.envelopeChannels[high] += setup.followsEnvelope[channel];
+    }
   }
   return setup;
 }
@@ -115,14 +132,12 @@ void shiftNoise(Ssg* ssg) {
 // The mixed output of the counters as they stand, of the channels not in `muted` (bit k:
 // channel k).
 int64_t output(const Ssg* ssg, const SsgSetup& setup, uint8_t muted) {
-  bool noiseHigh = ssg->noiseShifter & 1;
-  int64_t sum = 0;
-  for (int channel = 0; channel < kSsgChannels; ++channel) {
-    if (muted >> channel & 1) continue;
-    bool high = (ssg->toneHigh[channel] || !setup.toneGates[channel]) && (noiseHigh || !setup.noiseGates[channel]);
-    if (high)
-      sum += setup.followsEnvelope[channel] ? ssg->levels[envelopeLevel(ssg)] : setup.fixedAmplitude[channel];
-  }
+  uint32_t tones = 0;
+  for (int channel = 0; channel < kSsgChannels; ++channel) tones |= static_cast<uint32_t>(ssg->toneHigh[channel]) << channel;
+  const uint32_t noise = ssg->noiseShifter & 1 ? kAllChannels : setup.noiseOpen;
+  const uint32_t high = (tones | setup.toneOpen) & noise & ~static_cast<uint32_t>(muted) & kAllChannels;
+  int64_t sum = setup.fixedSum[high];
+  if (setup.envelopeChannels[high]) sum += static_cast<int64_t>(setup.envelopeChannels[high]) * ssg->levels[envelopeLevel(ssg)];
   return 2 * sum / 3;
 }
 

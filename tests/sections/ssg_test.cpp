@@ -229,7 +229,8 @@ struct TickModel {
     if (held) return heldLevel;
     return rising ? step : 31 - step;
   }
-  int64_t tick() {
+  // One tick; gives the output of the channels not in `muted` (bit k: channel k) on each side.
+  std::pair<int64_t, int64_t> tick(uint8_t mutedLeft, uint8_t mutedRight) {
     for (int c = 0; c < 3; ++c) {
       if (++tone[c] >= orOne(r[2 * c] | (r[2 * c + 1] & 15) << 8)) tone[c] = 0, toneHigh[c] ^= 1;
     }
@@ -244,28 +245,38 @@ struct TickModel {
         else if (shape & 2) rising = !rising;
       }
     }
-    int64_t sum = 0;
+    int64_t left = 0, right = 0;
     for (int c = 0; c < 3; ++c) {
       bool toneOpen = toneHigh[c] || (r[7] >> c & 1), noiseOpen = (shifter & 1) || (r[7] >> (c + 3) & 1);
-      if (toneOpen && noiseOpen) sum += kSsgAmplitudes[level(c)];
+      if (!toneOpen || !noiseOpen) continue;
+      if (!(mutedLeft >> c & 1)) left += kSsgAmplitudes[level(c)];
+      if (!(mutedRight >> c & 1)) right += kSsgAmplitudes[level(c)];
     }
-    return 2 * sum / 3;
+    return {2 * left / 3, 2 * right / 3};
   }
-  std::vector<int32_t> render(int count, int32_t ticksPerFour) {
-    std::vector<int32_t> out;
+  // The samples of each side.
+  std::pair<std::vector<int32_t>, std::vector<int32_t>> render(int count, int32_t ticksPerFour, uint8_t mutedLeft = 0,
+                                                               uint8_t mutedRight = 0) {
+    std::vector<int32_t> left, right;
     for (int n = 0; n < count; ++n) {
       balance += ticksPerFour;
-      int64_t sum = 0, ticks = 0;
-      for (; balance > 0; balance -= 4, ++ticks) sum += tick();
-      out.push_back(ticks ? static_cast<int32_t>((sum + ticks / 2) / ticks) : 0);
+      int64_t sumLeft = 0, sumRight = 0, ticks = 0;
+      for (; balance > 0; balance -= 4, ++ticks) {
+        std::pair<int64_t, int64_t> value = tick(mutedLeft, mutedRight);
+        sumLeft += value.first;
+        sumRight += value.second;
+      }
+      left.push_back(ticks ? static_cast<int32_t>((sumLeft + ticks / 2) / ticks) : 0);
+      right.push_back(ticks ? static_cast<int32_t>((sumRight + ticks / 2) / ticks) : 0);
     }
-    return out;
+    return {left, right};
   }
 };
 
 TEST(Ssg, RunsGiveEverySampleAndCounterOfTickingOneByOne) {
   // Register programs from a fixed seed: short and long tone and envelope periods, noise heard
-  // and not, every envelope shape, channels silent, fixed and on the envelope, both tick rates.
+  // and not, every envelope shape, channels silent, fixed and on the envelope, both tick rates,
+  // and in every fifth program channels left out of either side.
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t range) {
     seed = seed * 1103515245u + 12345u;
@@ -276,6 +287,9 @@ TEST(Ssg, RunsGiveEverySampleAndCounterOfTickingOneByOne) {
     TickModel model;
     const uint32_t ticksPerFour = program % 4 == 3 ? 12 : 9;
     ssgSetTicksPerFourSamples(&rig.ssg, ticksPerFour);
+    const bool sides = program % 5 == 4;
+    const uint8_t mutedLeft = sides ? uint8_t(next(7)) : 0, mutedRight = sides ? uint8_t(1 + next(7)) : 0;
+    ssgSetSides(&rig.ssg, mutedLeft, mutedRight);
     for (int change = 0; change < 30; ++change) {
       uint8_t reg = static_cast<uint8_t>(next(14));
       uint8_t data = static_cast<uint8_t>(next(256));
@@ -286,8 +300,16 @@ TEST(Ssg, RunsGiveEverySampleAndCounterOfTickingOneByOne) {
       rig.write(reg, data);
       model.write(reg, data);
       int count = 1 + static_cast<int>(next(next(3) ? 400 : 3000));
-      ASSERT_EQ(rig.render(count), model.render(count, static_cast<int32_t>(ticksPerFour)))
-          << "program " << program << " change " << change;
+      std::pair<std::vector<int32_t>, std::vector<int32_t>> expected =
+          model.render(count, static_cast<int32_t>(ticksPerFour), mutedLeft, mutedRight);
+      if (sides) {
+        std::vector<int32_t> left(count), right(count);
+        ssgGenerateSides(&rig.ssg, left.data(), right.data(), count);
+        ASSERT_EQ(left, expected.first) << "program " << program << " change " << change;
+        ASSERT_EQ(right, expected.second) << "program " << program << " change " << change;
+      } else {
+        ASSERT_EQ(rig.render(count), expected.first) << "program " << program << " change " << change;
+      }
       for (int c = 0; c < 3; ++c) {
         ASSERT_EQ(rig.ssg.toneCount[c], model.tone[c]);
         ASSERT_EQ(rig.ssg.toneHigh[c], model.toneHigh[c]);
