@@ -478,7 +478,7 @@ constexpr SsgEnvelopeRunner kSsgEnvelopeRunners[8] = {
     runSsgEnvelopeSamples<0>, runSsgEnvelopeSamples<1>, runSsgEnvelopeSamples<2>, runSsgEnvelopeSamples<3>,
     runSsgEnvelopeSamples<4>, runSsgEnvelopeSamples<5>, runSsgEnvelopeSamples<6>, runSsgEnvelopeSamples<7>};
 
-// A block's channel outputs summed by where they are heard, added to the stereo output once.
+// A block's channel outputs summed by where they are heard, written to the stereo output once.
 struct PanSums {
   int32_t both[BlockClocks::kSamples], left[BlockClocks::kSamples], right[BlockClocks::kSamples];
   int32_t unheard[BlockClocks::kSamples];
@@ -489,10 +489,10 @@ int32_t* panSum(PanSums* sums, bool left, bool right) {
   return right ? sums->right : sums->unheard;
 }
 
-void addPanSums(const PanSums& sums, int run, int32_t* stereo) {
+void writePanSums(const PanSums& sums, int run, int32_t* stereo) {
   for (int n = 0; n < run; ++n) {
-    stereo[2 * n] += sums.both[n] + sums.left[n];
-    stereo[2 * n + 1] += sums.both[n] + sums.right[n];
+    stereo[2 * n] = sums.both[n] + sums.left[n];
+    stereo[2 * n + 1] = sums.both[n] + sums.right[n];
   }
 }
 
@@ -659,7 +659,7 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
           tables, &voices[paired], clocks, run);
     }
     if (paired < voiceCount) kVoiceRunners[voices[paired].channel->algorithm](tables, &voices[paired], clocks, run);
-    addPanSums(sums, run, stereo + 2 * done);
+    writePanSums(sums, run, stereo + 2 * done);
     done += run;
   }
 }

@@ -48,7 +48,7 @@ struct FmEngine {
 void fmReset(FmEngine* fm);
 // A write to an FM register: 0x21-0xB6 of the first bank, 0x130-0x1B6 of the second.
 void fmWrite(FmEngine* fm, uint32_t address, uint8_t data);
-// Adds `count` FM samples, left and right interleaved, to `stereo`.
+// Writes `count` FM samples, left and right interleaved, to `stereo`.
 void fmGenerate(FmEngine* fm, int32_t* stereo, int count);
 
 }  // namespace ym2608

@@ -79,7 +79,6 @@ void ym2608SetFmVolume(Ym2608* chip, int32_t amount) {
 
 void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count, int32_t* ssgRight) {
   if (count <= 0) return;
-  std::memset(digital, 0, sizeof(int32_t) * 2 * static_cast<size_t>(count));
   fmGenerate(&chip->fm, digital, count);
   if (chip->fmScale != kUnityFmScale) {
     for (int i = 0; i < 2 * count; ++i)
