@@ -42,9 +42,7 @@ uint32_t deltaN(const AdpcmB* a) { return registerPair(a, kAdpcmbDeltaNLow); }
 int32_t outputLevel(const AdpcmB* a) { return a->registers[kAdpcmbLevel]; }
 
 // The byte address after `address`: wraps to 0 after the last byte of the limit unit.
-uint32_t nextAddress(const AdpcmB* a, uint32_t address) {
-  return address == limitByte(a) ? 0 : address + 1;
-}
+uint32_t nextAddress(uint32_t address, uint32_t limit) { return address == limit ? 0 : address + 1; }
 
 // Memory is reached only through here: addresses beyond the installed memory wrap round it.
 uint8_t* memoryAt(AdpcmB* a, uint32_t address) {
@@ -78,7 +76,8 @@ void decode(AdpcmB* a, uint32_t code) {
 
 // Fetches and decodes the next code. After the last code of the stop unit playback either ends
 // or, with repeat, starts over; a repeated pass decodes that last code with the fresh decoder.
-void consumeCode(AdpcmB* a) {
+// `stop` and `limit` are stopByte and limitByte, which cannot change within a mix.
+void consumeCode(AdpcmB* a, uint32_t stop, uint32_t limit) {
   uint8_t byte = *memoryAt(a, a->address);
   a->previous = a->decoded;
   if (!a->lowNibbleNext) {
@@ -87,8 +86,8 @@ void consumeCode(AdpcmB* a) {
     return;
   }
   a->lowNibbleNext = false;
-  if (a->address != stopByte(a)) {
-    a->address = nextAddress(a, a->address);
+  if (a->address != stop) {
+    a->address = nextAddress(a->address, limit);
     decode(a, byte & 0x0F);
     return;
   }
@@ -113,7 +112,7 @@ void writeMemory(AdpcmB* a, uint8_t data) {
   if (a->writeAddress == stopByte(a))
     a->writeEnded = true;
   else
-    a->writeAddress = nextAddress(a, a->writeAddress);
+    a->writeAddress = nextAddress(a->writeAddress, limitByte(a));
 }
 
 void writeControl(AdpcmB* a) {
@@ -170,7 +169,7 @@ void adpcmbSetVolume(AdpcmB* adpcm, int32_t amount) {
 void adpcmbMix(AdpcmB* adpcm, int32_t* stereo, int count) {
   if (!adpcm->playing) return;
   const StepGain gain{adpcm->volumeMantissa, adpcm->volumeShift};
-  const uint32_t rate = deltaN(adpcm);
+  const uint32_t rate = deltaN(adpcm), stop = stopByte(adpcm), limit = limitByte(adpcm);
   const int32_t level = outputLevel(adpcm);
   const int32_t leftMask = leftOn(adpcm) && !adpcm->volumeSilent ? -1 : 0;
   const int32_t rightMask = rightOn(adpcm) && !adpcm->volumeSilent ? -1 : 0;
@@ -182,7 +181,7 @@ void adpcmbMix(AdpcmB* adpcm, int32_t* stereo, int count) {
     position += rate;
     if (position >= 0x10000) {
       adpcm->position = position & 0xFFFF;
-      consumeCode(adpcm);
+      consumeCode(adpcm, stop, limit);
       if (!adpcm->playing) return;
       position = adpcm->position;
       previous = adpcm->previous;
