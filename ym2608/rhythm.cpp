@@ -99,7 +99,7 @@ void mixVoice(const RhythmKernel& kernel, const RhythmSample& sample, RhythmRend
     const uint64_t known = rendered->filled - voice.played;
     const int kept = known < static_cast<uint64_t>(frames) ? static_cast<int>(known) : frames;
     const int16_t* values = rendered->values + voice.played;
-    for (; n < kept; ++n) addToSides(stereo + 2 * n, applyStepGain(values[n], gain), leftMask, rightMask);
+    for (; n < kept; ++n) addToSides(stereo + 2 * n, applyStepGain16(values[n], gain), leftMask, rightMask);
   }
   uint64_t position = voice.position + step * static_cast<uint64_t>(n);
   for (; n < frames; ++n, position += step) {

@@ -24,6 +24,12 @@ StepGain stepGain(int32_t steps);
 inline int32_t applyStepGain(int32_t value, StepGain gain) {
   return static_cast<int32_t>((static_cast<int64_t>(value) * gain.mantissa) >> gain.shift);
 }
+// applyStepGain for a 16-bit value, in 32 bits: the product of a 16-bit value and a mantissa of
+// at most 65536 fits, and past 31 the arithmetic shift leaves the sign alone, as it does at 31.
+inline int32_t applyStepGain16(int16_t value, StepGain gain) {
+  const int32_t shift = gain.shift < 31 ? gain.shift : 31;
+  return (static_cast<int32_t>(value) * gain.mantissa) >> shift;
+}
 
 // trunc(level * 10^(amount / 40)) for a level >= 0, no larger than `ceiling` (a boost that
 // would exceed it saturates there). Amount 0 returns the level unchanged.

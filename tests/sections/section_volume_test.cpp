@@ -37,6 +37,18 @@ TEST(SectionVolume, StepGainCheckValues) {
   EXPECT_EQ(applyStepGain(1000, stepGain(-1000)), 1000 * 65536);  // boosts stop at -128 steps, 2^16
 }
 
+// The 32-bit gain for 16-bit values must give applyStepGain's integers for every value and every
+// number of steps, from the largest boost to past silence.
+TEST(SectionVolume, SixteenBitGainMatchesTheGeneralOne) {
+  for (int32_t steps = -130; steps <= 47 * 8 + 2; ++steps) {
+    const StepGain gain = stepGain(steps);
+    for (int32_t value = INT16_MIN; value <= INT16_MAX; ++value) {
+      if (applyStepGain16(int16_t(value), gain) != applyStepGain(value, gain))
+        FAIL() << "value " << value << " at " << steps << " steps";
+    }
+  }
+}
+
 TEST(SectionVolume, LevelScaling) {
   struct Case {
     int32_t level, amount, scaled;
