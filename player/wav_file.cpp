@@ -2,6 +2,7 @@
 #include "player/wav_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "player/system.h"
@@ -15,6 +16,10 @@ constexpr uint16_t kChannels = 2;
 constexpr uint16_t kBitsPerSample = 16;
 constexpr size_t kHeaderBytes = 44;
 constexpr int64_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
+// A file is written through a buffer of this size, so that a render of minutes makes tens of
+// writes to the system rather than thousands (about six seconds of sound each). A stream keeps
+// the library's buffer, so that a player reading it gets the sound as it is made.
+constexpr size_t kFileBufferBytes = 1 << 20;
 
 void putLe16(unsigned char* at, uint16_t value) {
   at[0] = static_cast<unsigned char>(value);
@@ -53,6 +58,10 @@ bool WavFile::open(const std::string& path, int64_t frames, bool (*giveUp)(),
               ? createTemporaryBeside(target_.path, temporaryPath_, error)
               : openOutputStream(target_, giveUp, error);
   if (file_ == nullptr) return false;
+  if (target_.place == OutputPlace::file) {
+    buffer_.resize(kFileBufferBytes);
+    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+  }
   dataBytes_ = 0;
   framesAnnounced_ = frames;
   failure_.clear();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "player/output_target.h"
 
@@ -46,6 +47,7 @@ class WavFile {
   OutputTarget target_;
   std::string temporaryPath_;
   FILE* file_ = nullptr;
+  std::vector<char> buffer_;  // a file's write buffer, kept until it is closed
   int64_t dataBytes_ = 0;
   int64_t framesAnnounced_ = 0;
   std::string failure_;  // the system's reason for the first failed write, empty while none
