@@ -90,8 +90,8 @@ namespace {
 template <int Groups>
 inline void addFrame(const int16_t* left, const int16_t* right, const int16_t* coefficients, int32_t taps, int32_t bits,
                      int32_t* out) {
-  const int32_t length = Groups ? Groups * 8 : taps;
 #ifdef __SSE2__
+  const int32_t length = Groups ? Groups * 8 : taps;
   // Eight products at a time summed in pairs, as resamplerDotStereo's vector code does, with
   // one fold of both sides' sums at the end in place of one for each.
   __m128i sumLeft = _mm_setzero_si128(), sumRight = _mm_setzero_si128();
@@ -106,8 +106,9 @@ inline void addFrame(const int16_t* left, const int16_t* right, const int16_t* c
   __m128i* frame = reinterpret_cast<__m128i*>(out);
   _mm_storel_epi64(frame, _mm_add_epi32(_mm_loadl_epi64(frame), sums));
 #else
+  // The length as it stands at run time: GCC turns the loop of a constant length into scalar code.
   int32_t sampleLeft, sampleRight;
-  resamplerDotStereo(left, right, coefficients, length, bits, &sampleLeft, &sampleRight);
+  resamplerDotStereo(left, right, coefficients, taps, bits, &sampleLeft, &sampleRight);
   out[0] += sampleLeft;
   out[1] += sampleRight;
 #endif

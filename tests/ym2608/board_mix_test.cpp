@@ -80,7 +80,7 @@ std::vector<int32_t> digitalRamp(int count) {
 TEST(BoardMix, HeldLevelsAtAndJustOutsideTheRestRange) {
   const int count = 300;
   const std::vector<int32_t> digital = digitalRamp(count);
-  for (int32_t level : {0, 1, 1000, 25000, -700}) {
+  for (int32_t level : {0, 1, 1000, 25000}) {  // the SSG's sums are never negative
     // The last two: charges beyond 32-bit coupled values, as a volume change can leave.
     for (int64_t offset : {INT64_C(-2048), INT64_C(-2047), INT64_C(0), INT64_C(2047), INT64_C(2048), INT64_C(2049),
                            INT64_C(60000), INT64_C(3) << 46, -(INT64_C(3) << 46)}) {
