@@ -262,24 +262,29 @@ void generateSamples(Ssg* ssg, int32_t* out, int32_t* right, int count) {
       n += run;
       if (n == count) break;
     }
-    // This sample holds a tick that can change the output: its ticks are run one by one.
+    // This sample holds a tick that can change the output: its first steadyLeft ticks (fewer
+    // than it holds) still give the steady value and are paid with the rest owed; the ticks
+    // from the change on are run one by one. The last one's value is the output as the
+    // counters then stand: the next stretch's.
     const int32_t balance = ssg->tickBalance + perFour;
     const uint32_t ticks = static_cast<uint32_t>(balance + 3) / 4;
-    advance(ssg, setup, owed);
+    advance(ssg, setup, owed + steadyLeft);
     owed = 0;
-    ssg->tickBalance = balance;
-    int64_t sum = 0, sumRight = 0;
-    for (uint32_t i = 0; i < ticks; ++i) {
+    ssg->tickBalance = balance - 4 * static_cast<int32_t>(steadyLeft);
+    int64_t sum = steady * steadyLeft, sumRight = steadyRight * steadyLeft;
+    for (uint32_t i = steadyLeft; i < ticks; ++i) {
       tick(ssg, setup);
-      sum += output(ssg, setup, ssg->mutedLeft);
-      if (right) sumRight += output(ssg, setup, ssg->mutedRight);
+      steady = output(ssg, setup, ssg->mutedLeft);
+      sum += steady;
+      if (right) {
+        steadyRight = output(ssg, setup, ssg->mutedRight);
+        sumRight += steadyRight;
+      }
       ssg->tickBalance -= 4;
     }
     // Mean of the tick values, rounded to nearest with halves up.
     out[n] = static_cast<int32_t>((sum + ticks / 2) / ticks);
     if (right) right[n] = static_cast<int32_t>((sumRight + ticks / 2) / ticks);
-    steady = output(ssg, setup, ssg->mutedLeft);
-    if (right) steadyRight = output(ssg, setup, ssg->mutedRight);
     steadyLeft = steadyTicks(ssg, setup);
     ++n;
   }
