@@ -3,15 +3,6 @@
 
 namespace ym2608 {
 
-EnvelopeClock envelopeClock(uint32_t tick) {
-  EnvelopeClock clock{tick & 0xFFF, 48};
-  if (clock.counter != 0) {
-    const uint32_t zeros = static_cast<uint32_t>(__builtin_ctz(clock.counter));  // GCC and Clang, the two compilers
-    clock.slowFrom = zeros == 11 ? 1 : 4 * (11 - zeros);
-  }
-  return clock;
-}
-
 void envelopeUpdateRates(FmOperator* op) {
   uint8_t keyScaleValue = op->keyCode >> (3 - op->keyScale);
   op->rate[static_cast<int>(EnvelopeState::attack)] = effectiveRate(op->attackRate, keyScaleValue);

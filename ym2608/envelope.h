@@ -17,7 +17,14 @@ struct EnvelopeClock {
   uint32_t counter;
   uint32_t slowFrom;
 };
-EnvelopeClock envelopeClock(uint32_t tick);
+inline EnvelopeClock envelopeClock(uint32_t tick) {
+  EnvelopeClock clock{tick & 0xFFF, 48};
+  if (clock.counter != 0) {
+    const uint32_t zeros = static_cast<uint32_t>(__builtin_ctz(clock.counter));  // GCC and Clang, the two compilers
+    clock.slowFrom = zeros == 11 ? 1 : 4 * (11 - zeros);
+  }
+  return clock;
+}
 
 // Step size (0, 1, 2, 4 or 8) of a 6-bit rate on this tick. Most rates do not step on most
 // ticks, so that case comes first and costs one comparison.

@@ -215,8 +215,8 @@ template <int Algorithm>
 // What the shared clocks do on each sample of a block.
 struct BlockClocks {
   static constexpr int kSamples = kFmBlockSamples;
-  EnvelopeClock envelope[kSamples / 3 + 1];
-  int firstTick;                   // the sample of envelope[0]; the next ones follow every 3 samples
+  uint32_t firstTickNumber;        // envelope ticks since reset, counting the block's first
+  int firstTick;                   // the sample of the block's first tick; the next ones follow every 3 samples
   int ticks;                       // envelope ticks in the block
   uint8_t lfoCounter[kSamples];
   uint8_t tremolo[kSamples];       // raw tremolo attenuation
@@ -224,6 +224,11 @@ struct BlockClocks {
   uint8_t vibratoMoves[kSamples];  // the samples where it did, in order
   int vibratoMoveCount;
 };
+
+// The clock of the block's tick j.
+inline EnvelopeClock tickClock(const BlockClocks& clocks, int j) {
+  return envelopeClock(clocks.firstTickNumber + static_cast<uint32_t>(j));
+}
 
 // The per-sample bookkeeping of a channel's operators: vibrato, SSG-type envelope, envelope
 // tick, phase. `tick` is the envelope clock when an envelope tick falls on this sample, else null.
@@ -244,16 +249,19 @@ inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, const
 // Walks a block's envelope ticks sample by sample: a comparison per sample, no table.
 class EnvelopeTicks {
  public:
-  explicit EnvelopeTicks(const BlockClocks& clocks) : next_(clocks.envelope), nextSample_(clocks.firstTick) {}
+  explicit EnvelopeTicks(const BlockClocks& clocks) : clocks_(clocks), nextSample_(clocks.firstTick) {}
   // The clock of the tick on sample n, or null; n counts up from 0 by one.
   const EnvelopeClock* at(int n) {
     if (n != nextSample_) return nullptr;
     nextSample_ += 3;
-    return next_++;
+    clock_ = tickClock(clocks_, next_++);
+    return &clock_;
   }
 
  private:
-  const EnvelopeClock* next_;
+  const BlockClocks& clocks_;
+  EnvelopeClock clock_;
+  int next_ = 0;
   int nextSample_;
 };
 
@@ -294,7 +302,8 @@ int nextSteppingTick(const BlockClocks& clocks, int j, uint32_t rate) {
   if (rate == 0 || j >= clocks.ticks) return clocks.ticks;
   if (rate >= 48) return j;
   const uint32_t period = 1u << (11 - rate / 4);
-  const int next = j + static_cast<int>((period - (clocks.envelope[j].counter & (period - 1))) & (period - 1));
+  const uint32_t counter = clocks.firstTickNumber + static_cast<uint32_t>(j);
+  const int next = j + static_cast<int>((period - (counter & (period - 1))) & (period - 1));
   return next < clocks.ticks ? next : clocks.ticks;
 }
 
@@ -318,7 +327,7 @@ void envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t
   uint32_t heard = attenuationIndex(op->attenuationBase);
   for (int j = 0; j < clocks.ticks;) {
     const int32_t level = op->level;
-    envelopeTick(op, clocks.envelope[j]);
+    envelopeTick(op, tickClock(clocks, j));
     if (op->level == level) {
       j = nextSteppingTick(clocks, j + 1, op->rate[static_cast<int>(op->state)]);
       continue;
@@ -611,10 +620,11 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
   for (int done = 0; done < count;) {
     int run = count - done < BlockClocks::kSamples ? count - done : BlockClocks::kSamples;
     // The envelope ticks on every third sample: the first after the divider's remaining count.
-    int firstTick = 2 - static_cast<int>(fm->envelopeDivider), ticks = 0;
+    const int firstTick = 2 - static_cast<int>(fm->envelopeDivider);
     clocks.firstTick = firstTick < run ? firstTick : BlockClocks::kSamples;
-    for (int n = firstTick; n < run; n += 3) clocks.envelope[ticks++] = envelopeClock(++fm->envelopeCounter);
-    clocks.ticks = ticks;
+    clocks.ticks = firstTick < run ? (run - firstTick + 2) / 3 : 0;
+    clocks.firstTickNumber = fm->envelopeCounter + 1;
+    fm->envelopeCounter += static_cast<uint32_t>(clocks.ticks);
     clocks.vibratoMoveCount = 0;
     fm->envelopeDivider = (fm->envelopeDivider + static_cast<uint32_t>(run)) % 3;
     std::memset(clocks.vibratoMoved, 0, sizeof clocks.vibratoMoved);
