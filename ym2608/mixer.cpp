@@ -2,6 +2,9 @@
 #include "ym2608/mixer.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "ym2608/portable_math.h"
 #include "ym2608/saturate.h"
@@ -129,6 +132,25 @@ void coupleSsg(int64_t* charge, const int32_t* ssg, int count, int32_t* mixed) {
   *charge = previousRaw + kDcHalf - after;
 }
 
+#ifdef __SSE2__
+// Four samples of the sum with the digital pairs, saturated as saturate16 does by the signed
+// pack, and parted into the two sides.
+inline void mixFour(const int32_t* digital, const int32_t* ssgLeft, const int32_t* ssgRight, int16_t* left,
+                    int16_t* right) {
+  const __m128i ssgL = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ssgLeft));
+  const __m128i ssgR = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ssgRight));
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digital));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digital + 4));
+  __m128i pairs = _mm_packs_epi32(_mm_add_epi32(first, _mm_unpacklo_epi32(ssgL, ssgR)),
+                                  _mm_add_epi32(second, _mm_unpackhi_epi32(ssgL, ssgR)));
+  // Left, right, left, right... to the four lefts, then the four rights.
+  pairs = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pairs, _MM_SHUFFLE(3, 1, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+  pairs = _mm_shuffle_epi32(pairs, _MM_SHUFFLE(3, 1, 2, 0));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(left), pairs);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(right), _mm_unpackhi_epi64(pairs, pairs));
+}
+#endif
+
 }  // namespace
 
 void boardMix(int64_t* ssgCharge, const int32_t* digital, const int32_t* ssg, int count, int16_t* left,
@@ -141,7 +163,11 @@ void boardMix(int64_t* ssgCharge, const int32_t* digital, const int32_t* ssg, in
     if (ssgRight) coupleSsg(ssgChargeRight, ssgRight + done, n, mixedRight);
     const int32_t* toRight = ssgRight ? mixedRight : mixedLeft;
     const int32_t* sums = digital + 2 * done;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= n; i += 4) mixFour(sums + 2 * i, mixedLeft + i, toRight + i, left + done + i, right + done + i);
+#endif
+    for (; i < n; ++i) {
       left[done + i] = saturate16(sums[2 * i] + mixedLeft[i]);
       right[done + i] = saturate16(sums[2 * i + 1] + toRight[i]);
     }
