@@ -361,6 +361,49 @@ bool tremoloReaches(const FmChannel& ch) {
   return false;
 }
 
+// A block's channel outputs summed by where they are heard, written to the stereo output once.
+// The first output a sum takes is copied into it, so no sum is cleared first; a sum no channel
+// reaches is not written at all, and reads as 0.
+enum Side { kBothSides, kLeftSide, kRightSide, kUnheard, kSides };
+struct PanSums {
+  int32_t sum[kSides][BlockClocks::kSamples];
+  bool written[kSides];
+};
+constexpr int32_t kNoOutput[BlockClocks::kSamples] = {};
+
+Side sideOf(bool left, bool right) {
+  if (left) return right ? kBothSides : kLeftSide;
+  return right ? kRightSide : kUnheard;
+}
+
+// The sum for a channel that adds its output sample by sample: cleared on first use.
+int32_t* sumToAddTo(PanSums* sums, Side side, int run) {
+  if (!sums->written[side]) std::memset(sums->sum[side], 0, sizeof(int32_t) * static_cast<size_t>(run));
+  sums->written[side] = true;
+  return sums->sum[side];
+}
+
+// Adds a channel's block of output to its side's sum, or copies it into a sum not yet written.
+void addToSum(PanSums* sums, Side side, const int32_t* __restrict samples, int run) {
+  int32_t* __restrict sum = sums->sum[side];
+  if (sums->written[side]) {
+    for (int n = 0; n < run; ++n) sum[n] += samples[n];
+  } else {
+    std::memcpy(sum, samples, sizeof(int32_t) * static_cast<size_t>(run));
+    sums->written[side] = true;
+  }
+}
+
+void writePanSums(const PanSums& sums, int run, int32_t* stereo) {
+  const int32_t* both = sums.written[kBothSides] ? sums.sum[kBothSides] : kNoOutput;
+  const int32_t* left = sums.written[kLeftSide] ? sums.sum[kLeftSide] : kNoOutput;
+  const int32_t* right = sums.written[kRightSide] ? sums.sum[kRightSide] : kNoOutput;
+  for (int n = 0; n < run; ++n) {
+    stereo[2 * n] = both[n] + left[n];
+    stereo[2 * n + 1] = both[n] + right[n];
+  }
+}
+
 // A channel without an SSG-type envelope in the sample loop. Its envelopes are worked out for the
 // block first; what changes from sample to sample is a VoiceState, which the loops keep in
 // locals so that the output's stores do not force it back to memory.
@@ -379,12 +422,13 @@ struct Voice {
   FmChannel* channel;
   VoiceState state;
   const uint32_t (*levels)[kFmBlockSamples];  // by operator and sample
-  int32_t samples[BlockClocks::kSamples];     // the channel's output, added to `out` after the block
-  int32_t* out;
+  int32_t samples[BlockClocks::kSamples];     // the channel's output, added to its side after the block
+  PanSums* sums;
+  Side side;
 };
 
 void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const BlockClocks& clocks, int run,
-                int32_t* out) {
+                PanSums* sums, Side side) {
   voice->channel = ch;
   voice->levels = levels->bySample;
   const bool tremolo = tremoloReaches(*ch);
@@ -398,11 +442,12 @@ void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const Bloc
   voice->state.history[0] = ch->feedbackHistory[0];
   voice->state.history[1] = ch->feedbackHistory[1];
   voice->state.feedback = channelFeedback(*ch);
-  voice->out = out;
+  voice->sums = sums;
+  voice->side = side;
 }
 
 void finishVoice(const Voice& voice, const VoiceState& state, int run) {
-  for (int n = 0; n < run; ++n) voice.out[n] += voice.samples[n];
+  addToSum(voice.sums, voice.side, voice.samples, run);
   FmChannel* ch = voice.channel;
   for (int k = 0; k < 4; ++k) ch->op[k].phase = state.phase[k];
   ch->feedbackHistory[0] = state.history[0];
@@ -486,24 +531,6 @@ constexpr VoiceRunner kVoiceRunners[8] = {runVoice<0>, runVoice<1>, runVoice<2>,
 constexpr SsgEnvelopeRunner kSsgEnvelopeRunners[8] = {
     runSsgEnvelopeSamples<0>, runSsgEnvelopeSamples<1>, runSsgEnvelopeSamples<2>, runSsgEnvelopeSamples<3>,
     runSsgEnvelopeSamples<4>, runSsgEnvelopeSamples<5>, runSsgEnvelopeSamples<6>, runSsgEnvelopeSamples<7>};
-
-// A block's channel outputs summed by where they are heard, written to the stereo output once.
-struct PanSums {
-  int32_t both[BlockClocks::kSamples], left[BlockClocks::kSamples], right[BlockClocks::kSamples];
-  int32_t unheard[BlockClocks::kSamples];
-};
-
-int32_t* panSum(PanSums* sums, bool left, bool right) {
-  if (left) return right ? sums->both : sums->left;
-  return right ? sums->right : sums->unheard;
-}
-
-void writePanSums(const PanSums& sums, int run, int32_t* stereo) {
-  for (int n = 0; n < run; ++n) {
-    stereo[2 * n] = sums.both[n] + sums.left[n];
-    stereo[2 * n + 1] = sums.both[n] + sums.right[n];
-  }
-}
 
 // True when no operator of the channel can be heard before the next write: none attacks or runs
 // an SSG-type envelope (the only ways a level falls), and each is already attenuated beyond
@@ -648,7 +675,7 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
       std::memset(clocks.tremolo + n, static_cast<int>(lfoTremolo(fm->lfo.counter)), held);
       ++n;
     }
-    std::memset(&sums, 0, sizeof sums);
+    std::memset(sums.written, 0, sizeof sums.written);
     int voiceCount = 0;
     for (int index = 0; index < 6; ++index) {
       FmChannel* ch = &fm->channel[index];
@@ -657,11 +684,11 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
         continue;
       }
       bool audible = index < 3 || fm->sixChannels;
-      int32_t* out = panSum(&sums, audible && ch->leftOn, audible && ch->rightOn);
+      const Side side = sideOf(audible && ch->leftOn, audible && ch->rightOn);
       if (anySsgEnvelope(*ch))
-        kSsgEnvelopeRunners[ch->algorithm](tables, ch, clocks, run, out);
+        kSsgEnvelopeRunners[ch->algorithm](tables, ch, clocks, run, sumToAddTo(&sums, side, run));
       else
-        startVoice(&voices[voiceCount++], ch, &fm->levels[index], clocks, run, out);
+        startVoice(&voices[voiceCount++], ch, &fm->levels[index], clocks, run, &sums, side);
     }
     int paired = 0;
     for (; paired + 1 < voiceCount; paired += 2) {
