@@ -307,13 +307,13 @@ int nextSteppingTick(const BlockClocks& clocks, int j, uint32_t rate) {
   return next < clocks.ticks ? next : clocks.ticks;
 }
 
-// Sets levels [from, to) to `value`: mostly one tick's three samples, or a long stretch.
+// Sets levels [from, to) to `value`, four at a time (one vector store where the target has them):
+// up to three entries past `to` are written too, which the next stretch's fill or the row's
+// spare room takes, since an operator's stretches are filled in order.
+typedef uint32_t FourLevels __attribute__((vector_size(16)));
 inline void fillLevels(uint32_t* from, uint32_t* to, uint32_t value) {
-  if (to - from == 3) {
-    from[0] = from[1] = from[2] = value;
-    return;
-  }
-  std::fill(from, to, value);
+  const FourLevels four = {value, value, value, value};
+  for (uint32_t* at = from; at < to; at += 4) std::memcpy(at, &four, sizeof four);
 }
 
 // Without an SSG-type envelope an operator's envelope depends on nothing the sample loop does,
@@ -421,7 +421,7 @@ struct VoiceState {
 struct Voice {
   FmChannel* channel;
   VoiceState state;
-  const uint32_t (*levels)[kFmBlockSamples];  // by operator and sample
+  const uint32_t (*levels)[kFmLevelRow];  // by operator and sample
   int32_t samples[BlockClocks::kSamples];     // the channel's output, added to its side after the block
   PanSums* sums;
   Side side;
@@ -456,7 +456,7 @@ void finishVoice(const Voice& voice, const VoiceState& state, int run) {
 
 template <int Algorithm>
 [[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state,
-                                               const uint32_t (*__restrict levels)[kFmBlockSamples],
+                                               const uint32_t (*__restrict levels)[kFmLevelRow],
                                                int32_t* __restrict samples, int n) {
   state.phase += state.increment;
   const SineLanes lanes = reinterpret_cast<SineLanes>(state.phase >> kPhaseWordSineShift);
@@ -492,8 +492,8 @@ inline void runStretches(Voice* voices, VoiceState (&states)[Count], const Block
 template <int First, int Second>
 void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockClocks& clocks, int run) {
   VoiceState states[2] = {voices[0].state, voices[1].state};
-  const uint32_t(*__restrict firstLevels)[kFmBlockSamples] = voices[0].levels;
-  const uint32_t(*__restrict secondLevels)[kFmBlockSamples] = voices[1].levels;
+  const uint32_t(*__restrict firstLevels)[kFmLevelRow] = voices[0].levels;
+  const uint32_t(*__restrict secondLevels)[kFmLevelRow] = voices[1].levels;
   int32_t* __restrict firstSamples = voices[0].samples;
   int32_t* __restrict secondSamples = voices[1].samples;
   runStretches(voices, states, clocks, run, [&](int n) {
@@ -505,7 +505,7 @@ void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockCloc
 template <int Algorithm>
 void runVoice(const FmOperatorTables& tables, Voice* voice, const BlockClocks& clocks, int run) {
   VoiceState states[1] = {voice->state};
-  const uint32_t(*__restrict levels)[kFmBlockSamples] = voice->levels;
+  const uint32_t(*__restrict levels)[kFmLevelRow] = voice->levels;
   int32_t* __restrict samples = voice->samples;
   runStretches(voice, states, clocks, run,
                [&](int n) { voiceSample<Algorithm>(tables, states[0], levels, samples, n); });
