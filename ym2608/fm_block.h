@@ -1,0 +1,52 @@
+// The clocks the FM channels share through a block of samples: the envelope's ticks (every
+// third FM sample) and the LFO, worked out once per block before the channels run through it.
+#pragma once
+#include <cstdint>
+
+#include "ym2608/envelope.h"
+#include "ym2608/fm_engine.h"
+
+namespace ym2608 {
+
+// What the shared clocks do on each sample of a block.
+struct BlockClocks {
+  static constexpr int kSamples = kFmBlockSamples;
+  uint32_t firstTickNumber;        // envelope ticks since reset, counting the block's first
+  int firstTick;                   // the sample of the block's first tick; the next ones follow every 3 samples
+  int ticks;                       // envelope ticks in the block
+  uint8_t lfoCounter[kSamples];
+  uint8_t tremolo[kSamples];       // raw tremolo attenuation
+  bool vibratoMoved[kSamples];     // the LFO's vibrato position changed on this sample
+  uint8_t vibratoMoves[kSamples];  // the samples where it did, in order
+  int vibratoMoveCount;
+};
+
+// The clock of the block's tick j.
+inline EnvelopeClock tickClock(const BlockClocks& clocks, int j) {
+  return envelopeClock(clocks.firstTickNumber + static_cast<uint32_t>(j));
+}
+
+// Steps the engine's envelope clock and LFO through the next `run` samples (at most
+// BlockClocks::kSamples) and writes what they do on each into `clocks`.
+void fmStartBlock(FmEngine* fm, int run, BlockClocks* clocks);
+
+// Walks a block's envelope ticks sample by sample: a comparison per sample, no table.
+class EnvelopeTicks {
+ public:
+  explicit EnvelopeTicks(const BlockClocks& clocks) : clocks_(clocks), nextSample_(clocks.firstTick) {}
+  // The clock of the tick on sample n, or null; n counts up from 0 by one.
+  const EnvelopeClock* at(int n) {
+    if (n != nextSample_) return nullptr;
+    nextSample_ += 3;
+    clock_ = tickClock(clocks_, next_++);
+    return &clock_;
+  }
+
+ private:
+  const BlockClocks& clocks_;
+  EnvelopeClock clock_;
+  int next_ = 0;
+  int nextSample_;
+};
+
+}  // namespace ym2608
