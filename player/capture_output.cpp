@@ -4,10 +4,15 @@
 // buffer fills by 20 bytes a block and runs short of room about every 20 s of song. The module
 // then waits, and the next call finds the buffer played out, as a sound card's would be after
 // the wait: one 10 ms wait per 20 s rendered. Its clock counts from the last Flush.
+//
+// The blocks it records are queued, and the player's own thread writes them to the WAV file
+// (writeCapturedFrames), so that the module's play thread never waits for the file system.
 #include "player/capture_output.h"
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 #include "player/system.h"
 #include "player/wav_file.h"
@@ -22,6 +27,9 @@ constexpr int kBytesPerSecond = ym2608::kOutputRateHz * kBytesPerFrame;
 constexpr int kBlockBytes = ym2608::kOutputRateHz * 30 / 1000 * kBytesPerFrame;
 constexpr int kBufferBytes = 4 * kBlockBytes;
 constexpr int kPlayedPerCall = kBlockBytes / 2 - 10;
+// While this much is queued for the file, the output has no room, so that the queue stays
+// bounded however far the player's thread falls behind.
+constexpr size_t kMostQueuedBytes = 8 << 20;
 
 struct Capture {
   std::atomic_flag busy = ATOMIC_FLAG_INIT;
@@ -38,6 +46,7 @@ struct Capture {
   int clockStartMs = 0;
   int64_t playedBytes = 0;
   int64_t writtenBytes = 0;
+  std::vector<char> queued;  // recorded frames not yet in the file
 };
 
 Capture capture;
@@ -93,12 +102,9 @@ int OMBRIX_CDECL writeBlock(char* buffer, int length) {
     int64_t framesLeft = capture.framesWanted - capture.progress.framesRecorded;
     int64_t frames = std::min<int64_t>(length / kBytesPerFrame, framesLeft);
     if (frames > 0) {
-      if (capture.wav->append(buffer, static_cast<size_t>(frames * kBytesPerFrame))) {
-        capture.progress.framesRecorded += frames;
-        capture.progress.lastActivityUs = monotonicMicroseconds();
-      } else {
-        capture.progress.failed = true;
-      }
+      capture.queued.insert(capture.queued.end(), buffer, buffer + frames * kBytesPerFrame);
+      capture.progress.framesRecorded += frames;
+      capture.progress.lastActivityUs = monotonicMicroseconds();
     }
   }
   return 0;
@@ -109,7 +115,7 @@ int OMBRIX_CDECL canWrite() {
   // A render that starts at a seek target holds the song at its first block until the seek has
   // reached the module: a forward seek replays from where the song stands, so the chip state at
   // the target would otherwise depend on how many blocks the play thread made before it.
-  if (capture.paused || capture.awaitingFlush) return 0;
+  if (capture.paused || capture.awaitingFlush || capture.queued.size() >= kMostQueuedBytes) return 0;
   playOut(capture.answeredNoRoom || !capture.paced ? capture.buffered : kPlayedPerCall);
   int room = kBufferBytes - capture.buffered;
   capture.answeredNoRoom = room < kBlockBytes;
@@ -169,6 +175,7 @@ host::Out_Module* captureOutputModule() { return &captureModule; }
 
 void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush, bool paced) {
   CaptureLock lock;
+  capture.queued.clear();
   capture.paced = paced;
   capture.wav = wav;
   capture.framesWanted = framesWanted;
@@ -184,7 +191,25 @@ CaptureProgress captureProgress() {
   return capture.progress;
 }
 
+void writeCapturedFrames() {
+  std::vector<char> frames;
+  WavFile* wav;
+  {
+    CaptureLock lock;
+    frames.swap(capture.queued);
+    wav = capture.wav;
+  }
+  if (frames.empty() || wav == nullptr) return;
+  const bool written = wav->append(frames.data(), frames.size());
+  frames.clear();
+  CaptureLock lock;
+  if (!written) capture.progress.failed = true;
+  // The emptied queue's memory is kept for the next blocks.
+  if (capture.queued.empty()) capture.queued.swap(frames);
+}
+
 void endCapture() {
+  writeCapturedFrames();
   CaptureLock lock;
   capture.wav = nullptr;
   capture.recording = false;

@@ -1,5 +1,5 @@
 // The render's output module: the Out_Module the player hands to the module, recording every
-// block it takes into a WAV file. It always has room, so a render runs as fast as the module
+// block it takes for a WAV file. It always has room, so a render runs as fast as the module
 // can produce; paced, it has a finite buffer that plays out as the module asks for room, like a
 // sound card's, so the module's wait for room is taken now and then.
 #pragma once
@@ -27,7 +27,11 @@ host::Out_Module* captureOutputModule();
 // recorded from it on. `paced` plays the buffer out like a sound card's (see capture_output.cpp).
 void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush, bool paced);
 CaptureProgress captureProgress();
-// Detaches the WAV file; the module may go on writing, but nothing more is recorded.
+// Writes the frames recorded so far to the WAV file; on the player's thread, while the module
+// plays on its own.
+void writeCapturedFrames();
+// Writes what is left and detaches the WAV file; the module may go on writing, but nothing more
+// is recorded.
 void endCapture();
 
 }  // namespace player

@@ -135,6 +135,7 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
   if (options.haveStart) module.SetOutputTime(options.startMs);
   bool songEnded = false;
   for (;;) {
+    writeCapturedFrames();
     CaptureProgress now = captureProgress();
     if (now.failed) {
       error = now.opened ? wav.writeError()
