@@ -17,7 +17,6 @@ void fmStartBlock(FmEngine* fm, int run, BlockClocks* clocks) {
   fm->envelopeCounter += static_cast<uint32_t>(clocks->ticks);
   clocks->vibratoMoveCount = 0;
   fm->envelopeDivider = (fm->envelopeDivider + static_cast<uint32_t>(run)) % 3;
-  std::memset(clocks->vibratoMoved, 0, sizeof clocks->vibratoMoved);
   std::memset(clocks->lfoCounter, fm->lfo.counter, sizeof clocks->lfoCounter);
   std::memset(clocks->tremolo, static_cast<int>(lfoTremolo(fm->lfo.counter)), sizeof clocks->tremolo);
   // An enabled LFO holds its counter between steps: the samples from a step up to the next one
@@ -29,10 +28,7 @@ void fmStartBlock(FmEngine* fm, int run, BlockClocks* clocks) {
       break;
     }
     n += static_cast<int>(toStep) - 1;
-    if (lfoAdvanceBy(&fm->lfo, toStep)) {
-      clocks->vibratoMoved[n] = true;
-      clocks->vibratoMoves[clocks->vibratoMoveCount++] = static_cast<uint8_t>(n);
-    }
+    if (lfoAdvanceBy(&fm->lfo, toStep)) clocks->vibratoMoves[clocks->vibratoMoveCount++] = static_cast<uint8_t>(n);
     const uint32_t held = std::min(static_cast<uint32_t>(run - n), lfoSamplesToStep(fm->lfo));
     std::memset(clocks->lfoCounter + n, fm->lfo.counter, held);
     std::memset(clocks->tremolo + n, static_cast<int>(lfoTremolo(fm->lfo.counter)), held);

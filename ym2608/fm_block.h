@@ -16,8 +16,7 @@ struct BlockClocks {
   int ticks;                       // envelope ticks in the block
   uint8_t lfoCounter[kSamples];
   uint8_t tremolo[kSamples];       // raw tremolo attenuation
-  bool vibratoMoved[kSamples];     // the LFO's vibrato position changed on this sample
-  uint8_t vibratoMoves[kSamples];  // the samples where it did, in order
+  uint8_t vibratoMoves[kSamples];  // the samples on which the LFO's vibrato position changed, in order
   int vibratoMoveCount;
 };
 
@@ -47,6 +46,22 @@ class EnvelopeTicks {
   EnvelopeClock clock_;
   int next_ = 0;
   int nextSample_;
+};
+
+// Walks a block's vibrato moves sample by sample, as EnvelopeTicks walks its ticks.
+class VibratoMoves {
+ public:
+  explicit VibratoMoves(const BlockClocks& clocks) : clocks_(clocks) {}
+  // Whether the vibrato moves on sample n; n counts up from 0 by one.
+  bool at(int n) {
+    if (next_ == clocks_.vibratoMoveCount || clocks_.vibratoMoves[next_] != n) return false;
+    ++next_;
+    return true;
+  }
+
+ private:
+  const BlockClocks& clocks_;
+  int next_ = 0;
 };
 
 }  // namespace ym2608

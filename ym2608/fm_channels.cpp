@@ -16,10 +16,11 @@ namespace ym2608 {
 namespace {
 
 // The per-sample bookkeeping of a channel's operators: vibrato, SSG-type envelope, envelope
-// tick, phase. `tick` is the envelope clock when an envelope tick falls on this sample, else null.
-inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, const EnvelopeClock* tick,
-                          bool ssgEnvelopes) {
-  if (ch->pmSensitivity != 0 && clocks.vibratoMoved[n]) updateChannelVibrato(ch, clocks.lfoCounter[n]);
+// tick, phase. `vibratoMoved` says whether the vibrato moves on this sample; `tick` is the envelope
+// clock when an envelope tick falls on it, else null.
+inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, bool vibratoMoved,
+                          const EnvelopeClock* tick, bool ssgEnvelopes) {
+  if (ch->pmSensitivity != 0 && vibratoMoved) updateChannelVibrato(ch, clocks.lfoCounter[n]);
   if (ssgEnvelopes) {
     for (FmOperator& op : ch->op) {
       if (ssgEnvelopeOn(op.ssgMode)) envelopeSsgCycle(&op);
@@ -46,8 +47,9 @@ void runSsgEnvelopeSamples(const FmOperatorTables& tables, FmChannel* __restrict
   int32_t history[2] = {ch->feedbackHistory[0], ch->feedbackHistory[1]};
   const Feedback feedback = channelFeedback(*ch);
   EnvelopeTicks ticks(clocks);
+  VibratoMoves moves(clocks);
   for (int n = 0; n < run; ++n) {
-    stepOperators(ch, clocks, n, ticks.at(n), true);
+    stepOperators(ch, clocks, n, moves.at(n), ticks.at(n), true);
     const uint32_t tremolo = clocks.tremolo[n] >> ch->amShift;
     uint32_t sine[4], attenuation[4];
     for (int k = 0; k < 4; ++k) {
@@ -99,8 +101,8 @@ void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
   bool vibrato = ch->pmSensitivity != 0;
   if (channelAtRest(*ch)) {
     int from = 0;
-    for (int n = 0; vibrato && n < run; ++n) {
-      if (!clocks.vibratoMoved[n]) continue;
+    for (int move = 0; vibrato && move < clocks.vibratoMoveCount; ++move) {
+      const int n = clocks.vibratoMoves[move];
       advancePhases(ch, n - from);
       updateChannelVibrato(ch, clocks.lfoCounter[n]);
       from = n;
@@ -108,7 +110,8 @@ void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
     advancePhases(ch, run - from);
   } else {
     EnvelopeTicks ticks(clocks);
-    for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, ticks.at(n), false);
+    VibratoMoves moves(clocks);
+    for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, moves.at(n), ticks.at(n), false);
   }
   ch->feedbackHistory[1] = run >= 2 ? 0 : ch->feedbackHistory[0];
   ch->feedbackHistory[0] = 0;
