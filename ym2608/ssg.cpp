@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "ym2608/registers.h"
-#include "ym2608/section_volume.h"
+#include "dsp/level_scale.h"
 
 namespace ym2608 {
 
@@ -228,7 +228,7 @@ uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
 
 void buildLevels(Ssg* ssg) {
   for (int level = 0; level < kSsgLevels; ++level)
-    ssg->levels[level] = scaleLevelByAmount(kSsgAmplitudes[level], ssg->volumeAmount, kSsgLevelCeiling);
+    ssg->levels[level] = dsp::scaleLevelByAmount(kSsgAmplitudes[level], ssg->volumeAmount, kSsgLevelCeiling);
 }
 
 // `count` samples into `out`, and with `right` given, the right side's into `right` (`out` then

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ym2608/portable_math.h"
+#include "dsp/portable_math.h"
 
 namespace ym2608 {
 
@@ -13,9 +13,9 @@ namespace {
 FmWaveTables buildWaveTables() {
   FmWaveTables tables;
   for (int i = 0; i < 256; ++i) {
-    double logSine = -portableLog2(portableSinPi((i + 0.5) / 512)) * 256;
+    double logSine = -dsp::portableLog2(dsp::portableSinPi((i + 0.5) / 512)) * 256;
     tables.logSine[i] = static_cast<uint16_t>(std::floor(logSine + 0.5));
-    double exponent = (portableExp(i / 256.0 * kLn2) - 1) * 1024;
+    double exponent = (dsp::portableExp(i / 256.0 * dsp::kLn2) - 1) * 1024;
     tables.exponent[i] = static_cast<uint16_t>(std::floor(exponent + 0.5));
   }
   return tables;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "ym2608/registers.h"
-#include "ym2608/saturate.h"
-#include "ym2608/section_volume.h"
+#include "dsp/saturate.h"
+#include "dsp/level_scale.h"
 
 namespace ym2608 {
 
@@ -74,7 +74,7 @@ void ym2608Write(Ym2608* chip, uint32_t address, uint8_t data) {
 
 void ym2608SetFmVolume(Ym2608* chip, int32_t amount) {
   if (amount > 20) amount = 20;
-  chip->fmScale = amount <= -192 ? 0 : scaleLevelByAmount(kUnityFmScale, amount, INT32_MAX);
+  chip->fmScale = amount <= -192 ? 0 : dsp::scaleLevelByAmount(kUnityFmScale, amount, INT32_MAX);
 }
 
 void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count, int32_t* ssgRight) {
@@ -86,7 +86,7 @@ void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count, int
   }
   adpcmbMix(&chip->adpcmb, digital, count);
   rhythmMix(&chip->rhythm, digital, count);
-  for (int i = 0; i < 2 * count; ++i) digital[i] = saturate16(digital[i]);
+  for (int i = 0; i < 2 * count; ++i) digital[i] = dsp::saturate16(digital[i]);
   if (ssgRight && ssgHasSides(chip->ssg))
     ssgGenerateSides(&chip->ssg, ssg, ssgRight, count);
   else

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "ym2608/rates.h"
+#include "ym2608/pc98_clock.h"
 
 namespace ym2608 {
 

@@ -38,9 +38,9 @@ std::vector<uint8_t> constantWav(int16_t value, uint32_t count) {
 // Six instruments decoded from WAVE bytes, as a caller hands them to a chip.
 RhythmKit kitFromWavBytes() {
   RhythmKit kit{};
-  for (RhythmSample& sample : kit.samples) {
+  for (dsp::MonoSamples& sample : kit.samples) {
     const std::vector<uint8_t> wav = constantWav(20000, 4410);
-    EXPECT_TRUE(parseRhythmWav(wav.data(), wav.size(), &sample));
+    EXPECT_TRUE(dsp::parseMonoWav(wav.data(), wav.size(), kRhythmDataLimitBytes, &sample));
   }
   kit.loaded = true;
   return kit;

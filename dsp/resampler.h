@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ym2608 {
+namespace dsp {
 
 // The filter for one ratio of native rate to output rate.
 struct ResamplerFilter {
@@ -93,4 +93,4 @@ inline void resamplerAdvance(const ResamplerStep& step, ResamplerCursor* cursor)
 int32_t resamplerAddFrames(const ResamplerFilter& filter, const ResamplerStep& step, const int16_t* left,
                            const int16_t* right, int64_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames);
 
-}  // namespace ym2608
+}  // namespace dsp

@@ -1,9 +1,9 @@
-// The one filter designer of both resamplers (the output stage's and the rhythm samples'): the
+// The one filter designer of both resamplers (the output stage's and the sample kernel's): the
 // impulse response of an ideal low-pass under a Kaiser window, computed with the portable series
 // so that every target builds the same coefficients from it.
 #pragma once
 
-namespace ym2608 {
+namespace dsp {
 
 // A Kaiser window of shape `beta`, with its peak I0(beta), by which every tap is divided,
 // computed once for a whole filter.
@@ -18,4 +18,4 @@ KaiserWindow kaiserWindow(double beta);
 // beyond its edges the window takes its edge value).
 double kaiserWindowedSinc(double distance, double bandwidth, double halfWidth, const KaiserWindow& window);
 
-}  // namespace ym2608
+}  // namespace dsp

@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 
-namespace ym2608 {
+namespace dsp {
 
 template <typename Value>
 constexpr int16_t saturate16(Value value) {
   return static_cast<int16_t>(value > 32767 ? 32767 : (value < -32768 ? -32768 : value));
 }
 
-}  // namespace ym2608
+}  // namespace dsp

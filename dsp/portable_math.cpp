@@ -1,7 +1,7 @@
 // Series evaluations of exp, sin and I0 using only basic arithmetic (see the header for why).
-#include "ym2608/portable_math.h"
+#include "dsp/portable_math.h"
 
-namespace ym2608 {
+namespace dsp {
 
 double portableExp(double x) {
   // e^x = (e^(x / 2^k))^(2^k): halve the argument until the Taylor series converges fast.
@@ -72,4 +72,4 @@ double portableLog2(double x) {
   return exponent + 2 * sum / kLn2;
 }
 
-}  // namespace ym2608
+}  // namespace dsp

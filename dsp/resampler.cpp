@@ -1,6 +1,6 @@
 // Kaiser-windowed sinc design of the polyphase resampler (see the header). The design uses only
 // IEEE basic arithmetic and the portable series, so the table is the same on every target.
-#include "ym2608/resampler.h"
+#include "dsp/resampler.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,11 +9,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "ym2608/portable_math.h"
-#include "ym2608/rates.h"
-#include "ym2608/windowed_sinc.h"
+#include "dsp/portable_math.h"
+#include "dsp/output_rate.h"
+#include "dsp/windowed_sinc.h"
 
-namespace ym2608 {
+namespace dsp {
 
 namespace {
 
@@ -225,4 +225,4 @@ bool resamplerCopy(ResamplerFilter* to, const ResamplerFilter& from) {
   return true;
 }
 
-}  // namespace ym2608
+}  // namespace dsp

@@ -1,12 +1,12 @@
-// Rhythm resampling kernel (see the header). The coefficients are computed with the portable
+// Sample interpolation kernel (see the header). The coefficients are computed with the portable
 // series functions, so both build targets hold the same integers.
-#include "ym2608/rhythm_resampler.h"
+#include "dsp/sample_kernel.h"
 
 #include <cmath>
 
-#include "ym2608/windowed_sinc.h"
+#include "dsp/windowed_sinc.h"
 
-namespace ym2608 {
+namespace dsp {
 
 namespace {
 
@@ -23,17 +23,17 @@ double kernelAt(double distance, double halfWidth, double cutoff, const KaiserWi
 
 }  // namespace
 
-void buildRhythmKernel(RhythmKernel* kernel, double sourceRate, double targetRate) {
+void buildSampleKernel(SampleKernel* kernel, double sourceRate, double targetRate) {
   double ratio = sourceRate > targetRate && targetRate > 0 ? sourceRate / targetRate : 1;
-  int taps = static_cast<int>(std::ceil(kRhythmKernelMinTaps * ratio / 2)) * 2;
-  kernel->taps = taps < kRhythmKernelMaxTaps ? taps : kRhythmKernelMaxTaps;
+  int taps = static_cast<int>(std::ceil(kSampleKernelMinTaps * ratio / 2)) * 2;
+  kernel->taps = taps < kSampleKernelMaxTaps ? taps : kSampleKernelMaxTaps;
   const int before = kernel->taps / 2 - 1;  // taps at index - before ... index + taps / 2
   const double cutoff = kPassbandShare / ratio, halfWidth = kernel->taps / 2;
-  const int32_t unity = 1 << kRhythmKernelCoefficientBits;
+  const int32_t unity = 1 << kSampleKernelCoefficientBits;
   const KaiserWindow window = kaiserWindow(kKaiserBeta);
-  for (int phase = 0; phase < kRhythmKernelPhases; ++phase) {
-    double fraction = static_cast<double>(phase) / kRhythmKernelPhases;
-    double weights[kRhythmKernelMaxTaps] = {}, sum = 0;
+  for (int phase = 0; phase < kSampleKernelPhases; ++phase) {
+    double fraction = static_cast<double>(phase) / kSampleKernelPhases;
+    double weights[kSampleKernelMaxTaps] = {}, sum = 0;
     for (int tap = 0; tap < kernel->taps; ++tap) {
       weights[tap] = kernelAt(tap - before - fraction, halfWidth, cutoff, window);
       sum += weights[tap];
@@ -42,7 +42,7 @@ void buildRhythmKernel(RhythmKernel* kernel, double sourceRate, double targetRat
     // nearest the interpolation point.
     int16_t* coefficients = kernel->coefficients[phase];
     int32_t total = 0;
-    for (int tap = 0; tap < kRhythmKernelMaxTaps; ++tap) {
+    for (int tap = 0; tap < kSampleKernelMaxTaps; ++tap) {
       double scaled = weights[tap] / sum * unity;
       int32_t rounded = static_cast<int32_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
       coefficients[tap] = static_cast<int16_t>(rounded);
@@ -53,18 +53,18 @@ void buildRhythmKernel(RhythmKernel* kernel, double sourceRate, double targetRat
   }
 }
 
-int32_t rhythmKernelAt(const RhythmKernel& kernel, const int16_t* samples, uint32_t length,
+int32_t sampleKernelAt(const SampleKernel& kernel, const int16_t* samples, uint32_t length,
                        uint32_t index, uint32_t phase) {
-  const int32_t taps = kernel.taps, before = rhythmKernelTapsBefore(kernel);
+  const int32_t taps = kernel.taps, before = sampleKernelTapsBefore(kernel);
   if (index >= static_cast<uint32_t>(before) && index + (taps - before) <= length)
-    return rhythmKernelInside(kernel, samples + index - before, phase);
+    return sampleKernelInside(kernel, samples + index - before, phase);
   const int16_t* coefficients = kernel.coefficients[phase];
   int32_t sum = 0;
   for (int tap = 0; tap < taps; ++tap) {
     int64_t at = static_cast<int64_t>(index) + tap - before;
     if (at >= 0 && at < static_cast<int64_t>(length)) sum += coefficients[tap] * samples[at];
   }
-  return rhythmKernelRounded(sum);
+  return sampleKernelRounded(sum);
 }
 
-}  // namespace ym2608
+}  // namespace dsp

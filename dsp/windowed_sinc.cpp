@@ -1,11 +1,11 @@
 // Kaiser-windowed sinc (see the header).
-#include "ym2608/windowed_sinc.h"
+#include "dsp/windowed_sinc.h"
 
 #include <cmath>
 
-#include "ym2608/portable_math.h"
+#include "dsp/portable_math.h"
 
-namespace ym2608 {
+namespace dsp {
 
 KaiserWindow kaiserWindow(double beta) { return {beta, portableBesselI0(beta)}; }
 
@@ -17,4 +17,4 @@ double kaiserWindowedSinc(double distance, double bandwidth, double halfWidth, c
   return bandwidth * sinc * weight;
 }
 
-}  // namespace ym2608
+}  // namespace dsp

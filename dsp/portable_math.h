@@ -3,7 +3,7 @@
 // library's own exp and sin may differ in their last bit between platforms.
 #pragma once
 
-namespace ym2608 {
+namespace dsp {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLn2 = 0.69314718055994530942;
@@ -17,4 +17,4 @@ double portableSinPi(double x);
 // The modified Bessel function of the first kind, order 0 (the Kaiser window's shape).
 double portableBesselI0(double x);
 
-}  // namespace ym2608
+}  // namespace dsp
