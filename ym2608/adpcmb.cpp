@@ -25,8 +25,8 @@ bool recordBit(const AdpcmB* a) { return adpcmbRecordField(control1(a)); }
 bool externalMemoryBit(const AdpcmB* a) { return adpcmbExternalMemoryField(control1(a)); }
 bool repeatBit(const AdpcmB* a) { return adpcmbRepeatField(control1(a)); }
 bool resetBit(const AdpcmB* a) { return adpcmbResetField(control1(a)); }
-bool leftOn(const AdpcmB* a) { return leftEnableField(control2(a)); }
-bool rightOn(const AdpcmB* a) { return rightEnableField(control2(a)); }
+bool leftOn(const AdpcmB* a) { return fm::leftEnableField(control2(a)); }
+bool rightOn(const AdpcmB* a) { return fm::rightEnableField(control2(a)); }
 uint32_t unitShift(const AdpcmB* a) { return adpcmbAddressShiftField(control2(a)); }
 uint32_t registerPair(const AdpcmB* a, uint32_t low) {
   return a->registers[low] | a->registers[low + 1] << 8;

@@ -73,7 +73,7 @@ void generate(OutputStage* stage, Ym2608* chip, int count) {
     std::memmove(stage->historyRight, stage->historyRight + drop, sizeof(int16_t) * kHistoryKeep);
     stage->historyCount = kHistoryKeep;
   }
-  const bool sides = ssgHasSides(chip->ssg);
+  const bool sides = ssg::ssgHasSides(chip->ssg);
   ym2608Generate(chip, stage->digital, stage->ssg, count, stage->ssgRight);
   boardMix(&stage->ssgDc, stage->digital, stage->ssg, count, stage->historyLeft + stage->historyCount,
            stage->historyRight + stage->historyCount, sides ? stage->ssgRight : nullptr,

@@ -22,8 +22,8 @@ uint8_t instrumentRegister(const Rhythm* r, int i) {
 int32_t instrumentLevel(const Rhythm* r, int i) {
   return rhythmInstrumentLevelField(instrumentRegister(r, i));
 }
-bool leftOn(const Rhythm* r, int i) { return leftEnableField(instrumentRegister(r, i)); }
-bool rightOn(const Rhythm* r, int i) { return rightEnableField(instrumentRegister(r, i)); }
+bool leftOn(const Rhythm* r, int i) { return fm::leftEnableField(instrumentRegister(r, i)); }
+bool rightOn(const Rhythm* r, int i) { return fm::rightEnableField(instrumentRegister(r, i)); }
 
 const dsp::MonoSamples* sampleOf(const Rhythm* r, int i) {
   return r->kit && r->kit->loaded ? &r->kit->samples[i] : nullptr;

@@ -8,8 +8,10 @@
 
 #include "ym2608/adpcmb.h"
 #include "ym2608/rhythm.h"
-#include "ym2608/ssg.h"
+#include "ssg/ssg.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {

@@ -16,6 +16,8 @@ namespace native_render {
 
 using namespace chip;
 using namespace song;
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {

@@ -3,13 +3,13 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/fm_block.h"
-#include "ym2608/fm_engine.h"
-#include "ym2608/tables.h"
+#include "fm/fm_block.h"
+#include "fm/fm_engine.h"
+#include "fm/tables.h"
 
-namespace ym2608 {
+namespace fm {
 
 // Writes the block's `run` FM samples, left and right interleaved, to `stereo`.
 void fmRunChannels(const FmOperatorTables& tables, FmEngine* fm, const BlockClocks& clocks, int run, int32_t* stereo);
 
-}  // namespace ym2608
+}  // namespace fm

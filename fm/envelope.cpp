@@ -1,7 +1,7 @@
 // Envelope generator: the tick counter, rates and key events (see the header).
-#include "ym2608/envelope.h"
+#include "fm/envelope.h"
 
-namespace ym2608 {
+namespace fm {
 
 void envelopeUpdateRates(FmOperator* op) {
   uint8_t keyScaleValue = op->keyCode >> (3 - op->keyScale);
@@ -32,4 +32,4 @@ void envelopeKeyOff(FmOperator* op) {
   envelopeRefresh(op);
 }
 
-}  // namespace ym2608
+}  // namespace fm

@@ -3,10 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/lfo.h"
-#include "ym2608/operator.h"
+#include "fm/lfo.h"
+#include "fm/operator.h"
 
-namespace ym2608 {
+namespace fm {
 
 struct FmChannel {
   FmOperator op[4];          // op1 ... op4 in the manual's numbering
@@ -53,4 +53,4 @@ void fmWrite(FmEngine* fm, uint32_t address, uint8_t data);
 // Writes `count` FM samples, left and right interleaved, to `stereo`.
 void fmGenerate(FmEngine* fm, int32_t* stereo, int count);
 
-}  // namespace ym2608
+}  // namespace fm

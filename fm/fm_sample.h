@@ -3,12 +3,12 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/fm_engine.h"
-#include "ym2608/lfo.h"
-#include "ym2608/operator.h"
-#include "ym2608/tables.h"
+#include "fm/fm_engine.h"
+#include "fm/lfo.h"
+#include "fm/operator.h"
+#include "fm/tables.h"
 
-namespace ym2608 {
+namespace fm {
 
 // Which operator outputs feed which operator (-1 = connected), and which are carriers, by
 // algorithm. Every connection uses the current sample's output.
@@ -74,4 +74,4 @@ template <int Algorithm>
          ((out3 >> 1) & c.carrier[2]) + ((out4 >> 1) & c.carrier[3]);
 }
 
-}  // namespace ym2608
+}  // namespace fm

@@ -3,14 +3,14 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/fm_block.h"
-#include "ym2608/fm_engine.h"
+#include "fm/fm_block.h"
+#include "fm/fm_engine.h"
 
-namespace ym2608 {
+namespace fm {
 
 void envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t* levels, uint32_t* held);
 // Adds the tremolo the channel's AMS lets through to levels [0, run).
 void addTremolo(const BlockClocks& clocks, uint8_t amShift, int run, uint32_t* levels, uint32_t* held);
 bool tremoloReaches(const FmChannel& ch);
 
-}  // namespace ym2608
+}  // namespace fm

@@ -1,10 +1,10 @@
 // Phase generator arithmetic (see the header), all in the chip's integer widths.
-#include "ym2608/phase.h"
+#include "fm/phase.h"
 
-#include "ym2608/registers.h"
-#include "ym2608/tables.h"
+#include "fm/fm_registers.h"
+#include "fm/tables.h"
 
-namespace ym2608 {
+namespace fm {
 
 uint8_t keyCode(uint16_t fnumber, uint8_t block) {
   return static_cast<uint8_t>((block << 2) | kKeyCodeNote[(fnumber >> 7) & 15]);
@@ -32,4 +32,4 @@ int32_t vibratoOffset(uint16_t fnumber, uint8_t pms, uint8_t lfoCounter) {
   return (step & 16) ? -offset : offset;
 }
 
-}  // namespace ym2608
+}  // namespace fm

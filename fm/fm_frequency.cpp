@@ -1,9 +1,9 @@
 // Phase increments of the FM operators (see the header).
-#include "ym2608/fm_frequency.h"
+#include "fm/fm_frequency.h"
 
-#include "ym2608/phase.h"
+#include "fm/phase.h"
 
-namespace ym2608 {
+namespace fm {
 
 void refreshIncrement(FmOperator* op, uint8_t pmSensitivity, uint8_t lfoCounter) {
   int32_t vibrato = vibratoOffset(op->fnumber, pmSensitivity, lfoCounter);
@@ -15,4 +15,4 @@ void updateChannelVibrato(FmChannel* ch, uint8_t lfoCounter) {
   for (FmOperator& op : ch->op) refreshIncrement(&op, ch->pmSensitivity, lfoCounter);
 }
 
-}  // namespace ym2608
+}  // namespace fm

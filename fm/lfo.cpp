@@ -1,10 +1,10 @@
 // LFO register handling (see the header).
-#include "ym2608/lfo.h"
+#include "fm/lfo.h"
 
-#include "ym2608/registers.h"
-#include "ym2608/tables.h"
+#include "fm/fm_registers.h"
+#include "fm/tables.h"
 
-namespace ym2608 {
+namespace fm {
 
 void lfoReset(Lfo* lfo) {
   lfo->enabled = false;
@@ -21,4 +21,4 @@ void lfoWrite(Lfo* lfo, uint8_t data) {
   lfo->enabled = enable;
 }
 
-}  // namespace ym2608
+}  // namespace fm

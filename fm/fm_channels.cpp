@@ -1,17 +1,17 @@
 // The six FM channels through one block (see the header).
-#include "ym2608/fm_channels.h"
+#include "fm/fm_channels.h"
 
 #include <cstring>
 
-#include "ym2608/envelope.h"
-#include "ym2608/fm_frequency.h"
-#include "ym2608/fm_sample.h"
-#include "ym2608/fm_sides.h"
-#include "ym2608/fm_voices.h"
-#include "ym2608/phase.h"
-#include "ym2608/registers.h"
+#include "fm/envelope.h"
+#include "fm/fm_frequency.h"
+#include "fm/fm_sample.h"
+#include "fm/fm_sides.h"
+#include "fm/fm_voices.h"
+#include "fm/phase.h"
+#include "fm/fm_registers.h"
 
-namespace ym2608 {
+namespace fm {
 
 namespace {
 
@@ -141,4 +141,4 @@ void fmRunChannels(const FmOperatorTables& tables, FmEngine* fm, const BlockCloc
   writePanSums(sums, run, stereo);
 }
 
-}  // namespace ym2608
+}  // namespace fm

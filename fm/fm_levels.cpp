@@ -1,14 +1,14 @@
 // Each operator's attenuation over a block (see the header).
-#include "ym2608/fm_levels.h"
+#include "fm/fm_levels.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ym2608/lfo.h"
-#include "ym2608/operator.h"
-#include "ym2608/tables.h"
+#include "fm/lfo.h"
+#include "fm/operator.h"
+#include "fm/tables.h"
 
-namespace ym2608 {
+namespace fm {
 
 namespace {
 
@@ -80,4 +80,4 @@ bool tremoloReaches(const FmChannel& ch) {
   return false;
 }
 
-}  // namespace ym2608
+}  // namespace fm

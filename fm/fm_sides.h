@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/fm_block.h"
+#include "fm/fm_block.h"
 
-namespace ym2608 {
+namespace fm {
 
 // The first output a sum takes is copied into it, so no sum is cleared first; a sum no channel
 // reaches is not written at all, and reads as 0.
@@ -23,4 +23,4 @@ void addToSum(PanSums* sums, Side side, const int32_t* __restrict samples, int r
 // Both sides of the block, left and right interleaved.
 void writePanSums(const PanSums& sums, int run, int32_t* stereo);
 
-}  // namespace ym2608
+}  // namespace fm

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/tables.h"
+#include "fm/tables.h"
 
-namespace ym2608 {
+namespace fm {
 
 enum class EnvelopeState : uint8_t { attack, decay, sustain, release };
 
@@ -53,4 +53,4 @@ inline int32_t operatorOutput(const FmOperatorTables& tables, uint32_t phase, in
   return operatorOutputAt(tables, phase, attenuationIndex(attenuation));
 }
 
-}  // namespace ym2608
+}  // namespace fm

@@ -1,12 +1,12 @@
 // The FM engine's tables (see the header); the two wave tables come from their formulas,
 // evaluated with the portable series so that every target builds the same tables.
-#include "ym2608/tables.h"
+#include "fm/tables.h"
 
 #include <cmath>
 
 #include "dsp/portable_math.h"
 
-namespace ym2608 {
+namespace fm {
 
 namespace {
 
@@ -89,4 +89,4 @@ const PmShiftPair kPmShifts[5][8] = {
 
 const uint8_t kAmShifts[4] = {7, 3, 1, 0};
 
-}  // namespace ym2608
+}  // namespace fm

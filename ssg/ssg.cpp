@@ -1,14 +1,14 @@
 // SSG block: tone, noise and envelope counters clocked by the SSG tick, the mixer and the
 // logarithmic level DAC, and the sampling of the ticks into FM-rate output, in runs wherever the
 // output cannot change.
-#include "ym2608/ssg.h"
+#include "ssg/ssg.h"
 
 #include <cstring>
 
-#include "ym2608/registers.h"
+#include "ssg/ssg_registers.h"
 #include "dsp/level_scale.h"
 
-namespace ym2608 {
+namespace ssg {
 
 // Measured amplitudes of the SSG's 32-step DAC, level 0 silent.
 const int32_t kSsgAmplitudes[kSsgLevels] = {
@@ -331,4 +331,4 @@ void ssgGenerateSides(Ssg* ssg, int32_t* left, int32_t* right, int count) {
   generateSamples(ssg, left, right, count);
 }
 
-}  // namespace ym2608
+}  // namespace ssg

@@ -4,18 +4,18 @@
 // Timers, status flags, interrupts and CSM key-on are not modelled: the module never reads the
 // chip and plays no logs that depend on them, so 0x24-0x26 and the timer bits of 0x27 are ignored,
 // and the CSM setting of 0x27 acts as channel 3's special mode without the timer's key-ons.
-#include "ym2608/fm_engine.h"
+#include "fm/fm_engine.h"
 
 #include <cstring>
 
-#include "ym2608/envelope.h"
-#include "ym2608/fm_block.h"
-#include "ym2608/fm_channels.h"
-#include "ym2608/fm_frequency.h"
-#include "ym2608/phase.h"
-#include "ym2608/registers.h"
+#include "fm/envelope.h"
+#include "fm/fm_block.h"
+#include "fm/fm_channels.h"
+#include "fm/fm_frequency.h"
+#include "fm/phase.h"
+#include "fm/fm_registers.h"
 
-namespace ym2608 {
+namespace fm {
 
 namespace {
 
@@ -209,4 +209,4 @@ void fmGenerate(FmEngine* fm, int32_t* stereo, int count) {
   }
 }
 
-}  // namespace ym2608
+}  // namespace fm

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ym2608 {
+namespace fm {
 
 struct Lfo {
   bool enabled;
@@ -44,4 +44,4 @@ inline uint32_t lfoTremolo(uint32_t counter) {
   return position * 2;
 }
 
-}  // namespace ym2608
+}  // namespace fm

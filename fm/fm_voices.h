@@ -4,13 +4,13 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/fm_block.h"
-#include "ym2608/fm_engine.h"
-#include "ym2608/fm_sample.h"
-#include "ym2608/fm_sides.h"
-#include "ym2608/tables.h"
+#include "fm/fm_block.h"
+#include "fm/fm_engine.h"
+#include "fm/fm_sample.h"
+#include "fm/fm_sides.h"
+#include "fm/tables.h"
 
-namespace ym2608 {
+namespace fm {
 
 // What changes from sample to sample is a VoiceState, which the loops keep in locals so that the
 // output's stores do not force it back to memory. The four phases step together as one vector
@@ -37,4 +37,4 @@ void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const Bloc
 // Runs `count` started voices through the block, in pairs, and adds their outputs to their sides.
 void runVoices(const FmOperatorTables& tables, Voice* voices, int count, const BlockClocks& clocks, int run);
 
-}  // namespace ym2608
+}  // namespace fm

@@ -3,12 +3,12 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/fm_engine.h"
+#include "fm/fm_engine.h"
 
-namespace ym2608 {
+namespace fm {
 
 void refreshIncrement(FmOperator* op, uint8_t pmSensitivity, uint8_t lfoCounter);
 // Every operator of the channel at the vibrato of LFO counter value `lfoCounter`.
 void updateChannelVibrato(FmChannel* ch, uint8_t lfoCounter);
 
-}  // namespace ym2608
+}  // namespace fm

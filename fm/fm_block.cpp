@@ -1,12 +1,12 @@
 // The FM channels' shared clocks through a block (see the header).
-#include "ym2608/fm_block.h"
+#include "fm/fm_block.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ym2608/lfo.h"
+#include "fm/lfo.h"
 
-namespace ym2608 {
+namespace fm {
 
 void fmStartBlock(FmEngine* fm, int run, BlockClocks* clocks) {
   // The envelope ticks on every third sample: the first after the divider's remaining count.
@@ -36,4 +36,4 @@ void fmStartBlock(FmEngine* fm, int run, BlockClocks* clocks) {
   }
 }
 
-}  // namespace ym2608
+}  // namespace fm

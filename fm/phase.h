@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ym2608 {
+namespace fm {
 
 // Key code (0-31) from block and F-number, without vibrato.
 uint8_t keyCode(uint16_t fnumber, uint8_t block);
@@ -23,4 +23,4 @@ constexpr uint32_t kPhaseMask = 0xFFFFF;
 constexpr int kPhaseWordShift = 12;
 constexpr int kPhaseWordSineShift = 32 - 10;
 
-}  // namespace ym2608
+}  // namespace fm

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ym2608 {
+namespace ssg {
 
 constexpr int kSsgChannels = 3;
 constexpr int kSsgLevels = 32;
@@ -54,4 +54,4 @@ inline bool ssgHasSides(const Ssg& ssg) { return (ssg.mutedLeft | ssg.mutedRight
 // ssgGenerate for an SSG with sides: each side's samples from the channels it keeps.
 void ssgGenerateSides(Ssg* ssg, int32_t* left, int32_t* right, int count);
 
-}  // namespace ym2608
+}  // namespace ssg

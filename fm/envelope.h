@@ -4,11 +4,11 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/operator.h"
-#include "ym2608/registers.h"
-#include "ym2608/tables.h"
+#include "fm/operator.h"
+#include "fm/fm_registers.h"
+#include "fm/tables.h"
 
-namespace ym2608 {
+namespace fm {
 
 // The envelope counter on one tick: its low 12 bits, and the lowest rate below 48 that steps on
 // it. A slow rate steps only when the counter has at least 11 - rate / 4 trailing zero bits,
@@ -112,4 +112,4 @@ inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
   envelopeRefresh(op);
 }
 
-}  // namespace ym2608
+}  // namespace fm

@@ -1,9 +1,9 @@
 // The FM channels' outputs summed by side (see the header).
-#include "ym2608/fm_sides.h"
+#include "fm/fm_sides.h"
 
 #include <cstring>
 
-namespace ym2608 {
+namespace fm {
 
 namespace {
 
@@ -42,4 +42,4 @@ void writePanSums(const PanSums& sums, int run, int32_t* stereo) {
   }
 }
 
-}  // namespace ym2608
+}  // namespace fm

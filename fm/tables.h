@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ym2608 {
+namespace fm {
 
 struct FmWaveTables {
   uint16_t logSine[256];   // -log2(sin) of a quarter wave in 1/256 octave units
@@ -45,4 +45,4 @@ extern const PmShiftPair kPmShifts[5][8];
 // Right shift applied to the raw tremolo value, by AMS.
 extern const uint8_t kAmShifts[4];
 
-}  // namespace ym2608
+}  // namespace fm

@@ -1,14 +1,14 @@
 // The sample loop of FM channels without an SSG-type envelope (see the header).
-#include "ym2608/fm_voices.h"
+#include "fm/fm_voices.h"
 
 #include <array>
 #include <utility>
 
-#include "ym2608/fm_frequency.h"
-#include "ym2608/fm_levels.h"
-#include "ym2608/phase.h"
+#include "fm/fm_frequency.h"
+#include "fm/fm_levels.h"
+#include "fm/phase.h"
 
-namespace ym2608 {
+namespace fm {
 
 namespace {
 
@@ -126,4 +126,4 @@ void runVoices(const FmOperatorTables& tables, Voice* voices, int count, const B
   if (paired < count) kVoiceRunners[voices[paired].channel->algorithm](tables, &voices[paired], clocks, run);
 }
 
-}  // namespace ym2608
+}  // namespace fm

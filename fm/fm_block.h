@@ -3,10 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/envelope.h"
-#include "ym2608/fm_engine.h"
+#include "fm/envelope.h"
+#include "fm/fm_engine.h"
 
-namespace ym2608 {
+namespace fm {
 
 // What the shared clocks do on each sample of a block.
 struct BlockClocks {
@@ -64,4 +64,4 @@ class VibratoMoves {
   int next_ = 0;
 };
 
-}  // namespace ym2608
+}  // namespace fm
