@@ -74,16 +74,16 @@ int main(int argc, char** argv) {
 
   std::vector<double> costs;
   std::vector<int16_t> block(2 * kBlockFrames);
-  const SongChip chip = soundChipPort();
+  std::vector<int32_t> accumulator(2 * kMixAccumulatorFrames);
   for (const std::string& path : songs) {
-    Song* song = loadSong(path.c_str());
+    Song* song = loadSong(path.c_str(), kDefaultSongSettings);
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (!song) {
       std::printf("%-28s cannot be loaded\n", name.c_str());
       continue;
     }
     const int64_t frames = firstPassTicks(*song) * kFramesPerTick;
-    setSongChip(song, &chip);
+    setSongOutput(song, soundChipMaker(), accumulator.data());
     std::vector<double> blocks;
     double total = 0;
     for (int run = 0; run < kSongRuns; ++run) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
+#include "tests/support/sound_chip_calls.h"
 #include "chip_ops.h"
 #include "chip_with_kit.h"
 

@@ -11,7 +11,6 @@
 
 #include "fuzz_forms.h"
 #include "scratch_file.h"
-#include "song/later_versions.h"
 #include "song/song.h"
 #include "song/song_info.h"
 #include "dsp/output_rate.h"
@@ -25,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = scratchFolder() + "song.s98";
   if (!writeScratchFile(path, file.data(), file.size())) std::abort();
 
-  setLaterVersionsRead(laterVersions);
-  Song* song = loadSong(path.c_str());
+  Song* song = loadSong(path.c_str(), SongSettings{kDefaultSongEnding, laterVersions});
   if (song == nullptr) return 0;
   const S98Layout& layout = song->layout;
   if ((layout.version != 0 && !laterVersions) || layout.version > 3 || layout.deviceCount == 0 ||

@@ -15,7 +15,6 @@
 #include "chip_with_kit.h"
 #include "scratch_file.h"
 #include "song/sequencer.h"
-#include "song/later_versions.h"
 #include "song/song.h"
 #include "dsp/output_rate.h"
 
@@ -40,7 +39,6 @@ void render(Song* song, int32_t count, int32_t* framesLeft) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   initialiseChipWithRhythmKit();
-  setLaterVersionsRead(true);
   return 0;
 }
 
@@ -51,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < script) return 0;
   static const std::string path = scratchFolder() + "replay.s98";
   if (!writeScratchFile(path, data + script, size - script)) std::abort();
-  Song* song = loadSong(path.c_str());
+  const SongSettings settings = {{(data[0] / kReplayMaxOperations) % 4, data[0] / 128}, true};
+  Song* song = loadSong(path.c_str(), settings);
   if (song == nullptr) return 0;
-  song->ending = {(data[0] / kReplayMaxOperations) % 4, data[0] / 128};
 
   int32_t framesLeft = kFramesPerInput;
-  const SongChip chip = soundChipPort();
-  setSongChip(song, &chip);
+  static int32_t accumulator[2 * kMixAccumulatorFrames];
+  setSongOutput(song, soundChipMaker(), accumulator);
   song->player.start(song);
   for (size_t i = 0; i < operations; ++i) {
     const uint8_t* record = data + 1 + i * kReplayRecordBytes;

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
+#include "tests/support/sound_chip_calls.h"
 #include "song/command_stream.h"
 #include "song/sequencer.h"
 #include "song/song.h"
+#include "support/mix_accumulator.h"
 #include "support/shared_data.h"
 #include "tools/ym2608_native/native_render.h"
 #include "dsp/resampler.h"
@@ -60,10 +62,9 @@ std::vector<int16_t> resampleOffline(const std::vector<int16_t>& mix, uint32_t r
 // taken in turn, until `frames` frames are made.
 std::vector<int16_t> renderWithPlayer(const std::string& path, size_t frames, const std::vector<int32_t>& splits) {
   std::vector<int16_t> out;
-  Song* song = loadSong(path.c_str());
+  Song* song = loadSong(path.c_str(), kDefaultSongSettings);
   if (!song) return out;
-  const SongChip chip = soundChipPort();
-  setSongChip(song, &chip);
+  setSongOutput(song, soundChipMaker(), testMixAccumulator());
   song->player.start(song);
   std::vector<int16_t> block;
   for (size_t turn = 0; out.size() < 2 * frames; ++turn) {
@@ -82,7 +83,7 @@ std::vector<int16_t> renderWithPlayer(const std::string& path, size_t frames, co
 // pieces of at most `split`, up to the first end byte.
 std::vector<int16_t> renderWithChip(const std::string& path, uint32_t rate, int32_t split) {
   std::vector<int16_t> out;
-  Song* song = loadSong(path.c_str());
+  Song* song = loadSong(path.c_str(), kDefaultSongSettings);
   if (!song) return out;
   chipReset();
   chipWrite(0x29, 0x9F);

@@ -13,11 +13,10 @@
 #include "host/in_module.h"
 #include "host/playback.h"
 #include "recording_host.h"
-#include "song/file_info.h"
+#include "host/file_info.h"
 #include "support/s98_writer.h"
 
 using namespace host;
-using namespace song;
 
 namespace {
 

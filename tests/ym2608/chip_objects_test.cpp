@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ym2608/sine_voice.h"
+#include "tests/support/device_calls.h"
 #include "ym2608/ym2608_chip.h"
 
 using namespace fm;
@@ -50,7 +51,7 @@ RhythmKit kitFromWavBytes() {
 
 std::vector<int32_t> mix(Ym2608Chip& chip, int32_t frames) {
   std::vector<int32_t> out(size_t(frames) * 2, 0);
-  chip.mix(out.data(), frames);
+  mixDevice(chip.device(), out.data(), frames);
   return out;
 }
 
@@ -76,8 +77,8 @@ double energy(const std::vector<int32_t>& samples) {
 }
 
 void keySine(Ym2608Chip& chip) {
-  writeSineVoice([&chip](uint32_t address, uint32_t data) { chip.write(address, data); }, 0, 1024, 4);
-  chip.write(0x28, keyAllOperators(0, true));
+  writeSineVoice([&chip](uint32_t address, uint32_t data) { writeAt(chip.device(), address, data); }, 0, 1024, 4);
+  writeAt(chip.device(), 0x28, keyAllOperators(0, true));
 }
 
 TEST(ChipObjects, TwoChipsAtOnceKeepTheirOwnClockAndOutputRate) {
@@ -112,7 +113,7 @@ TEST(ChipObjects, WritesResetsAndVolumesStayWithTheirChip) {
   keySine(first);
   keySine(second);
   second.setFmVolume(-20);
-  first.reset();
+  resetDevice(first.device());
   const double firstEnergy = energy(mix(first, 4410));
   const double secondEnergy = energy(mix(second, 4410));
   EXPECT_EQ(firstEnergy, 0);  // reset silenced the first chip only
@@ -127,9 +128,9 @@ TEST(ChipObjects, RhythmKitHandedInAsWavBytesPlaysOnlyOnItsChip) {
   EXPECT_EQ(kit.samples[0].data, nullptr);
   ASSERT_TRUE(withoutKit.init(3993600, 44100, true, nullptr));
   for (Ym2608Chip* chip : {&withKit, &withoutKit}) {
-    chip->write(0x11, 63);
-    chip->write(0x18, 0xC0 | 31);
-    chip->write(0x10, 0x01);  // bass drum
+    writeAt(chip->device(), 0x11, 63);
+    writeAt(chip->device(), 0x18, 0xC0 | 31);
+    writeAt(chip->device(), 0x10, 0x01);  // bass drum
   }
   EXPECT_GT(energy(mix(withKit, 2205)), 0);
   EXPECT_EQ(energy(mix(withoutKit, 2205)), 0);
@@ -137,11 +138,11 @@ TEST(ChipObjects, RhythmKitHandedInAsWavBytesPlaysOnlyOnItsChip) {
 
 TEST(ChipObjects, ChipBeforeInitIsSilentAndTakesResetsAndWrites) {
   Ym2608Chip chip;
-  chip.reset();
+  resetDevice(chip.device());
   keySine(chip);
   EXPECT_EQ(energy(mix(chip, 441)), 0);
   EXPECT_FALSE(chip.init(0, 44100, true, nullptr));
-  chip.reset();
+  resetDevice(chip.device());
   EXPECT_EQ(energy(mix(chip, 441)), 0);
 }
 

@@ -7,23 +7,20 @@
 // another file, and keeping the old one would answer for the wrong file, so such a name is
 // answered for as given and currentFile is emptied: a later call without a name then answers
 // nothing rather than for a file that was not the last one named.
-#include "song/file_info.h"
+#include "host/file_info.h"
 
 #include <cstring>
 
+#include "host/module_state.h"
 #include "platform/word_lock.h"
 #include "song/song_info.h"
 
-namespace song {
-
-volatile LONG infoLock = 1;
-char currentFile[kCurrentFileCapacity] = "";
-char playingFile[kCurrentFileCapacity] = "";
+namespace host {
 
 namespace {
-void takeInfoLock() { takeWordLock(&infoLock); }
+void takeInfoLock() { takeWordLock(&moduleState.infoLock); }
 
-void releaseInfoLock() { releaseWordLock(&infoLock); }
+void releaseInfoLock() { releaseWordLock(&moduleState.infoLock); }
 
 bool fitsCurrentFile(const char* fileName) {
   return strnlen(fileName, kCurrentFileCapacity) < size_t(kCurrentFileCapacity);
@@ -32,6 +29,8 @@ bool fitsCurrentFile(const char* fileName) {
 
 void OMBRIX_CDECL GetFileInfo(const char* fileName, char* title, int* lengthMs) {
   takeInfoLock();
+  char* const currentFile = moduleState.currentFile;
+  const char* const playingFile = moduleState.playingFile;
   const char* answered = playingFile[0] != '\0' ? playingFile : currentFile;
   if (fileName != nullptr && fileName[0] != '\0') {
     answered = currentFile;
@@ -43,7 +42,8 @@ void OMBRIX_CDECL GetFileInfo(const char* fileName, char* title, int* lengthMs) 
     }
   }
   int32_t length = 0;
-  if (getSongInfo(answered, title, kHostTitleCapacity, &length) == 1 && lengthMs != nullptr) {
+  if (song::getSongInfo(answered, title, kHostTitleCapacity, &length, moduleState.songSettings) == 1 &&
+      lengthMs != nullptr) {
     *lengthMs = length;
   }
   releaseInfoLock();
@@ -52,11 +52,11 @@ void OMBRIX_CDECL GetFileInfo(const char* fileName, char* title, int* lengthMs) 
 void setPlayingFile(const char* fileName) {
   takeInfoLock();
   if (fileName != nullptr && fitsCurrentFile(fileName)) {
-    lstrcpyA(playingFile, fileName);
+    lstrcpyA(moduleState.playingFile, fileName);
   } else {
-    playingFile[0] = '\0';
+    moduleState.playingFile[0] = '\0';
   }
   releaseInfoLock();
 }
 
-}  // namespace song
+}  // namespace host

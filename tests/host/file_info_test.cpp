@@ -1,5 +1,5 @@
 // GetFileInfo: the file named last, long names, and calls from several threads at once.
-#include "song/file_info.h"
+#include "host/file_info.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,11 @@
 #include <string>
 #include <thread>
 
-#include "song_folder.h"
+#include "host/module_state.h"
+#include "song/song_folder.h"
 #include "support/s98_writer.h"
 
-using namespace song;
+using namespace host;
 
 namespace {
 struct Answer {
@@ -31,11 +32,11 @@ Answer ask(const char* fileName, const std::string& before = "", int lengthBefor
 
 // Runs first in its process: nothing has been named yet.
 TEST(FileInfo, NoNameBeforeAnyNameAnswersNothing) {
-  EXPECT_STREQ(currentFile, "");
+  EXPECT_STREQ(moduleState.currentFile, "");
   const Answer answer = ask(nullptr, "kept", 99);
   EXPECT_EQ(answer.title, "kept");
   EXPECT_EQ(answer.length, 99);
-  EXPECT_EQ(infoLock, 1);
+  EXPECT_EQ(moduleState.infoLock, 1);
 }
 
 TEST(FileInfo, NullAndEmptyNamesAnswerForTheFileNamedLast) {
@@ -46,14 +47,14 @@ TEST(FileInfo, NullAndEmptyNamesAnswerForTheFileNamedLast) {
     EXPECT_EQ(answer.title, "First");
     EXPECT_EQ(answer.length, 250);
   }
-  EXPECT_EQ(std::string(currentFile), path);
+  EXPECT_EQ(std::string(moduleState.currentFile), path);
 }
 
 TEST(FileInfo, UnloadableFileIsStillTheFileNamedLast) {
   const Answer answer = ask("/nonexistent/gone.s98", "kept", 5);
   EXPECT_EQ(answer.title, "kept");
   EXPECT_EQ(answer.length, 5);
-  EXPECT_STREQ(currentFile, "/nonexistent/gone.s98");
+  EXPECT_STREQ(moduleState.currentFile, "/nonexistent/gone.s98");
 }
 
 TEST(FileInfo, LongTitleIsCutToTheHostBuffer) {
@@ -72,7 +73,7 @@ TEST(FileInfo, NameTooLongToKeepIsAnsweredButNotKept) {
   const Answer answer = ask(path.c_str());
   EXPECT_EQ(answer.title, "Deep");
   EXPECT_EQ(answer.length, 20);
-  EXPECT_STREQ(currentFile, "");
+  EXPECT_STREQ(moduleState.currentFile, "");
   EXPECT_EQ(ask(nullptr, "kept").title, "kept");
 
   // A name of 255 bytes fits and is kept.
@@ -82,13 +83,13 @@ TEST(FileInfo, NameTooLongToKeepIsAnsweredButNotKept) {
                  S98Writer().title("Fits").end().image());
   ASSERT_EQ(fitting.size(), size_t(kCurrentFileCapacity - 1));
   EXPECT_EQ(ask(fitting.c_str()).title, "Fits");
-  EXPECT_EQ(std::string(currentFile), fitting);
+  EXPECT_EQ(std::string(moduleState.currentFile), fitting);
 }
 
 TEST(FileInfo, WaitsWhileAnotherCallHoldsTheLock) {
   SongFolder folder;
   const std::string path = folder.put("w.s98", S98Writer().title("W").end().image());
-  ASSERT_EQ(InterlockedExchange(&infoLock, 0), 1);
+  ASSERT_EQ(InterlockedExchange(&moduleState.infoLock, 0), 1);
   std::atomic<bool> returned{false};
   std::thread caller([&] {
     ask(path.c_str());
@@ -96,10 +97,10 @@ TEST(FileInfo, WaitsWhileAnotherCallHoldsTheLock) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(returned);
-  InterlockedExchange(&infoLock, 1);
+  InterlockedExchange(&moduleState.infoLock, 1);
   caller.join();
   EXPECT_TRUE(returned);
-  EXPECT_EQ(infoLock, 1);
+  EXPECT_EQ(moduleState.infoLock, 1);
 }
 
 TEST(FileInfo, TwoThreadsEachAnswerForTheirOwnFile) {
@@ -118,6 +119,6 @@ TEST(FileInfo, TwoThreadsEachAnswerForTheirOwnFile) {
   first.join();
   second.join();
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(infoLock, 1);
+  EXPECT_EQ(moduleState.infoLock, 1);
 }
 }  // namespace
