@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
+#include "dsp/output_rate.h"
 #include "song/command_stream.h"
 #include "song/sequencer.h"
 #include "song/song.h"
-#include "dsp/output_rate.h"
 #include "ym2608/pc98_clock.h"
 
 using namespace chip;

@@ -9,8 +9,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "dsp/portable_math.h"
 #include "dsp/output_rate.h"
+#include "dsp/portable_math.h"
 #include "dsp/windowed_sinc.h"
 
 namespace dsp {
@@ -92,8 +92,8 @@ inline void addFrame(const int16_t* left, const int16_t* right, const int16_t* c
                      int32_t* out) {
 #ifdef __SSE2__
   const int32_t length = Groups ? Groups * 8 : taps;
-  // Eight products at a time summed in pairs, as resamplerDotStereo's vector code does, with
-  // one fold of both sides' sums at the end in place of one for each.
+  // Eight products at a time summed in pairs, as resamplerDotStereo's vector code does; the
+  // two sides' sums are folded together once, at the end.
   __m128i sumLeft = _mm_setzero_si128(), sumRight = _mm_setzero_si128();
   for (int32_t i = 0; i < length; i += 8) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + i));

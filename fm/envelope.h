@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "fm/operator.h"
 #include "fm/fm_registers.h"
+#include "fm/operator.h"
 #include "fm/tables.h"
 
 namespace fm {

@@ -5,11 +5,11 @@
 
 #include "fm/envelope.h"
 #include "fm/fm_frequency.h"
+#include "fm/fm_registers.h"
 #include "fm/fm_sample.h"
 #include "fm/fm_sides.h"
 #include "fm/fm_voices.h"
 #include "fm/phase.h"
-#include "fm/fm_registers.h"
 
 namespace fm {
 
@@ -83,7 +83,7 @@ bool channelSilentForBlock(const FmChannel& ch) {
 // envelope ticks then change nothing until a key-on, which only a write brings.
 bool channelAtRest(const FmChannel& ch) {
   for (const FmOperator& op : ch.op) {
-    if (op.state != EnvelopeState::release || op.level != kMaxLevel || (op.ssgMode & 8)) return false;
+    if (op.state != EnvelopeState::release || op.level != kMaxLevel || ssgEnvelopeOn(op.ssgMode)) return false;
   }
   return true;
 }

@@ -12,8 +12,8 @@
 #include "fm/fm_block.h"
 #include "fm/fm_channels.h"
 #include "fm/fm_frequency.h"
-#include "fm/phase.h"
 #include "fm/fm_registers.h"
+#include "fm/phase.h"
 
 namespace fm {
 

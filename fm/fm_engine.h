@@ -1,5 +1,7 @@
 // The FM engine: six channels of four operators, the algorithms and feedback, channel 3's
-// special mode, the LFO and the envelope clock, computed one FM sample at a time.
+// special mode, the LFO and the envelope clock. It makes its samples in blocks of
+// kFmBlockSamples: the clocks the channels share first (fm_block), then each channel through the
+// block (fm_channels), summed by side (fm_sides); docs/fm-engine.md follows one block through.
 #pragma once
 #include <cstdint>
 

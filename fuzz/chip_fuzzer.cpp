@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
-#include "tests/support/sound_chip_calls.h"
 #include "chip_ops.h"
 #include "chip_with_kit.h"
+#include "tests/support/sound_chip_calls.h"
 
 using namespace chip;
 

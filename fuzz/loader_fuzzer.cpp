@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "dsp/output_rate.h"
 #include "fuzz_forms.h"
 #include "scratch_file.h"
 #include "song/song.h"
 #include "song/song_info.h"
-#include "dsp/output_rate.h"
 
 using namespace song;
 

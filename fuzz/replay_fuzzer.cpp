@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "chip/sound_chip.h"
-#include "replay_ops.h"
 #include "chip_with_kit.h"
+#include "dsp/output_rate.h"
+#include "replay_ops.h"
 #include "scratch_file.h"
 #include "song/sequencer.h"
 #include "song/song.h"
-#include "dsp/output_rate.h"
 
 using namespace chip;
 using namespace song;

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/file_info.h"
 #include "host/in_module.h"
 #include "platform/word_lock.h"
-#include "host/file_info.h"
 
 namespace host {
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "dsp/output_rate.h"
 #include "player/system.h"
 #include "player/wav_file.h"
-#include "dsp/output_rate.h"
 
 namespace player {
 

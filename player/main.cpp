@@ -11,10 +11,10 @@
 #include "player/module_host.h"
 #include "player/module_settings.h"
 #include "player/rhythm_kit_check.h"
+#include "player/song_file.h"
 #include "player/standard_output.h"
 #include "player/system.h"
 #include "player/text.h"
-#include "player/song_file.h"
 #include "player/wav_file.h"
 
 namespace player {

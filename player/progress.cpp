@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
+#include "dsp/output_rate.h"
 #include "player/system.h"
 #include "player/text.h"
-#include "dsp/output_rate.h"
 
 namespace player {
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "dsp/output_rate.h"
 #include "player/capture_output.h"
 #include "player/commands.h"
 #include "player/interrupt.h"
@@ -17,7 +18,6 @@
 #include "player/system.h"
 #include "player/text.h"
 #include "player/wav_file.h"
-#include "dsp/output_rate.h"
 
 namespace player {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "player/system.h"
 #include "dsp/output_rate.h"
+#include "player/system.h"
 
 namespace player {
 

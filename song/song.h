@@ -3,12 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "dsp/output_rate.h"
 #include "song/device_maker.h"
 #include "song/s98_devices.h"
 #include "song/s98_layout.h"
 #include "song/song_settings.h"
 #include "song/tick_clock.h"
-#include "dsp/output_rate.h"
 
 namespace song {
 

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "ssg/ssg_registers.h"
 #include "dsp/level_scale.h"
+#include "ssg/ssg_registers.h"
 
 namespace ssg {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "ym2608/registers.h"
 #include "dsp/saturate.h"
+#include "ym2608/registers.h"
 #include "ym2608/section_volume.h"
 
 namespace ym2608 {

@@ -7,12 +7,12 @@
 
 #include "allocation_hooks.h"
 #include "chip/sound_chip.h"
-#include "tests/support/sound_chip_calls.h"
 #include "song/sequencer.h"
 #include "song/song.h"
 #include "support/mix_accumulator.h"
 #include "support/s98_later.h"
 #include "support/s98_writer.h"
+#include "tests/support/sound_chip_calls.h"
 #include "ym2608/sine_voice.h"
 
 using namespace chip;

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
-#include "tests/support/sound_chip_calls.h"
+#include "dsp/resampler.h"
 #include "song/command_stream.h"
 #include "song/sequencer.h"
 #include "song/song.h"
 #include "support/mix_accumulator.h"
 #include "support/shared_data.h"
+#include "tests/support/sound_chip_calls.h"
 #include "tools/ym2608_native/native_render.h"
-#include "dsp/resampler.h"
 
 using namespace chip;
 using namespace song;

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "host/file_info.h"
 #include "host/in_module.h"
 #include "host/playback.h"
 #include "recording_host.h"
-#include "host/file_info.h"
 #include "support/s98_writer.h"
 
 using namespace host;

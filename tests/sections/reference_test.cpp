@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "chip/rhythm_files.h"
 #include "s98_walk.h"
 #include "section_render.h"
 #include "support/shared_data.h"
 #include "wav_builder.h"
-#include "chip/rhythm_files.h"
 
 using namespace chip;
 

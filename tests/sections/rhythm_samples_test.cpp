@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "wav_builder.h"
 #include "chip/rhythm_files.h"
+#include "wav_builder.h"
 
 using namespace chip;
 

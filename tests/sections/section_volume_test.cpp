@@ -5,8 +5,8 @@
 #include <climits>
 #include <cmath>
 
-#include "dsp/portable_math.h"
 #include "dsp/level_scale.h"
+#include "dsp/portable_math.h"
 #include "ym2608/section_volume.h"
 
 using namespace ym2608;

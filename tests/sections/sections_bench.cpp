@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "ssg/ssg.h"
 #include "ym2608/adpcmb.h"
 #include "ym2608/rhythm.h"
-#include "ssg/ssg.h"
 
 using namespace fm;
 using namespace ssg;

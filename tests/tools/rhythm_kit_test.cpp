@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "chip/rhythm_files.h"
 #include "drum_synth.h"
 #include "wav_file.h"
-#include "chip/rhythm_files.h"
 
 using namespace chip;
 using namespace rhythm_kit;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "ym2608/sine_voice.h"
 #include "tests/support/device_calls.h"
+#include "ym2608/sine_voice.h"
 #include "ym2608/ym2608_chip.h"
 
 using namespace fm;

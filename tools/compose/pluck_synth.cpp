@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "pitch.h"
 #include "dsp/saturate.h"
+#include "pitch.h"
 
 
 namespace compose {
