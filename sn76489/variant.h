@@ -28,8 +28,9 @@ constexpr VariantTraits kVariantTraits[] = {
     {15, 1, 0x4000, 1024, false},  // kTiDiscrete
 };
 
+// A value outside the enum reads as the Sega version rather than past the table.
 constexpr const VariantTraits& variantTraits(Variant variant) {
-  return kVariantTraits[static_cast<int>(variant)];
+  return kVariantTraits[variant == Variant::kTiDiscrete ? 1 : 0];
 }
 
 }  // namespace sn76489
