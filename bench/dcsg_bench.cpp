@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sn76489/sn76489.h"
-#include "ym2608/resampler.h"
+#include "dsp/resampler.h"
 
 namespace {
 
@@ -89,29 +89,29 @@ void BM_DcsgSongNative(benchmark::State& state) {
 }
 BENCHMARK(BM_DcsgSongNative)->Unit(benchmark::kMillisecond);
 
-// The same song through the YM2608's output resampler from clock / 16 to 44.1 kHz, the mono
+// The same song through the output resampler from clock / 16 to 44.1 kHz, the mono
 // sum on both sides, as the output stage would run it: the native samples as 16-bit history
 // behind the filter's taps, and every output frame a dot product of a row of taps with it.
 void BM_DcsgSongResampled(benchmark::State& state) {
-  ym2608::ResamplerFilter filter;
-  if (!ym2608::resamplerBuild(&filter, kClock, sn76489::kClockDivider, 44100)) {
+  dsp::ResamplerFilter filter;
+  if (!dsp::resamplerBuild(&filter, kClock, sn76489::kClockDivider, 44100)) {
     state.SkipWithError("no memory for the filter");
     return;
   }
-  const ym2608::ResamplerStep step{filter.stepNumerator / filter.stepDenominator,
+  const dsp::ResamplerStep step{filter.stepNumerator / filter.stepDenominator,
                                    filter.stepNumerator % filter.stepDenominator, filter.stepDenominator};
   DcsgSong song;
   const int history = filter.taps - 1;
   std::vector<int32_t> native(kMostSamplesPerSecond);
   std::vector<int16_t> samples16(history + kMostSamplesPerSecond, 0);
   std::vector<int32_t> frames(2 * 44101);
-  ym2608::ResamplerCursor cursor{history, 0};
+  dsp::ResamplerCursor cursor{history, 0};
   int64_t samples = 0, made = 0;
   for (auto _ : state) {
     const int count = song.playSecond(native.data());
     for (int i = 0; i < count; ++i) samples16[history + i] = static_cast<int16_t>(native[i]);
     std::fill(frames.begin(), frames.end(), 0);
-    const int32_t framesMade = ym2608::resamplerAddFrames(filter, step, samples16.data(), samples16.data(),
+    const int32_t framesMade = dsp::resamplerAddFrames(filter, step, samples16.data(), samples16.data(),
                                                           history + count, &cursor, frames.data(), 44101);
     benchmark::DoNotOptimize(frames.data());
     // The history's last taps move to its front, and the cursor with them.
@@ -123,7 +123,7 @@ void BM_DcsgSongResampled(benchmark::State& state) {
   countChannelSamples(state, samples);
   state.counters["taps"] = filter.taps;
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
-  ym2608::resamplerFree(&filter);
+  dsp::resamplerFree(&filter);
 }
 BENCHMARK(BM_DcsgSongResampled)->Unit(benchmark::kMillisecond);
 
