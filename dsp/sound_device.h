@@ -11,7 +11,8 @@ namespace dsp {
 
 // What a device is.
 enum class ChipKind : uint8_t {
-  ym2608,
+  ym2608,   // OPNA; also what plays a song's OPN (YM2203) and PSG (YM2149) devices
+  sn76489,  // DCSG
 };
 
 // The rate at which a chip makes its own samples: clock / divider a second.

@@ -18,6 +18,9 @@ struct DeviceFacts {
   uint32_t clock;
   uint32_t panning;
   bool skipped;  // not emulated (or at a clock the module does not play): its writes are skipped
+  // The version the chip plays as, where its entry does not say (the DCSG's noise): "Sega" or
+  // "TI", with the machine of the system tag that chose it, or "(default)"; empty for the others.
+  std::string variant;
 };
 
 struct SongFileFacts {

@@ -35,6 +35,7 @@
 #include "dsp/output_rate.h"
 #include "dsp/saturate.h"
 #include "song/command_stream.h"
+#include "song/dcsg_variant.h"
 
 namespace song {
 
@@ -195,6 +196,7 @@ void acquireDevices(Song& song) {
   for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
     SongDevice& entry = song.devices[i];
     entry.plan = planDevice(song.layout.devices[i]);
+    if (entry.plan.role == DeviceRole::dcsg) entry.plan.variant = uint8_t(dcsgVariantOfSong(song).variant);
     entry.device = nullptr;
     if (entry.plan.role != DeviceRole::skipped && song.maker)
       entry.device = song.maker->acquire(song.maker, entry.plan);
