@@ -15,7 +15,8 @@
 #include "chip/sound_chip.h"
 #include "song/song_ending.h"
 #include "song/later_versions.h"
-#include "ym2608/rates.h"
+#include "dsp/output_rate.h"
+#include "ym2608/pc98_clock.h"
 
 namespace chip {
 
@@ -133,7 +134,7 @@ void configureChipFromFolder(const char* moduleFolder) {
 
   char rhythmFolder[kPathCapacity];
   rhythmFolderSetting(defaultFolder, iniPath, rhythmFolder);
-  chipInit(ym2608::kPc98ChipClockHz, ym2608::kOutputRateHz, kInterpolate, rhythmFolder);
+  chipInit(ym2608::kPc98ChipClockHz, dsp::kOutputRateHz, kInterpolate, rhythmFolder);
   applyVolumeSettings(iniPath);
 
   song::SongEnding ending = song::kDefaultSongEnding;

@@ -14,10 +14,9 @@
 #include "song/later_versions.h"
 #include "song/song.h"
 #include "song/song_info.h"
-#include "ym2608/rates.h"
+#include "dsp/output_rate.h"
 
 using namespace song;
-using namespace ym2608;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -42,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Reading every byte lets the address checker prove the image block is as long as it says.
   static volatile unsigned checksum;
   for (uint32_t i = 0; i < song->imageLength; ++i) checksum = checksum + song->songImage[i];
-  if (song->player.position(song) != 0 || song->player.sampleRate(song) != kOutputRateHz) {
+  if (song->player.position(song) != 0 || song->player.sampleRate(song) != dsp::kOutputRateHz) {
     std::abort();
   }
   song->player.destroy(song);

@@ -17,15 +17,14 @@
 #include "song/sequencer.h"
 #include "song/later_versions.h"
 #include "song/song.h"
-#include "ym2608/rates.h"
+#include "dsp/output_rate.h"
 
 using namespace chip;
 using namespace song;
-using namespace ym2608;
 
 namespace {
 // Audio per input is bounded so that every input stays quick; renders beyond it are cut short.
-constexpr int32_t kFramesPerInput = kOutputRateHz * 3 / 10;
+constexpr int32_t kFramesPerInput = dsp::kOutputRateHz * 3 / 10;
 
 uint32_t le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -71,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case kStart: song->player.start(song); break;
       case kStop: song->player.stop(song); break;
     }
-    if (song->player.position(song) < 0 || song->player.sampleRate(song) != kOutputRateHz ||
+    if (song->player.position(song) < 0 || song->player.sampleRate(song) != dsp::kOutputRateHz ||
         song->player.priorityIndex(song) != 3) {
       std::abort();
     }

@@ -5,13 +5,13 @@
 
 #include "player/system.h"
 #include "player/text.h"
-#include "ym2608/rates.h"
+#include "dsp/output_rate.h"
 
 namespace player {
 
 namespace {
 
-constexpr double kFramesPerSecond = ym2608::kOutputRateHz;
+constexpr double kFramesPerSecond = dsp::kOutputRateHz;
 constexpr int kBarWidth = 30;
 constexpr long long kRedrawUs = 100000;
 

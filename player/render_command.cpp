@@ -17,13 +17,13 @@
 #include "player/system.h"
 #include "player/text.h"
 #include "player/wav_file.h"
-#include "ym2608/rates.h"
+#include "dsp/output_rate.h"
 
 namespace player {
 
 namespace {
 
-constexpr int64_t kFramesPerSecond = ym2608::kOutputRateHz;
+constexpr int64_t kFramesPerSecond = dsp::kOutputRateHz;
 // A looping song that reports a length of 0 plays one minute unless told otherwise.
 constexpr int64_t kLoopingSongFrames = 60 * kFramesPerSecond;
 // How long the module may go without opening, flushing or handing over a block that is

@@ -34,8 +34,8 @@
 
 #include "song/command_stream.h"
 #include "song/mix_accumulator.h"
-#include "ym2608/rates.h"
-#include "ym2608/saturate.h"
+#include "dsp/output_rate.h"
+#include "dsp/saturate.h"
 
 namespace song {
 
@@ -92,7 +92,7 @@ void writeSilence(int16_t* block, int32_t frames) {
   std::memset(block, 0, size_t(frames) * 2 * sizeof(int16_t));
 }
 
-int32_t fadeFramesOf(const Song& song) { return song.ending.fadeSeconds * ym2608::kOutputRateHz; }
+int32_t fadeFramesOf(const Song& song) { return song.ending.fadeSeconds * dsp::kOutputRateHz; }
 
 // Whether replay goes on at the loop point from an end byte. It does not without a loop point,
 // when the loop stretch let no time pass since the loop was last taken, and, for a song that
@@ -182,7 +182,7 @@ void mixInto(const Song& song, int16_t* block, int32_t frames) {
     const SongDevice& device = song.devices[i];
     if (device.plays) device.chip.mix(device.chip.context, mixAccumulator, frames);
   }
-  for (int32_t i = 0; i < frames * 2; ++i) block[i] = ym2608::saturate16(mixAccumulator[i]);
+  for (int32_t i = 0; i < frames * 2; ++i) block[i] = dsp::saturate16(mixAccumulator[i]);
 }
 
 // Finds a chip for every device that plays: the handed chip, set up for it, for the first; a chip
@@ -311,7 +311,7 @@ void seekSong(Song* handle, int32_t targetMs) {
 
 int32_t songPosition(Song* handle) { return handle->player.self->timeMs; }
 
-int32_t songSampleRate(Song*) { return ym2608::kOutputRateHz; }
+int32_t songSampleRate(Song*) { return dsp::kOutputRateHz; }
 
 int32_t songPriorityIndex(Song*) { return kPriorityNormal; }
 

@@ -8,7 +8,7 @@
 #include "song/song_chip.h"
 #include "song/song_ending.h"
 #include "song/tick_clock.h"
-#include "ym2608/rates.h"
+#include "dsp/output_rate.h"
 
 namespace song {
 
@@ -69,6 +69,6 @@ Song* loadSongReading(const char* fileName, bool laterVersions);
 // A wait tick of a version 0 file: 10 ms of song time, and the frames at the output rate the
 // sequencer renders in it.
 constexpr int32_t kMsPerTick = 10;
-constexpr int32_t kFramesPerTick = ym2608::kOutputRateHz * kMsPerTick / 1000;
+constexpr int32_t kFramesPerTick = dsp::kOutputRateHz * kMsPerTick / 1000;
 
 }  // namespace song

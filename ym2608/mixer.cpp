@@ -6,8 +6,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "ym2608/portable_math.h"
-#include "ym2608/saturate.h"
+#include "dsp/portable_math.h"
+#include "dsp/saturate.h"
 
 namespace ym2608 {
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kDividers[3] = {72, 36, 24};
 // A full filter's reach, and one more for the one-sample lag above the native rate.
-constexpr int32_t kHistoryKeep = kResamplerMaxTaps;
+constexpr int32_t kHistoryKeep = dsp::kResamplerMaxTaps;
 // The coupling capacitor: a one-pole high-pass with its corner near 2 Hz at the native rate.
 constexpr int kDcShift = 12;
 // The board mixes the SSG at 0.2 of its raw scale (13107 / 65536).
@@ -23,13 +23,13 @@ constexpr int32_t kSsgMixQ16 = 13107;
 
 int dividerIndex(uint32_t divider) { return divider == 36 ? 1 : (divider == 24 ? 2 : 0); }
 
-const ResamplerFilter* activeFilter(const OutputStage& stage) {
-  const ResamplerFilter& filter = stage.filters[dividerIndex(stage.divider)];
+const dsp::ResamplerFilter* activeFilter(const OutputStage& stage) {
+  const dsp::ResamplerFilter& filter = stage.filters[dividerIndex(stage.divider)];
   return stage.interpolate && filter.coefficients ? &filter : nullptr;
 }
 
 void setTiming(OutputStage* stage, uint32_t divider) {
-  const ResamplerFilter& filter = stage->filters[dividerIndex(divider)];
+  const dsp::ResamplerFilter& filter = stage->filters[dividerIndex(divider)];
   uint64_t oldDenominator = stage->step.denominator;
   stage->divider = divider;
   stage->step.whole = filter.stepNumerator / filter.stepDenominator;
@@ -53,14 +53,14 @@ int64_t nativeBefore(const OutputStage& stage, int64_t ahead) {
 }
 
 // With interpolation off: frames that take their latest native sample, as the filter's loop
-// makes them (see resamplerAddFrames).
-int32_t addLatestFrames(const ResamplerStep& step, const int16_t* left, const int16_t* right, int64_t end,
-                        ResamplerCursor* cursor, int32_t* out, int32_t frames) {
+// makes them (see dsp::resamplerAddFrames).
+int32_t addLatestFrames(const dsp::ResamplerStep& step, const int16_t* left, const int16_t* right, int64_t end,
+                        dsp::ResamplerCursor* cursor, int32_t* out, int32_t frames) {
   int32_t made = 0;
   for (; made < frames && cursor->newest < end; ++made) {
     out[2 * made] += left[cursor->newest];
     out[2 * made + 1] += right[cursor->newest];
-    resamplerAdvance(step, cursor);
+    dsp::resamplerAdvance(step, cursor);
   }
   return made;
 }
@@ -73,7 +73,7 @@ void generate(OutputStage* stage, Ym2608* chip, int count) {
     std::memmove(stage->historyRight, stage->historyRight + drop, sizeof(int16_t) * kHistoryKeep);
     stage->historyCount = kHistoryKeep;
   }
-  const bool sides = ssgHasSides(chip->ssg);
+  const bool sides = ssg::ssgHasSides(chip->ssg);
   ym2608Generate(chip, stage->digital, stage->ssg, count, stage->ssgRight);
   boardMix(&stage->ssgDc, stage->digital, stage->ssg, count, stage->historyLeft + stage->historyCount,
            stage->historyRight + stage->historyCount, sides ? stage->ssgRight : nullptr,
@@ -133,7 +133,7 @@ void coupleSsg(int64_t* charge, const int32_t* ssg, int count, int32_t* mixed) {
 }
 
 #ifdef __SSE2__
-// Four samples of the sum with the digital pairs, saturated as saturate16 does by the signed
+// Four samples of the sum with the digital pairs, saturated as dsp::saturate16 does by the signed
 // pack, and parted into the two sides.
 inline void mixFour(const int32_t* digital, const int32_t* ssgLeft, const int32_t* ssgRight, int16_t* left,
                     int16_t* right) {
@@ -168,8 +168,8 @@ void boardMix(int64_t* ssgCharge, const int32_t* digital, const int32_t* ssg, in
     for (; i + 4 <= n; i += 4) mixFour(sums + 2 * i, mixedLeft + i, toRight + i, left + done + i, right + done + i);
 #endif
     for (; i < n; ++i) {
-      left[done + i] = saturate16(sums[2 * i] + mixedLeft[i]);
-      right[done + i] = saturate16(sums[2 * i + 1] + toRight[i]);
+      left[done + i] = dsp::saturate16(sums[2 * i] + mixedLeft[i]);
+      right[done + i] = dsp::saturate16(sums[2 * i + 1] + toRight[i]);
     }
   }
 }
@@ -179,13 +179,13 @@ bool outputStageInit(OutputStage* stage, uint32_t clock, uint32_t outputRate, bo
   stage->interpolate = interpolate;
   bool ok = true;
   for (int i = 0; i < 3; ++i) {
-    if (!resamplerPrepare(&stage->filters[i], clock, kDividers[i], outputRate)) ok = false;
+    if (!dsp::resamplerPrepare(&stage->filters[i], clock, kDividers[i], outputRate)) ok = false;
   }
   return ok;
 }
 
 void outputStageDesignFilter(OutputStage* stage, uint32_t divider) {
-  if (stage->interpolate) resamplerDesign(&stage->filters[dividerIndex(divider)]);
+  if (stage->interpolate) dsp::resamplerDesign(&stage->filters[dividerIndex(divider)]);
 }
 
 bool outputStageInitLike(OutputStage* stage, const OutputStage& model, bool interpolate) {
@@ -193,13 +193,13 @@ bool outputStageInitLike(OutputStage* stage, const OutputStage& model, bool inte
   stage->interpolate = interpolate;
   bool ok = true;
   for (int i = 0; i < 3; ++i) {
-    if (!resamplerCopy(&stage->filters[i], model.filters[i])) ok = false;
+    if (!dsp::resamplerCopy(&stage->filters[i], model.filters[i])) ok = false;
   }
   return ok;
 }
 
 void outputStageFree(OutputStage* stage) {
-  for (ResamplerFilter& filter : stage->filters) resamplerFree(&filter);
+  for (dsp::ResamplerFilter& filter : stage->filters) dsp::resamplerFree(&filter);
 }
 
 void outputStageReset(OutputStage* stage, const Ym2608& chip) {
@@ -223,7 +223,7 @@ void outputStageScaleSsgCharge(OutputStage* stage, int64_t change) {
   if (change > 400) change = 400;
   if (change < -400) change = -400;
   const double ln10 = 2.302585092994045684017991;
-  const double factor = portableExp(ln10 * static_cast<double>(change) / 40);
+  const double factor = dsp::portableExp(ln10 * static_cast<double>(change) / 40);
   const double limit = static_cast<double>(INT64_C(1) << 48);
   int64_t* const charges[2] = {&stage->ssgDc, &stage->ssgDcRight};
   for (int64_t* dc : charges) {
@@ -235,7 +235,7 @@ void outputStageScaleSsgCharge(OutputStage* stage, int64_t change) {
 void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t frames) {
   if (!buffer || frames <= 0 || stage->step.denominator == 0) return;
   if (ym2608Divider(*chip) != stage->divider) setTiming(stage, ym2608Divider(*chip));
-  const ResamplerFilter* filter = activeFilter(*stage);
+  const dsp::ResamplerFilter* filter = activeFilter(*stage);
   // The writes after this call reach the native sample in which the frame after it falls, so
   // exactly the samples before that one are made, and no more.
   const int64_t boundary = nativeBefore(*stage, frames);
@@ -245,9 +245,9 @@ void outputStageMix(OutputStage* stage, Ym2608* chip, int32_t* buffer, int32_t f
       generateUpTo(stage, chip, target < boundary ? target : boundary);
     }
     const int64_t historyStart = stage->generated - stage->historyCount;
-    ResamplerCursor cursor{stage->nextInput - historyStart, stage->fraction};
+    dsp::ResamplerCursor cursor{stage->nextInput - historyStart, stage->fraction};
     const int32_t made =
-        filter ? resamplerAddFrames(*filter, stage->step, stage->historyLeft, stage->historyRight,
+        filter ? dsp::resamplerAddFrames(*filter, stage->step, stage->historyLeft, stage->historyRight,
                                     stage->historyCount, &cursor, buffer, frames)
                : addLatestFrames(stage->step, stage->historyLeft, stage->historyRight, stage->historyCount, &cursor,
                                  buffer, frames);

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/resampler.h"
+#include "dsp/resampler.h"
 #include "ym2608/ym2608.h"
 
 namespace ym2608 {
@@ -11,10 +11,10 @@ namespace ym2608 {
 constexpr int kNativeChunk = 1024;
 
 struct OutputStage {
-  ResamplerFilter filters[3];  // for the clock dividers 72, 36 and 24
+  dsp::ResamplerFilter filters[3];  // for the clock dividers 72, 36 and 24
   bool interpolate;            // false: each frame takes the latest native sample
   uint32_t divider;            // the divider the timing below counts in
-  ResamplerStep step;          // native samples per output frame
+  dsp::ResamplerStep step;          // native samples per output frame
   int64_t nextInput;           // native sample index of the next frame's latest sample
   int32_t lag;                 // native samples the frames look back: 1 above the native rate
   uint64_t fraction;           // and its fractional position, in 1/stepDenominator
@@ -23,8 +23,8 @@ struct OutputStage {
   int64_t ssgDcRight;          // the right side's, for an SSG with sides
   int32_t historyCount;        // native samples held in each side's history
   // The mixed native signal, saturated to 16 bits as the output will be.
-  int16_t historyLeft[kResamplerMaxTaps + kNativeChunk];
-  int16_t historyRight[kResamplerMaxTaps + kNativeChunk];
+  int16_t historyLeft[dsp::kResamplerMaxTaps + kNativeChunk];
+  int16_t historyRight[dsp::kResamplerMaxTaps + kNativeChunk];
   int32_t digital[2 * kNativeChunk];
   int32_t ssg[kNativeChunk];
   int32_t ssgRight[kNativeChunk];

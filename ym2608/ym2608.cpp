@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "ym2608/registers.h"
-#include "ym2608/saturate.h"
-#include "ym2608/section_volume.h"
+#include "dsp/saturate.h"
+#include "dsp/level_scale.h"
 
 namespace ym2608 {
 
@@ -17,7 +17,7 @@ constexpr uint32_t kSsgTicksHalf = 12;
 
 void applyDivider(Ym2608* chip, uint32_t divider) {
   chip->divider = divider;
-  ssgSetTicksPerFourSamples(&chip->ssg, divider == 24 ? kSsgTicksHalf : kSsgTicksThirdOrSixth);
+  ssg::ssgSetTicksPerFourSamples(&chip->ssg, divider == 24 ? kSsgTicksHalf : kSsgTicksThirdOrSixth);
   rhythmSetNativeRate(&chip->rhythm, chip->clock, divider);
 }
 
@@ -35,7 +35,7 @@ void ym2608PowerOn(Ym2608* chip, uint32_t clock) {
   std::memset(chip, 0, sizeof *chip);
   chip->clock = clock;
   ym2608SetFmVolume(chip, 0);
-  ssgSetVolume(&chip->ssg, 0);
+  ssg::ssgSetVolume(&chip->ssg, 0);
   adpcmbSetVolume(&chip->adpcmb, 0);
   rhythmSetTotalVolume(&chip->rhythm, 0);
   for (int i = 0; i < kRhythmInstruments; ++i) rhythmSetInstrumentVolume(&chip->rhythm, i, 0);
@@ -43,54 +43,54 @@ void ym2608PowerOn(Ym2608* chip, uint32_t clock) {
 }
 
 void ym2608Reset(Ym2608* chip) {
-  fmReset(&chip->fm);
-  ssgReset(&chip->ssg);
+  fm::fmReset(&chip->fm);
+  ssg::ssgReset(&chip->ssg);
   rhythmReset(&chip->rhythm);
   adpcmbReset(&chip->adpcmb);
   applyDivider(chip, kDefaultDivider);
   // Channels 4-6 are silent until bit 7 of 0x29 is set.
-  fmWrite(&chip->fm, kSixChannelRegister, kSixChannelResetValue);
+  fm::fmWrite(&chip->fm, fm::kSixChannelRegister, fm::kSixChannelResetValue);
 }
 
 void ym2608Write(Ym2608* chip, uint32_t address, uint8_t data) {
   if (address > kLastRegister) return;  // beyond the two banks: no register
-  if (inSecondBank(address)) {
+  if (fm::inSecondBank(address)) {
     if (isAdpcmbRegister(address))
-      adpcmbWrite(&chip->adpcmb, static_cast<uint8_t>(bankRegister(address)), data);
-    else if (bankRegister(address) >= kFirstOperatorRegister)
-      fmWrite(&chip->fm, address, data);
+      adpcmbWrite(&chip->adpcmb, static_cast<uint8_t>(fm::bankRegister(address)), data);
+    else if (fm::bankRegister(address) >= fm::kFirstOperatorRegister)
+      fm::fmWrite(&chip->fm, address, data);
     return;
   }
   if (isSsgRegister(address)) {
-    ssgWrite(&chip->ssg, static_cast<uint8_t>(address), data);
+    ssg::ssgWrite(&chip->ssg, static_cast<uint8_t>(address), data);
   } else if (isRhythmRegister(address)) {
     rhythmWrite(&chip->rhythm, static_cast<uint8_t>(address), data);
   } else if (isPrescalerRegister(address)) {
     selectPrescaler(chip, address);
-  } else if (address >= kFmFirstModeRegister) {
-    fmWrite(&chip->fm, address, data);
+  } else if (address >= fm::kFmFirstModeRegister) {
+    fm::fmWrite(&chip->fm, address, data);
   }
 }
 
 void ym2608SetFmVolume(Ym2608* chip, int32_t amount) {
   if (amount > 20) amount = 20;
-  chip->fmScale = amount <= -192 ? 0 : scaleLevelByAmount(kUnityFmScale, amount, INT32_MAX);
+  chip->fmScale = amount <= -192 ? 0 : dsp::scaleLevelByAmount(kUnityFmScale, amount, INT32_MAX);
 }
 
 void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count, int32_t* ssgRight) {
   if (count <= 0) return;
-  fmGenerate(&chip->fm, digital, count);
+  fm::fmGenerate(&chip->fm, digital, count);
   if (chip->fmScale != kUnityFmScale) {
     for (int i = 0; i < 2 * count; ++i)
       digital[i] = static_cast<int32_t>((static_cast<int64_t>(digital[i]) * chip->fmScale) >> 14);
   }
   adpcmbMix(&chip->adpcmb, digital, count);
   rhythmMix(&chip->rhythm, digital, count);
-  for (int i = 0; i < 2 * count; ++i) digital[i] = saturate16(digital[i]);
-  if (ssgRight && ssgHasSides(chip->ssg))
-    ssgGenerateSides(&chip->ssg, ssg, ssgRight, count);
+  for (int i = 0; i < 2 * count; ++i) digital[i] = dsp::saturate16(digital[i]);
+  if (ssgRight && ssg::ssgHasSides(chip->ssg))
+    ssg::ssgGenerateSides(&chip->ssg, ssg, ssgRight, count);
   else
-    ssgGenerate(&chip->ssg, ssg, count);
+    ssg::ssgGenerate(&chip->ssg, ssg, count);
 }
 
 }  // namespace ym2608

@@ -4,15 +4,15 @@
 #include <cstdint>
 
 #include "ym2608/adpcmb.h"
-#include "ym2608/fm_engine.h"
+#include "fm/fm_engine.h"
 #include "ym2608/rhythm.h"
-#include "ym2608/ssg.h"
+#include "ssg/ssg.h"
 
 namespace ym2608 {
 
 struct Ym2608 {
-  FmEngine fm;
-  Ssg ssg;
+  fm::FmEngine fm;
+  ssg::Ssg ssg;
   AdpcmB adpcmb;
   Rhythm rhythm;
   uint32_t clock;         // the OPN-equivalent clock (3993600 Hz on PC-98 boards)
@@ -37,7 +37,7 @@ void ym2608SetFmVolume(Ym2608* chip, int32_t amount);
 inline uint32_t ym2608Divider(const Ym2608& chip) { return chip.divider; }
 // Produces `count` native samples: `digital` gets the saturated 16-bit digital sum (FM,
 // ADPCM-B, rhythm), left and right interleaved; `ssg` the raw unipolar mono SSG. An SSG with
-// sides (ssgSetSides) puts its left side into `ssg` and its right side into `ssgRight`.
+// sides (ssg::ssgSetSides) puts its left side into `ssg` and its right side into `ssgRight`.
 void ym2608Generate(Ym2608* chip, int32_t* digital, int32_t* ssg, int count,
                     int32_t* ssgRight = nullptr);
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "ym2608/rates.h"
+#include "ym2608/pc98_clock.h"
 
 namespace ym2608 {
 
@@ -65,7 +65,7 @@ bool Ym2608Chip::setClock(uint32_t clock) {
 }
 
 void Ym2608Chip::setSsgSides(uint8_t mutedLeft, uint8_t mutedRight) {
-  ssgSetSides(&core_.ssg, mutedLeft, mutedRight);
+  ssg::ssgSetSides(&core_.ssg, mutedLeft, mutedRight);
 }
 
 void Ym2608Chip::reset() {
@@ -90,7 +90,7 @@ void Ym2608Chip::setFmVolume(int32_t amount) { ym2608SetFmVolume(&core_, amount)
 void Ym2608Chip::setSsgVolume(int32_t amount) {
   outputStageScaleSsgCharge(&output_, static_cast<int64_t>(amount) - ssgAmount_);
   ssgAmount_ = amount;
-  ssgSetVolume(&core_.ssg, amount);
+  ssg::ssgSetVolume(&core_.ssg, amount);
 }
 
 void Ym2608Chip::setRhythmTotalVolume(int32_t amount) { rhythmSetTotalVolume(&core_.rhythm, amount); }

@@ -16,7 +16,6 @@
 
 using namespace chip;
 using namespace song;
-using namespace ym2608;
 
 namespace {
 

@@ -17,7 +17,6 @@
 
 using namespace chip;
 using namespace song;
-using namespace ym2608;
 
 namespace {
 

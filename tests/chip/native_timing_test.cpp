@@ -15,11 +15,10 @@
 #include "song/song.h"
 #include "support/shared_data.h"
 #include "tools/ym2608_native/native_render.h"
-#include "ym2608/resampler.h"
+#include "dsp/resampler.h"
 
 using namespace chip;
 using namespace song;
-using namespace ym2608;
 using namespace native_render;
 
 namespace {
@@ -33,8 +32,8 @@ int16_t clamp16(int32_t value) { return static_cast<int16_t>(value > 32767 ? 327
 // The native mix resampled to `rate`: frame j lies j * step native samples in, and takes the
 // filter phase of that position, looking one native sample further back above the native rate.
 std::vector<int16_t> resampleOffline(const std::vector<int16_t>& mix, uint32_t rate, size_t frames) {
-  ResamplerFilter filter;
-  EXPECT_TRUE(resamplerBuild(&filter, kClock, kDivider, rate));
+  dsp::ResamplerFilter filter;
+  EXPECT_TRUE(dsp::resamplerBuild(&filter, kClock, kDivider, rate));
   const int64_t lag = filter.stepNumerator < filter.stepDenominator ? 1 : 0;
   const int64_t available = static_cast<int64_t>(mix.size() / 2);
   std::vector<int16_t> left(filter.taps), right(filter.taps), out;
@@ -48,12 +47,12 @@ std::vector<int16_t> resampleOffline(const std::vector<int16_t>& mix, uint32_t r
       right[i] = n >= 0 && n < available ? mix[2 * n + 1] : 0;
     }
     int32_t l, r;
-    resamplerDotStereo(left.data(), right.data(), resamplerPhase(filter, position % filter.stepDenominator),
+    dsp::resamplerDotStereo(left.data(), right.data(), dsp::resamplerPhase(filter, position % filter.stepDenominator),
                        filter.taps, filter.coefficientBits, &l, &r);
     out.push_back(clamp16(l));
     out.push_back(clamp16(r));
   }
-  resamplerFree(&filter);
+  dsp::resamplerFree(&filter);
   return out;
 }
 

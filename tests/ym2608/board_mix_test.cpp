@@ -7,6 +7,8 @@
 
 #include "ym2608/mixer.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "ym2608/sine_voice.h"
 #include "ym2608/ym2608_chip.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {
@@ -38,9 +40,9 @@ std::vector<uint8_t> constantWav(int16_t value, uint32_t count) {
 // Six instruments decoded from WAVE bytes, as a caller hands them to a chip.
 RhythmKit kitFromWavBytes() {
   RhythmKit kit{};
-  for (RhythmSample& sample : kit.samples) {
+  for (dsp::MonoSamples& sample : kit.samples) {
     const std::vector<uint8_t> wav = constantWav(20000, 4410);
-    EXPECT_TRUE(parseRhythmWav(wav.data(), wav.size(), &sample));
+    EXPECT_TRUE(dsp::parseMonoWav(wav.data(), wav.size(), kRhythmDataLimitBytes, &sample));
   }
   kit.loaded = true;
   return kit;

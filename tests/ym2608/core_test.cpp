@@ -10,6 +10,8 @@
 #include "ym2608/sine_voice.h"
 #include "ym2608/ym2608.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {

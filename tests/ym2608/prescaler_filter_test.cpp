@@ -9,6 +9,8 @@
 #include "ym2608/sine_voice.h"
 #include "ym2608/ym2608_chip.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 TEST(PrescalerFilter, EachModeIsFilteredFromTheWriteThatSelectsIt) {

@@ -8,14 +8,16 @@
 #include "song/command_stream.h"
 #include "song/song.h"
 #include "ym2608/mixer.h"
-#include "ym2608/rates.h"
-#include "ym2608/saturate.h"
+#include "ym2608/pc98_clock.h"
+#include "dsp/saturate.h"
 #include "ym2608/ym2608.h"
 
 namespace native_render {
 
 using namespace chip;
 using namespace song;
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {
@@ -38,7 +40,7 @@ void appendSamples(Ym2608* chip, int count, int64_t* ssgCharge, NativeRender* ou
     boardMix(ssgCharge, digital, ssg, run, left, right);
     for (int i = 0; i < 2 * run; ++i) out->fm.push_back(static_cast<int16_t>(digital[i]));
     for (int i = 0; i < run; ++i) {
-      out->ssg.push_back(saturate16(ssg[i]));
+      out->ssg.push_back(dsp::saturate16(ssg[i]));
       out->mix.push_back(left[i]);
       out->mix.push_back(right[i]);
     }
