@@ -8,8 +8,6 @@
 
 #include "ym2608/rhythm_samples.h"
 
-using namespace fm;
-using namespace ssg;
 using namespace ym2608;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fm_model.h"
-#include "ym2608/fm_engine.h"
-#include "ym2608/phase.h"
+#include "fm/fm_engine.h"
+#include "fm/phase.h"
 
 namespace fm_model {
 
@@ -38,9 +38,9 @@ struct OperatorState {
   }
 };
 
-OperatorState fastOperator(const ym2608::FmEngine& fast, int channel, int op) {
-  const ym2608::FmOperator& o = fast.channel[channel].op[op];
-  return {o.phase >> ym2608::kPhaseWordShift, o.level, int(o.state)};
+OperatorState fastOperator(const fm::FmEngine& fast, int channel, int op) {
+  const fm::FmOperator& o = fast.channel[channel].op[op];
+  return {o.phase >> fm::kPhaseWordShift, o.level, int(o.state)};
 }
 
 OperatorState modelOperatorState(const FmModel& model, int channel, int op) {
@@ -65,7 +65,7 @@ std::string describeOperator(const char* who, const OperatorState& s) {
 }  // namespace
 
 struct FastEnginePair::State {
-  std::unique_ptr<ym2608::FmEngine> fast = std::make_unique<ym2608::FmEngine>();
+  std::unique_ptr<fm::FmEngine> fast = std::make_unique<fm::FmEngine>();
   FmModel model;
   uint64_t samples = 0;
   LoggedWrite writes[kKeptWrites];
@@ -76,17 +76,17 @@ struct FastEnginePair::State {
   // Each channel's share of sample n of a run of `count` from these starting states: the fast
   // engine run again with every other channel muted (muting changes nothing the channels
   // compute), the model run again to sample n.
-  void channelShares(const ym2608::FmEngine& fastStart, const FmModel& modelStart, int count, int n,
+  void channelShares(const fm::FmEngine& fastStart, const FmModel& modelStart, int count, int n,
                      int32_t fastShare[kFmChannels], int32_t modelShare[kFmChannels]) const {
     std::vector<int32_t> stereo(2 * size_t(count));
     for (int c = 0; c < kFmChannels; ++c) {
-      auto alone = std::make_unique<ym2608::FmEngine>(fastStart);
+      auto alone = std::make_unique<fm::FmEngine>(fastStart);
       alone->sixChannels = true;
       for (int other = 0; other < kFmChannels; ++other) {
         alone->channel[other].leftOn = other == c;
         alone->channel[other].rightOn = false;
       }
-      ym2608::fmGenerate(alone.get(), stereo.data(), count);
+      fm::fmGenerate(alone.get(), stereo.data(), count);
       fastShare[c] = stereo[2 * size_t(n)];
     }
     FmModel replay = modelStart;
@@ -120,24 +120,24 @@ struct FastEnginePair::State {
 };
 
 FastEnginePair::FastEnginePair() : state_(std::make_unique<State>()) {
-  ym2608::fmReset(state_->fast.get());
+  fm::fmReset(state_->fast.get());
   modelReset(&state_->model, FmChip::opna);
 }
 
 FastEnginePair::~FastEnginePair() = default;
 
 void FastEnginePair::write(uint32_t address, uint8_t data) {
-  ym2608::fmWrite(state_->fast.get(), address, data);
+  fm::fmWrite(state_->fast.get(), address, data);
   modelWrite(&state_->model, address >> 8, address & 0xFF, data);
   state_->writes[state_->writeCount++ % kKeptWrites] = {state_->samples, address, data};
 }
 
 bool FastEnginePair::generate(int count) {
   State& s = *state_;
-  const ym2608::FmEngine fastStart = *s.fast;
+  const fm::FmEngine fastStart = *s.fast;
   const FmModel modelStart = s.model;
   std::vector<int32_t> fastOut(2 * size_t(count));
-  ym2608::fmGenerate(s.fast.get(), fastOut.data(), count);
+  fm::fmGenerate(s.fast.get(), fastOut.data(), count);
   int differing = -1;
   ModelSample first{};
   for (int n = 0; n < count; ++n) {
