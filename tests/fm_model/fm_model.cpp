@@ -85,7 +85,7 @@ int32_t channelValue(FmModel* model, const ChipRules& rules, int c) {
     const uint32_t att = attenuation(op, tremolo);
     if (rules.releasedLevel != 0 && op.level > rules.releasedLevel)
       outputs[k] = 0;
-    else if (rules.noise && c == 7 && k == 3 && model->noiseOn)
+    else if (chipHas(rules, kNoise) && c == 7 && k == 3 && model->noiseOn)
       outputs[k] = noiseOutput(model->noiseBit, att);
     else
       outputs[k] = sineOutput(((op.phase >> 10) + uint32_t(modulation)) & 1023, att);
@@ -125,7 +125,7 @@ ModelSample modelSample(FmModel* model) {
   // Which channels are left out is settled on the levels as the sample starts.
   bool released[8];
   for (int c = 0; c < rules.channels; ++c) {
-    released[c] = channelReleased(model->channel[c], rules) || (rules.dac && c == 5 && model->dacOn);
+    released[c] = channelReleased(model->channel[c], rules) || (chipHas(rules, kDac) && c == 5 && model->dacOn);
   }
   const bool tick = ++model->envelopeDivider == kEnvelopeSamples;
   if (tick) {

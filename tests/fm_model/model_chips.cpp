@@ -105,20 +105,21 @@ constexpr CarrierSum kOpmCarriers = {0, INT16_MIN, INT16_MAX};
 constexpr EnvelopeRules kOpnEnvelope = {false, true};
 constexpr EnvelopeRules kOpmEnvelope = {true, false};
 
-// Indexed by FmChip.
+// Indexed by FmChip. Fields: channels; write, key code, increment, LFO, tremolo, mix; envelope
+// rules, carrier sum, released level; CSM's channels; features.
 const ChipRules kChips[4] = {
     // OPNA
     {6, opnWrite, opnKeyCodeOf, opnIncrementOf, opnLfoStep, opnTremolo, opnaMix, kOpnEnvelope, kOpnaCarriers, 0,
-     kChannel3, true, false, true, true, false, false},
-    // OPN
+     kChannel3, kSecondBank | kLfoAndPan | kSixChannelBit},
+    // OPN: the OPNA's first bank without the LFO, the stereo registers and the six-channel bit
     {3, opnWrite, opnKeyCodeOf, opnIncrementOf, opnLfoStep, opnTremolo, opnaMix, kOpnEnvelope, kOpnaCarriers, 0,
-     kChannel3, false, false, false, false, false, false},
+     kChannel3, 0},
     // OPN2
     {6, opnWrite, opnKeyCodeOf, opnIncrementOf, opnLfoStep, opnTremolo, opn2Mix, kOpnEnvelope, kOpn2Carriers,
-     kReleasedLevel, kChannel3, true, true, true, false, true, false},
+     kReleasedLevel, kChannel3, kSecondBank | kPendingLatches | kLfoAndPan | kDac},
     // OPM
     {8, opmWrite, opmKeyCodeOf, opmIncrementOf, opmNoiseAndLfoStep, opmTremolo, opmMix, kOpmEnvelope, kOpmCarriers,
-     kReleasedLevel, 0xFF, false, false, false, false, false, true},
+     kReleasedLevel, 0xFF, kNoise},
 };
 
 }  // namespace

@@ -9,6 +9,17 @@
 
 namespace fm_model {
 
+// What a chip has beyond the common core.
+enum ChipFeature : uint8_t {
+  kSecondBank = 1 << 0,      // OPN family: the second bank holds channels 4-6
+  kPendingLatches = 1 << 1,  // one frequency latch per bank, committing only a high byte written
+                             // since the last commit (else one latch for both banks, taken again)
+  kLfoAndPan = 1 << 2,       // the OPN family's LFO (0x22) and stereo/sensitivity registers
+  kSixChannelBit = 1 << 3,   // 0x29 bit 7 lets channels 4-6 be heard
+  kDac = 1 << 4,             // the DAC (0x2A-0x2C) replaces channel 6
+  kNoise = 1 << 5,           // OPM: with noise on, the last channel's op4 outputs noise
+};
+
 struct ChipRules {
   int channels;
   void (*write)(FmModel* model, uint32_t bank, uint32_t reg, uint8_t data);
@@ -25,19 +36,11 @@ struct ChipRules {
   // and above it an operator outputs 0 (0: neither rule).
   uint16_t releasedLevel;
   uint8_t csmChannels;  // the channels CSM keys, one bit each
-  // OPN family: the second bank holds channels 4-6; one latch per bank commits only a high byte
-  // written since the last commit; the LFO and the stereo/sensitivity registers exist; 0x29 bit 7
-  // lets channels 4-6 be heard; the DAC replaces channel 6.
-  bool secondBank;
-  bool pendingLatches;
-  bool lfoAndPan;
-  bool sixChannelBit;
-  bool dac;
-  // OPM: with noise on, the last channel's op4 outputs noise.
-  bool noise;
+  uint8_t features;     // ChipFeature bits
 };
 
 const ChipRules& chipRules(FmChip chip);
+inline bool chipHas(const ChipRules& rules, ChipFeature feature) { return (rules.features & feature) != 0; }
 
 // Register decoding of the two families.
 void opnWrite(FmModel* model, uint32_t bank, uint32_t reg, uint8_t data);

@@ -52,7 +52,7 @@ void writeOperator(ModelOperator* op, uint32_t kind, uint8_t data) {
 // (one latch for both banks) the last high byte is taken again.
 bool takeLatch(const ChipRules& rules, uint8_t latch, bool* pending, uint8_t data, uint16_t* fnumber,
                uint8_t* block) {
-  if (rules.pendingLatches) {
+  if (chipHas(rules, kPendingLatches)) {
     if (!*pending) return false;
     *pending = false;
   }
@@ -64,7 +64,7 @@ bool takeLatch(const ChipRules& rules, uint8_t latch, bool* pending, uint8_t dat
 void writeChannel(FmModel* model, const ChipRules& rules, uint32_t bank, uint32_t reg, uint8_t data) {
   const int offset = reg & 3;
   ModelChannel* ch = &model->channel[offset + 3 * bank];
-  const int latch = rules.pendingLatches ? bank : 0;
+  const int latch = chipHas(rules, kPendingLatches) ? bank : 0;
   switch (reg & 0xFC) {
     case 0xA0:
       takeLatch(rules, model->frequencyLatch[latch], &model->frequencyPending[latch], data, &ch->fnumber, &ch->block);
@@ -89,7 +89,7 @@ void writeChannel(FmModel* model, const ChipRules& rules, uint32_t bank, uint32_
       ch->algorithm = data & 7;
       break;
     case 0xB4:
-      if (!rules.lfoAndPan) break;
+      if (!chipHas(rules, kLfoAndPan)) break;
       ch->left = (data & 0x80) != 0;
       ch->right = (data & 0x40) != 0;
       ch->amSensitivity = (data >> 4) & 3;
@@ -113,7 +113,7 @@ void writeKey(FmModel* model, const ChipRules& rules, uint8_t data) {
 void writeMode(FmModel* model, const ChipRules& rules, uint32_t reg, uint8_t data) {
   switch (reg) {
     case 0x22:
-      if (rules.lfoAndPan) opnLfoWrite(model, data);
+      if (chipHas(rules, kLfoAndPan)) opnLfoWrite(model, data);
       break;
     case 0x24:
       model->timerAValue = uint16_t((model->timerAValue & 3) | data << 2);
@@ -131,16 +131,16 @@ void writeMode(FmModel* model, const ChipRules& rules, uint32_t reg, uint8_t dat
       writeKey(model, rules, data);
       break;
     case 0x29:
-      if (rules.sixChannelBit) model->sixChannels = (data & 0x80) != 0;
+      if (chipHas(rules, kSixChannelBit)) model->sixChannels = (data & 0x80) != 0;
       break;
     case 0x2A:
-      if (rules.dac) model->dacData = data;
+      if (chipHas(rules, kDac)) model->dacData = data;
       break;
     case 0x2B:
-      if (rules.dac) model->dacOn = (data & 0x80) != 0;
+      if (chipHas(rules, kDac)) model->dacOn = (data & 0x80) != 0;
       break;
     case 0x2C:
-      if (rules.dac) model->dacLowBit = (data & 8) != 0;
+      if (chipHas(rules, kDac)) model->dacLowBit = (data & 8) != 0;
       break;
   }
 }
@@ -149,7 +149,7 @@ void writeMode(FmModel* model, const ChipRules& rules, uint32_t reg, uint8_t dat
 
 void opnWrite(FmModel* model, uint32_t bank, uint32_t reg, uint8_t data) {
   const ChipRules& rules = chipRules(model->chip);
-  if (bank > 1 || (bank == 1 && !rules.secondBank)) return;
+  if (bank > 1 || (bank == 1 && !chipHas(rules, kSecondBank))) return;
   if (reg >= 0x30 && reg < 0xB8) {
     if ((reg & 3) == 3) return;
     if (reg < 0xA0)
