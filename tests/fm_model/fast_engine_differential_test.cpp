@@ -10,7 +10,7 @@
 
 using namespace fm_model;
 
-TEST(FmModelDifferential, FastEngineMatchesTheModelOnRandomRegisterPrograms) {
+TEST(FMmodelDifferential, FastEngineMatchesTheModelOnRandomRegisterPrograms) {
   constexpr uint32_t kPrograms = 24;
   constexpr size_t kProgramBytes = 6000;
   constexpr uint64_t kSampleBudget = 250000;
@@ -31,7 +31,7 @@ TEST(FmModelDifferential, FastEngineMatchesTheModelOnRandomRegisterPrograms) {
 
 // Runs of every length from 1 to 1024 samples in turn, with a write between each two, on voices
 // whose levels keep moving: an SSG-type envelope, the tremolo, the vibrato, slow and fast rates.
-TEST(FmModelDifferential, FastEngineMatchesTheModelForEveryRunLength) {
+TEST(FMmodelDifferential, FastEngineMatchesTheModelForEveryRunLength) {
   FastEnginePair pair;
   pair.write(0x29, 0x80);
   pair.write(0x22, 0x0D);  // LFO rate 5

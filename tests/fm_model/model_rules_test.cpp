@@ -9,7 +9,7 @@
 
 using namespace fm_model;
 
-TEST(FmModelRules, TablesHoldTheFactsCheckValues) {
+TEST(FMmodelRules, TablesHoldTheFactsCheckValues) {
   int logSineSum = 0, exponentSum = 0;
   for (int i = 0; i < 256; ++i) {
     logSineSum += logSine(i);
@@ -31,7 +31,7 @@ TEST(FmModelRules, TablesHoldTheFactsCheckValues) {
   EXPECT_EQ(kOpmFrequency[767], 2593);
 }
 
-TEST(FmModelRules, IncrementsGiveTheFactsPitches) {
+TEST(FMmodelRules, IncrementsGiveTheFactsPitches) {
   // OPN: F-number 618 block 4 is middle C, 4944; F-number 1024 block 4 is 8192 (128 samples).
   EXPECT_EQ(opnIncrement(618, 4, 0, 0, opnKeyCode(618, 4), 1), 4944u);
   EXPECT_EQ(opnIncrement(1024, 4, 0, 0, opnKeyCode(1024, 4), 1), 8192u);
@@ -69,7 +69,7 @@ void writeSineVoice(FmModel* model, int channel, uint32_t fnumber) {
 
 }  // namespace
 
-TEST(FmModelRules, OpnPlaysAsTheOpnasFirstThreeChannels) {
+TEST(FMmodelRules, OpnPlaysAsTheOpnasFirstThreeChannels) {
   FmModel opn, opna;
   modelReset(&opn, FmChip::opn);
   modelReset(&opna, FmChip::opna);
@@ -95,7 +95,7 @@ TEST(FmModelRules, OpnPlaysAsTheOpnasFirstThreeChannels) {
   EXPECT_EQ(modelOperator(opn, 1, 0).state, EnvelopeState::release);  // never keyed
 }
 
-TEST(FmModelRules, Opn2LowByteCommitsOnlyAHighByteWrittenSinceTheLastCommit) {
+TEST(FMmodelRules, Opn2LowByteCommitsOnlyAHighByteWrittenSinceTheLastCommit) {
   FmModel opn2, opna;
   modelReset(&opn2, FmChip::opn2);
   modelReset(&opna, FmChip::opna);
@@ -114,7 +114,7 @@ TEST(FmModelRules, Opn2LowByteCommitsOnlyAHighByteWrittenSinceTheLastCommit) {
   EXPECT_EQ(opna.channel[3].fnumber, 0x230);
 }
 
-TEST(FmModelRules, CsmKeysChannel3ForOneSampleAtEachTimerAOverflow) {
+TEST(FMmodelRules, CsmKeysChannel3ForOneSampleAtEachTimerAOverflow) {
   for (FmChip chip : {FmChip::opna, FmChip::opn2}) {
     FmModel model;
     modelReset(&model, chip);

@@ -73,17 +73,17 @@ void expectEveryCaseIdentical(const ReferenceFolder& folder) {
 
 }  // namespace
 
-TEST(FmModelReference, EveryOpnaFmCaseMatchesItsNativeRender) {
+TEST(FMmodelReference, EveryOpnaFmCaseMatchesItsNativeRender) {
   REQUIRE_SHARED_DATA();
   expectEveryCaseIdentical({FmChip::opna, "reference", "fm_", ".fm.wav", 144});
 }
 
-TEST(FmModelReference, EveryOpn2CaseMatchesItsNativeRender) {
+TEST(FMmodelReference, EveryOpn2CaseMatchesItsNativeRender) {
   REQUIRE_SHARED_DATA();
   expectEveryCaseIdentical({FmChip::opn2, "reference-opn2", "", ".wav", 144});
 }
 
-TEST(FmModelReference, EveryOpmCaseMatchesItsNativeRender) {
+TEST(FMmodelReference, EveryOpmCaseMatchesItsNativeRender) {
   REQUIRE_SHARED_DATA();
   expectEveryCaseIdentical({FmChip::opm, "reference-opm", "", ".wav", 64});
 }
