@@ -68,6 +68,18 @@ DevicePlan planDevice(const S98Device& device) {
   return plan;
 }
 
+void planDevices(const S98Layout& layout, DevicePlan* plans) {
+  uint32_t playing = 0;
+  for (uint32_t i = 0; i < layout.deviceCount; ++i) {
+    plans[i] = planDevice(layout.devices[i]);
+    if (plans[i].role == DeviceRole::skipped) continue;
+    if (playing == kMostPlayingDevices)
+      plans[i].role = DeviceRole::skipped;
+    else
+      ++playing;
+  }
+}
+
 bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data) {
   switch (role) {
     case DeviceRole::opna:

@@ -23,8 +23,18 @@ struct DevicePlan {
 constexpr uint32_t kLowestChipClock = 100000;
 constexpr uint32_t kHighestChipClock = 32000000;
 
+// The most devices of one song that play. Each plays on a chip of its own, mixed at every frame
+// (a YM2608 with every section sounding costs about 7 ms of one core a second natively), and a
+// song is to render at ten times real time or more with its commands' work beside them
+// (command_stream.h); real songs list up to four devices. The devices past them are skipped, as
+// those not emulated are.
+constexpr uint32_t kMostPlayingDevices = 4;
+
 // The plan for a device entry.
 DevicePlan planDevice(const S98Device& device);
+// The plans of a layout's devices, in list order: each device's plan, and skipped for those past
+// the kMostPlayingDevices that play.
+void planDevices(const S98Layout& layout, DevicePlan* plans);
 // Whether a device in `role` has the register written (address as SongChip::write takes it).
 bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data);
 // What a chip for `plan` is written after each reset, before the song's own writes: an OPNA

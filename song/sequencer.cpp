@@ -13,9 +13,11 @@
 //   an end byte (see command_stream.h); the cursor is kept at most one past the image's end.
 // - A loop stretch that reaches an end byte again without a wait would let no song time pass,
 //   so render ends the song there instead of following the loop a second time.
-// - An instant holds at most kMaxWritesPerInstant writes; the write past them reads as an end
-//   byte (command_stream.h) in render and seeking alike, so no call runs without bound. The
-//   count is kept with the cursor, so the song stays ended there whatever is called next.
+// - A second of song time holds at most kMostCommandsPerSecond commands; the command past them
+//   reads as an end byte (command_stream.h) in render and seeking alike, so that no song costs
+//   more than a bounded share of real time and no call runs without bound. The count is kept
+//   with the cursor, so the song stays ended there whatever is called next.
+// - At most kMostPlayingDevices devices play (s98_devices.h), so that mixing them is bounded too.
 //
 // Songs that end (ending.loopCount > 0, song_ending.h) count the end bytes they read. At the
 // last one the loop is taken once more while the output level falls linearly, frame by frame,
@@ -59,14 +61,10 @@ void placeCursor(Song& song, uint32_t offset) {
 uint32_t cursorOffset(const Song& song) { return uint32_t(song.cursor - song.songImage); }
 
 // The command at `offset`, where song time stands at `ticks`, counted against the bound of the
-// instant it belongs to.
+// second it belongs to.
 StreamCommand commandAt(Song& song, uint32_t offset, uint64_t ticks) {
-  const StreamCommand command =
-      readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
-                        int32_t(song.tickClock.maxWaitTicks));
-  const bool endsInstant = command.kind == StreamCommandKind::wait &&
-                           waitEndsInstant(song.tickClock, ticks, uint64_t(command.ticks));
-  return boundInstant(command, offset, endsInstant, song.writesInInstant);
+  return readSongCommand(song.songImage, song.imageLength, offset, song.layout, song.tickClock,
+                         ticks, song.commandsInSecond);
 }
 
 // Moves song time on by a wait of `waitTicks`; gives the frames the wait spans. Both are the
@@ -82,7 +80,9 @@ int32_t passWait(const Song& song, uint64_t& ticks, int32_t& timeMs, int32_t wai
   return int32_t(frames);
 }
 
+// A write to a device the file does not list is skipped, as one to a device not emulated is.
 void writeToDevice(Song& song, const StreamCommand& command) {
+  if (command.device >= song.layout.deviceCount) return;
   const SongDevice& device = song.devices[command.device];
   if (device.plays && deviceTakesWrite(device.plan.role, command.address, command.data))
     device.chip.write(device.chip.context, command.address, command.data);
@@ -188,10 +188,12 @@ void mixInto(const Song& song, int16_t* block, int32_t frames) {
 // Finds a chip for every device that plays: the handed chip, set up for it, for the first; a chip
 // it makes for each further one. A device left without a chip is skipped.
 void findDeviceChips(Song& song) {
+  DevicePlan plans[kS98MaxDevices];
+  planDevices(song.layout, plans);
   bool handedChipTaken = false;
   for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
     SongDevice& device = song.devices[i];
-    device.plan = planDevice(song.layout.devices[i]);
+    device.plan = plans[i];
     device.plays = false;
     device.made = false;
     if (device.plan.role == DeviceRole::skipped) continue;
@@ -209,13 +211,13 @@ void findDeviceChips(Song& song) {
   song.devicesReady = true;
 }
 
-// Song time, the wait in play, the instant's writes, the end bytes counted and the fade back as
+// Song time, the wait in play, the second's commands, the end bytes counted and the fade back as
 // before the first render.
 void clearReplayState(Song& song) {
   song.timeMs = 0;
   song.framesOwed = 0;
   song.ticks = 0;
-  song.writesInInstant = 0;
+  song.commandsInSecond = 0;
   song.endsReached = 0;
   song.fadeFramesLeft = -1;
 }

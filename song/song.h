@@ -52,7 +52,7 @@ struct Song {
   S98Layout layout;        // version, tick and devices; version 0's own for a version 0 file
   TickClock tickClock;     // the layout's tick
   uint64_t ticks;          // ticks of every wait read since start: timeMs and frames follow it
-  uint32_t writesInInstant;  // writes read since the last wait (see kMaxWritesPerInstant)
+  uint32_t commandsInSecond;  // commands read in the current second (see kMostCommandsPerSecond)
   // The layout's devices, with their chips from start to stop: the first that plays on the
   // handed chip, each further one on a chip the handed chip makes.
   SongDevice devices[kS98MaxDevices];
