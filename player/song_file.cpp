@@ -45,7 +45,8 @@ struct StreamWalk {
   // where song time stood the first time the walk came to it.
   void walkPass(uint32_t loopOffset, int32_t& loopMs) {
     for (;;) {
-      if (loopOffset != 0 && offset == loopOffset && loopMs < 0) loopMs = song::msAtTick(clock, ticks);
+      if (loopOffset != 0 && offset == loopOffset && loopMs < 0)
+        loopMs = song::msAtTick(clock, ticks);
       const song::StreamCommand command = song::readSongCommand(image, length, offset, layout,
                                                                 clock, ticks, commandsInSecond);
       if (command.kind == song::StreamCommandKind::end) return;

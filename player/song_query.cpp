@@ -23,11 +23,12 @@ void warnAbout(const std::string& file, const SongFileFacts& facts) {
   for (size_t i = 0; i < facts.devices.size(); ++i) {
     const DeviceFacts& device = facts.devices[i];
     if (!device.skipped) continue;
+    const std::string why =
+        device.pastMostPlaying
+            ? "at most " + std::to_string(song::kMostPlayingDevices) + " devices play"
+            : "the module does not play it";
     warn(file, "device " + std::to_string(i + 1) + ", " + device.name + " at " +
-                   std::to_string(device.clock) + " Hz, is skipped: " +
-                   (device.pastMostPlaying ? "at most " + std::to_string(song::kMostPlayingDevices) +
-                                                 " devices play"
-                                           : std::string("the module does not play it")));
+                   std::to_string(device.clock) + " Hz, is skipped: " + why);
   }
   if (facts.cutOff) warn(file, "the stream ends without an end byte (the file may be cut off)");
   if (facts.tooDense) {

@@ -15,8 +15,8 @@ std::string temporaryFileName(const char* purpose, long long processId, const st
 }
 
 long long temporaryFileOwner(const std::string& name) {
-  if (name.size() < kPrefixLength + kUniqueLength + 4 || name.compare(0, kPrefixLength, kPrefix) != 0)
-    return 0;
+  if (name.size() < kPrefixLength + kUniqueLength + 4) return 0;
+  if (name.compare(0, kPrefixLength, kPrefix) != 0) return 0;
   const size_t unique = name.size() - kUniqueLength;
   if (name[unique - 1] != '-') return 0;
   const size_t dash = name.rfind('-', unique - 2);

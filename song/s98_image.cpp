@@ -59,7 +59,8 @@ S98ImageFault readLayout(S98Image* image, bool laterVersions) {
     return image->zlibImage ? inflateImage(image) : S98ImageFault::none;
   }
   if (!laterVersions || version < 1 || version > 3) return S98ImageFault::unreadVersion;
-  image->layoutFault = readLaterS98Layout(image->bytes, image->length, image->header, image->layout);
+  image->layoutFault =
+      readLaterS98Layout(image->bytes, image->length, image->header, image->layout);
   return image->layoutFault == S98LayoutFault::none ? S98ImageFault::none
                                                     : S98ImageFault::brokenLayout;
 }

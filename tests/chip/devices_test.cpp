@@ -1,7 +1,7 @@
 // Files with other devices than one PC-98 OPNA, replayed into the real SoundChip and the chips it
 // makes: OPN and PSG entries play the part of the chip they have, several devices are mixed,
 // other clocks change pitch, the mono devices' panning bits mute sides, and devices that are
-// not emulated are skipped while the rest plays.
+// not emulated are skipped while the rest plays, as are those past the four that play.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -205,6 +205,23 @@ TEST_F(Devices, DevicesThatCannotPlayAreSilent) {
   // And the SoundChip is left set up for version 0 songs again.
   EXPECT_EQ(render(later(fm, {{kPsgAy, 1996800, 0x15}})).size(), size_t(2 * kFrames));
   EXPECT_EQ(render(fm), render(later(fm, {{kOpnaType, kPc98OpnaClock, 0}})));
+}
+
+// At most four devices play: a fifth that could play is skipped as one not emulated is, and a
+// device that is skipped anyway takes none of the four places.
+TEST_F(Devices, AtMostFourPlay) {
+  std::vector<std::pair<uint32_t, Part>> parts;
+  for (uint32_t device = 0; device < 6; ++device)
+    parts.push_back({device, fmTone(uint16_t(400 + 90 * device))});
+  const Bytes tones = song(parts);
+  const LaterDevice opna = {kOpnaType, kPc98OpnaClock, 0}, none = {0, 0, 0};
+  const LaterDevice opm = {kOpm, 4000000, 0};
+  const Samples four = render(later(tones, {opna, opna, opna, opna, none, none}));
+  ASSERT_GT(energyOf(four, 0), 0);
+  EXPECT_EQ(render(later(tones, {opna, opna, opna, opna, opna, opna})), four);
+  EXPECT_NE(render(later(tones, {opna, opna, opna, none, opna, none})), four);
+  EXPECT_EQ(render(later(tones, {opm, opna, opna, opna, opna, opna})),
+            render(later(tones, {opm, opna, opna, opna, opna, none})));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What ombrix leaves behind however it is stopped, and what it refuses to copy: the user's
 // settings file is read as the module reads it (a FIFO, a device, a folder or a file of more
-// than 1 MiB is an error naming it, at once); the settings copy of a player killed outright is cleared
-// away by the next; and render -j reports a worker that dies, stops its workers when it is
-// told to stop or dies itself, and leaves no unfinished WAV file in any of these.
+// than 1 MiB is an error naming it, at once); the settings copy of a player killed outright is
+// cleared away by the next; and render -j reports a worker that dies, stops its workers when it
+// is told to stop or dies itself, and leaves no unfinished WAV file in any of these.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,8 +34,9 @@ bool waitUntil(Ready ready) {
 size_t namesEndingIn(const ScratchFolder& folder, const std::string& ending) {
   size_t count = 0;
   for (const std::string& name : folder.entries()) {
-    if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
-      ++count;
+    const bool ends = name.size() >= ending.size() &&
+                      name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+    if (ends) ++count;
   }
   return count;
 }
