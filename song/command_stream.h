@@ -14,14 +14,15 @@ constexpr int32_t kMaxWaitTicks = INT32_MAX / 441;
 
 // The most commands one second of song time may hold: the writes, and the waits that end inside
 // it, read while song time stands in one second (44,100 output frames, counted from time 0),
-// loops included. The command past them reads as an end byte, as a stream cut off there does, so
-// that no file makes replay cost more than about 30 ms of one core a second (2^18 of the costliest
-// writes, about 115 ns each natively) and every song renders ten times faster than it plays, or
-// more; without the bound a loop of 10^6 writes and a wait of one tick made playing 100 times
-// slower than real time, and a stream of writes or of waits too short to move song time on would
-// hold the play thread, and with it Play and Stop, for as long as it ran. Real songs hold at most
-// about 10^5 writes in a second (an upload of sample memory in their first instant); this is
-// 2.6 times that, and as many writes as fill the OPNA's 256 KiB of ADPCM memory.
+// loops included. The command past them reads as an end byte, as a stream cut off there does.
+// Replay then costs at most about 30 ms of one core for a second of music (2^18 of the
+// costliest writes, about 115 ns each natively), so that every song renders ten times faster
+// than it plays or more, and no stream of writes, or of waits too short to move song time on,
+// holds the play thread (and with it Play and Stop) for long. A bound on each 10 ms alone let a
+// loop come back with its full share every 10 ms, and playing ran 3 to 25 times slower than real
+// time. Real songs hold at most about 10^5 writes in a second (an upload of sample memory in
+// their first instant); this is 2.6 times that, and as many writes as fill the OPNA's 256 KiB of
+// ADPCM memory.
 constexpr uint32_t kMostCommandsPerSecond = 262144;
 
 enum class StreamCommandKind { write, wait, end };

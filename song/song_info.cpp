@@ -6,8 +6,9 @@
 // first; a titleOffset beyond the image gives an empty title. When the name made from the path
 // is cut, the closing "]" is kept.
 //
-// A version 2 or 3 file with a tag block is titled from its tags: "artist - title", else the title,
-// else the game (a tag with an empty value counts as absent), else the name made from the path.
+// A version 2 or 3 file with a tag block is titled from its tags: "artist - title", else the
+// title, else the game (a tag with an empty value counts as absent), else the name made from the
+// path.
 // UTF-8 tags are converted to the ANSI code page, with '?' for what it cannot show; at most the
 // first kLongestTagBytes bytes of a tag are converted, far more than any title buffer holds.
 #include "song/song_info.h"
