@@ -19,7 +19,9 @@ constexpr int kCommandsPerPass = 2600;
 // Every section of an OPNA sounding: six FM channels with the LFO, the three SSG tones with
 // noise and the envelope, the six rhythm instruments, and ADPCM-B repeating 4 KiB of memory.
 void soundEverySection(S98Writer& song, uint32_t device) {
-  auto write = [&](uint32_t address, uint32_t data) { song.writeTo(device, address, uint8_t(data)); };
+  auto write = [&](uint32_t address, uint32_t data) {
+    song.writeTo(device, address, uint8_t(data));
+  };
   write(0x22, 0x0F);
   write(0x29, 0x9F);
   for (uint32_t bank : {0x000u, 0x100u}) {
@@ -61,7 +63,8 @@ void soundEverySection(S98Writer& song, uint32_t device) {
 void denseWrites(S98Writer& song, uint32_t devices, int writes) {
   song.markLoop();
   for (int i = 0; i < writes; ++i) {
-    song.writeTo(uint32_t(i) % devices, 0xB4 + uint32_t(i / 4) % 3, uint8_t(0xC0 | ((i * 7) & 0x37)));
+    const uint32_t address = 0xB4 + uint32_t(i / 4) % 3;
+    song.writeTo(uint32_t(i) % devices, address, uint8_t(0xC0 | ((i * 7) & 0x37)));
   }
   song.wait(1).end();
 }
@@ -75,7 +78,8 @@ LaterLayout opnas(uint32_t count) {
 bool save(const std::string& folder, const char* name, const Bytes& image) {
   const std::string path = folder + "/" + name;
   FILE* file = std::fopen(path.c_str(), "wb");
-  const bool written = file != nullptr && std::fwrite(image.data(), 1, image.size(), file) == image.size();
+  const bool written =
+      file != nullptr && std::fwrite(image.data(), 1, image.size(), file) == image.size();
   return file != nullptr && std::fclose(file) == 0 && written;
 }
 
@@ -125,7 +129,9 @@ int main(int argc, char** argv) {
   // 100,000 distinct tags.
   LaterLayout tagged;
   tagged.hasTags = true;
-  for (int i = 0; i < 100000; ++i) tagged.tags += "name" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
+  for (int i = 0; i < 100000; ++i) {
+    tagged.tags += "name" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
+  }
   S98Writer tagSong;
   tagSong.write(0x28, 0x00).wait(100).end();
   saved = saved && save(folder, "tags-100000.s98", rewriteAsLater(tagSong.image(), tagged));

@@ -1,7 +1,8 @@
 // ombrix info: each file's title, lengths, outer form, where its loop starts, its S98 version,
 // tick, devices (and which of them are skipped) and tags, as text or as one JSON object a line;
-// what is odd about a file goes to stderr as it does for every command (song_query.cpp). The length is the module's answer, the whole playing time with the player's song
-// ending; the first pass and the loop stretch beside it come from the module's own song code.
+// what is odd about a file goes to stderr as it does for every command (song_query.cpp). The
+// length is the module's answer, the whole playing time with the player's song ending; the
+// first pass and the loop stretch beside it come from the module's own song code.
 #include <cstdio>
 
 #include "player/commands.h"
