@@ -19,17 +19,7 @@ player="$build/bin/ombrix"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Median wall time in microseconds of RUNS runs of the command.
-median_us() {
-  local times=() start end
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( runs / 2 + 1 ))p"
-}
+source "$root/bench/median_time.sh"
 
 printf '%-30s %10s %10s %10s\n' song "music s" "wall s" "x real"
 for song in "${songs[@]}"; do

@@ -2,11 +2,19 @@
 // the module's settings. Section and key names match without regard to ASCII case; names and
 // values are taken without the blanks around them; lines starting with ';' are comments.
 //
-// Only a regular file is read or written, and opening it cannot block (a FIFO named like the
-// settings file would otherwise hold the module's Init). Writing edits the file itself, as
-// Windows does: through a symbolic link it reaches the link's target, every other line stays
-// byte for byte, and a file that is read-only (no write permission for anyone, or none for this
-// process) is left alone and the write fails. A write that changes nothing touches nothing.
+// Only a regular file of at most kMostSettingsFileBytes is read or written, and opening it
+// cannot block (a FIFO named like the settings file would otherwise hold the module's Init).
+// Writing changes the file where it lies, as Windows does: through a symbolic link it reaches
+// the link's target, every other line stays byte for byte, and a file that is read-only (no
+// write permission for anyone, or none for this process) is left alone and the write fails. A
+// write that changes nothing touches nothing.
+//
+// The new text goes to a file of its own beside the target, with the target's mode (and owner,
+// where the process may give it), which is then renamed onto the target: a reader, in this
+// process or in another host starting at the same moment, sees the old text or the new, never
+// a file half written, from which it would take the defaults and write them back over the
+// user's values. Where no file can be made beside the target (a folder the process may not
+// write) or the target's owner cannot be kept, the target is written in place instead.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_links.h"
 #include "platform/regular_file.h"
 #include "platform/win32.h"
 
@@ -40,16 +49,17 @@ std::string joined(const ProfileLines& profile) {
 }
 
 ReadResult readProfile(const char* fileName, ProfileLines& profile) {
-  errno = 0;
-  FILE* file = platform::openRegularFile(fileName);
-  if (file == nullptr) return errno == ENOENT ? ReadResult::absent : ReadResult::failed;
   std::string text;
-  char chunk[4096];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return ReadResult::failed;
+  switch (platform::readSmallRegularFile(fileName, platform::kMostSettingsFileBytes, text)) {
+    case platform::SmallFileRead::read:
+      break;
+    case platform::SmallFileRead::absent:
+      return ReadResult::absent;
+    case platform::SmallFileRead::notRegular:
+    case platform::SmallFileRead::tooLarge:
+    case platform::SmallFileRead::failed:
+      return ReadResult::failed;
+  }
 
   size_t at = 0;
   while (at < text.size()) {
@@ -150,23 +160,64 @@ bool lookUp(const char* section, const char* key, const char* fileName, std::str
   return true;
 }
 
-// Writes `text` over the file's old contents `before` in place, creating the file when absent.
+bool writeAll(int descriptor, const std::string& text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const ssize_t done = pwrite(descriptor, text.data() + at, text.size() - at, off_t(at));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    at += size_t(done);
+  }
+  return true;
+}
+
+// Writes `text` over the descriptor's file in place.
+bool writeInPlace(int descriptor, const std::string& text) {
+  return writeAll(descriptor, text) && ftruncate(descriptor, off_t(text.size())) == 0;
+}
+
+// A new file beside `target` for its next text: target + ".XXXXXX", created without following
+// a link and given `mode`. -1 when none can be made; `path` then says nothing.
+int createBeside(const std::string& target, mode_t mode, std::string& path) {
+  path = target + ".XXXXXX";
+  const int descriptor = mkostemp(&path[0], O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  if (fchmod(descriptor, mode) != 0) {
+    close(descriptor);
+    unlink(path.c_str());
+    return -1;
+  }
+  return descriptor;
+}
+
+// Puts `text` in place of the target's text through a new file renamed onto it, with the
+// target's mode and owner (`info`); false, with nothing left behind, when the new file cannot be
+// made or given them, and the caller writes in place.
+bool replaceThroughNewFile(const std::string& target, const struct stat& info,
+                           const std::string& text) {
+  std::string path;
+  const int descriptor = createBeside(target, info.st_mode & 07777, path);
+  if (descriptor < 0) return false;
+  const bool ownerKept = (info.st_uid == geteuid() && info.st_gid == getegid()) ||
+                         fchown(descriptor, info.st_uid, info.st_gid) == 0;
+  const bool written = ownerKept && writeAll(descriptor, text);
+  if (close(descriptor) == 0 && written && rename(path.c_str(), target.c_str()) == 0) return true;
+  unlink(path.c_str());
+  return false;
+}
+
+// Writes `text` as the settings file's whole text, in place of its old text `before`, creating
+// the file when absent.
 bool writeWhole(const char* fileName, const std::string& before, const std::string& text) {
+  const std::string target = platform::pathAfterLinks(fileName);
   const int descriptor =
-      open(fileName, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+      open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (descriptor < 0) return false;
   struct stat info;
   bool written = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
                  (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
   if (written && text != before) {
-    size_t at = 0;
-    while (written && at < text.size()) {
-      ssize_t done = pwrite(descriptor, text.data() + at, text.size() - at, off_t(at));
-      if (done < 0 && errno == EINTR) continue;
-      written = done > 0;
-      if (written) at += size_t(done);
-    }
-    written = written && ftruncate(descriptor, off_t(text.size())) == 0;
+    written = replaceThroughNewFile(target, info, text) || writeInPlace(descriptor, text);
   }
   return close(descriptor) == 0 && written;
 }

@@ -62,7 +62,9 @@ struct QueriedSong {
 };
 
 // Asks the module for a file's title and length; when it cannot read the file, reports on
-// stderr what is wrong, named by the player's own look at the file, and returns false.
+// stderr what is wrong, named by the player's own look at the file, and returns false. For a
+// file it reads, warns on stderr of what is odd about it (skipped devices, a stream cut off or
+// cut short by the bound on a second's commands, a loop offset outside the stream), once.
 bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song);
 
 }  // namespace player

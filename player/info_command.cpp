@@ -1,7 +1,8 @@
 // ombrix info: each file's title, lengths, outer form, where its loop starts, its S98 version,
-// tick, devices (and which of them are skipped) and tags, as text or as one JSON object a line, with warnings about a stream cut off or a loop offset outside it on
-// stderr. The length is the module's answer, the whole playing time with the player's song
-// ending; the first pass and the loop stretch beside it come from the module's own song code.
+// tick, devices (and which of them are skipped) and tags, as text or as one JSON object a line;
+// what is odd about a file goes to stderr as it does for every command (song_query.cpp). The
+// length is the module's answer, the whole playing time with the player's song ending; the
+// first pass and the loop stretch beside it come from the module's own song code.
 #include <cstdio>
 
 #include "player/commands.h"
@@ -109,18 +110,6 @@ void printJson(const std::string& file, const std::string& title, int lengthMs,
       layoutJson(facts).c_str());
 }
 
-// What is odd about a file that still plays, on stderr.
-void warnAbout(const std::string& file, const SongFileFacts& facts) {
-  if (facts.cutOff) {
-    std::fprintf(stderr, "ombrix: %s: warning: the stream ends without an end byte (the file "
-                         "may be cut off)\n", file.c_str());
-  }
-  if (facts.loopOutsideStream) {
-    std::fprintf(stderr, "ombrix: %s: warning: the loop offset 0x%X is outside the stream\n",
-                 file.c_str(), facts.loopOffset);
-  }
-}
-
 void printJsonError(const std::string& file, const SongFileFacts& facts) {
   std::printf("{%s, \"error\": %s, \"detail\": %s}\n", jsonFile(file).c_str(),
               jsonString(problemText(facts.problem)).c_str(), jsonString(facts.detail).c_str());
@@ -140,7 +129,6 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
     }
     song::SongLengths lengths = {song.lengthMs, -1, song.lengthMs};
     song::getSongLengths(file.c_str(), song::SongSettings{options.ending, !options.strict}, &lengths);
-    warnAbout(file, song.facts);
     if (options.json) {
       printJson(file, song.title, song.lengthMs, lengths, options.ending, song.facts);
     } else {

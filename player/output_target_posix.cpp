@@ -3,14 +3,13 @@
 // target is no regular file (a device, a FIFO, a socket) is opened by its own name, which also
 // takes the system's links of /dev/stdout and /proc/self/fd/ to where they really lead.
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
+#include "platform/file_links.h"
 #include "player/output_target.h"
 #include "player/system.h"
 
@@ -18,25 +17,7 @@ namespace player {
 
 namespace {
 
-// As many links as the system itself follows before it gives up on a path.
-constexpr int kMostLinks = 40;
 constexpr int kFifoPollMs = 10;
-
-// The path that the chain of symbolic links starting at path ends at; path itself when it is
-// no link.
-std::string pathAfterLinks(const std::string& path) {
-  std::string at = path;
-  for (int step = 0; step < kMostLinks; ++step) {
-    struct stat info;
-    if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
-    std::vector<char> target(PATH_MAX + 1);
-    ssize_t length = readlink(at.c_str(), target.data(), PATH_MAX);
-    if (length <= 0) return at;
-    std::string next(target.data(), static_cast<size_t>(length));
-    at = next[0] == '/' ? next : folderOf(at) + next;
-  }
-  return at;
-}
 
 }  // namespace
 
@@ -53,7 +34,7 @@ OutputTarget findOutputTarget(const std::string& path) {
     return target;
   }
   target.place = OutputPlace::file;
-  target.path = pathAfterLinks(path);
+  target.path = platform::pathAfterLinks(path);
   return target;
 }
 

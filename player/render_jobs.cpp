@@ -3,6 +3,12 @@
 // worker's summary or error lines go to a log file of its own and are printed whole when it
 // ends, so that lines of workers running at once never mix; on a terminal one bar below them
 // counts the files done. The total comes last, and the exit status is 1 when any worker failed.
+//
+// Nothing is left behind however a render ends. A worker that dies (a signal, a crash) is
+// reported with its file and the cause, and the unfinished file it noted (worker_note.h) is
+// removed. Ctrl-C, a termination request or a hang-up asks every worker to stop at once, and
+// each removes its unfinished file as a single render does; a player that dies takes its
+// workers with it (startWorkerProcess).
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -12,6 +18,7 @@
 #include "player/progress.h"
 #include "player/rhythm_kit_check.h"
 #include "player/system.h"
+#include "player/worker_note.h"
 
 namespace player {
 
@@ -21,10 +28,29 @@ constexpr int kRedrawMs = 100;
 
 struct Worker {
   long long id;
-  std::string log;  // the file its stderr goes to
+  std::string file;  // the input it renders
+  std::string log;   // the file its stderr goes to
+  std::string note;  // where it notes the unfinished files it makes
 };
 
-// Copies a worker's log to stderr and removes it.
+// The player's own files for a worker.
+void removeWorkerFiles(const Worker& worker) {
+  if (!worker.log.empty()) removeFile(worker.log);
+  if (!worker.note.empty()) removeFile(worker.note);
+}
+
+// Removes what a worker that died had begun: the unfinished files it noted that are still there.
+bool removeUnfinishedFiles(const Worker& worker) {
+  bool removed = false;
+  for (const std::string& path : notedPartialFiles(worker.note)) {
+    if (pathKind(path) == PathKind::file && removeFile(path)) removed = true;
+  }
+  return removed;
+}
+
+bool neverGiveUp() { return false; }
+
+// Copies a worker's log to stderr.
 void printLog(const std::string& log) {
   if (FILE* file = std::fopen(log.c_str(), "rb")) {
     char chunk[4096];
@@ -32,7 +58,6 @@ void printLog(const std::string& log) {
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) std::fwrite(chunk, 1, got, stderr);
     std::fclose(file);
   }
-  removeFile(log);
 }
 
 // Starts a worker rendering `file` into the output it claims; false, with the file reported,
@@ -44,10 +69,14 @@ bool startWorker(const PlayerOptions& options, const std::string& file,
   std::vector<std::string> args = {"--module", options.modulePath, "render", "--no-progress"};
   args.insert(args.end(), options.renderArguments.begin(), options.renderArguments.end());
   args.insert(args.end(), {"-o", outputPath, "--", file});
-  Worker worker = {0, createTemporaryFile("log", error)};
-  if (!worker.log.empty()) worker.id = startWorkerProcess(args, worker.log, error);
+  Worker worker = {0, file, createTemporaryFile("log", error), ""};
+  if (!worker.log.empty()) worker.note = createTemporaryFile("note", error);
+  if (!worker.note.empty()) {
+    setEnvironmentVariable(kWorkerNoteVariable, worker.note);
+    worker.id = startWorkerProcess(args, worker.log, error);
+  }
   if (worker.id == 0) {
-    if (!worker.log.empty()) removeFile(worker.log);
+    removeWorkerFiles(worker);
     reportFileError(file, "not rendered", error);
     return false;
   }
@@ -55,15 +84,29 @@ bool startWorker(const PlayerOptions& options, const std::string& file,
   return true;
 }
 
-// Prints the log of the worker that ended and lets it go.
-void finishWorker(long long id, std::vector<Worker>& workers, JobsProgress& progress) {
+// Prints the log of the worker that ended and lets it go. One that did not exit by itself is
+// reported, and what it had begun removed.
+void finishWorker(const WorkerEnd& end, std::vector<Worker>& workers, JobsProgress& progress) {
   for (size_t i = 0; i < workers.size(); ++i) {
-    if (workers[i].id != id) continue;
+    const Worker& worker = workers[i];
+    if (worker.id != end.id) continue;
     progress.clear();
-    printLog(workers[i].log);
+    printLog(worker.log);
+    if (!end.cause.empty()) {
+      const bool removed = removeUnfinishedFiles(worker);
+      reportFileError(worker.file, "render failed",
+                      "its worker " + end.cause +
+                          (removed ? "; its unfinished WAV file was removed" : ""));
+    }
+    removeWorkerFiles(worker);
     workers.erase(workers.begin() + long(i));
     return;
   }
+}
+
+// Asks every running worker to stop.
+void stopWorkers(const std::vector<Worker>& workers) {
+  for (const Worker& worker : workers) stopWorkerProcess(worker.id);
 }
 
 }  // namespace
@@ -77,6 +120,7 @@ int runRenderJobs(const PlayerOptions& options) {
   setEnvironmentVariable(kRhythmKitReported, "1");
   JobsProgress progress(options.files.size(), options.progressBar);
   std::vector<Worker> workers;
+  bool stopping = false;
   for (size_t next = 0; next < options.files.size() || !workers.empty();) {
     while (int(workers.size()) < options.jobs && next < options.files.size() &&
            !interruptRequested()) {
@@ -86,22 +130,31 @@ int runRenderJobs(const PlayerOptions& options) {
         ++done;
       }
     }
+    if (interruptRequested() && !stopping) {
+      stopWorkers(workers);
+      stopping = true;
+    }
     progress.update(done, int(workers.size()));
     if (workers.empty()) break;
-    long long id = 0;
-    int workerStatus = 0;
-    const int ended = waitForWorkerProcess(kRedrawMs, id, workerStatus);
+    WorkerEnd end;
+    const int ended =
+        waitForWorkerProcess(kRedrawMs, stopping ? neverGiveUp : interruptRequested, end);
     if (ended < 0) break;
     if (ended == 0) continue;
-    finishWorker(id, workers, progress);
+    finishWorker(end, workers, progress);
     ++done;
-    if (workerStatus != 0)
+    if (end.status != 0)
       status = 1;
     else
       ++rendered;
   }
   progress.clear();
-  for (const Worker& worker : workers) printLog(worker.log);
+  for (const Worker& worker : workers) {
+    printLog(worker.log);
+    removeWorkerFiles(worker);
+  }
+  // The settings copies of workers that died are theirs no more.
+  removeDeadPlayersFiles();
   std::fprintf(stderr, "ombrix: %zu of %zu files rendered by up to %d workers in %.2f s\n",
                rendered, options.files.size(), options.jobs,
                (monotonicMicroseconds() - startUs) / 1e6);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "player/system.h"
@@ -16,6 +18,7 @@
 #include "song/s98_image.h"
 #include "song/song_tags.h"
 #include "song/tick_clock.h"
+#include "dsp/output_rate.h"
 
 namespace player {
 
@@ -30,42 +33,78 @@ SongFileFacts fault(FileProblem problem, const std::string& detail) {
   return facts;
 }
 
+// A walk of the command stream as replay reads it, bound included.
+struct StreamWalk {
+  const uint8_t* image;
+  uint32_t length;
+  const song::S98Layout& layout;
+  song::TickClock clock;
+  uint32_t offset;
+  uint64_t ticks;
+  uint32_t commandsInSecond;
+
+  // Reads commands up to the end of the pass; when `loopOffset` is not 0, gives in `loopMs`
+  // where song time stood the first time the walk came to it.
+  void walkPass(uint32_t loopOffset, int32_t& loopMs) {
+    for (;;) {
+      if (loopOffset != 0 && offset == loopOffset && loopMs < 0)
+        loopMs = song::msAtTick(clock, ticks);
+      const song::StreamCommand command = song::readSongCommand(image, length, offset, layout,
+                                                                clock, ticks, commandsInSecond);
+      if (command.kind == song::StreamCommandKind::end) return;
+      if (command.kind == song::StreamCommandKind::wait) ticks += uint64_t(command.ticks);
+      offset = command.next;
+    }
+  }
+  // Whether the pass ended at a command that is whole: one the bound on a second's commands cut.
+  bool endedByTheBound() const {
+    return song::readStreamCommand(image, length, offset, song::s98CommandDevices(layout),
+                                   int32_t(clock.maxWaitTicks))
+               .kind != song::StreamCommandKind::end;
+  }
+  // Whether the pass ran into the image's end, or into a write or wait the end cuts off.
+  bool endedCutOff() const {
+    return offset >= length || image[offset] < 2 * song::s98CommandDevices(layout) ||
+           image[offset] == song::kS98WaitTicks;
+  }
+};
+
 // Walks the stream from dataOffset to its end: where the loop offset falls in it, and whether
-// the end is an end command or the end of the image.
+// the end is an end command, the end of the image, or the bound on a second's commands. A loop
+// that comes back within a second adds its commands to that second's again and again, so the
+// loop is followed, as replay follows it, until song time has passed the second after the one
+// in which the first pass ended: by then every second a pass can share with the next has been
+// counted. That costs at most twice the bound's commands.
 void walkStream(const uint8_t* image, uint32_t length, const song::S98Header& header,
                 const song::S98Layout& layout, SongFileFacts& facts) {
-  const song::TickClock clock = song::makeTickClock(layout.tickNumerator, layout.tickDenominator);
-  uint64_t ticks = 0;
-  uint32_t offset = header.dataOffset;
-  bool loopReached = false;
-  for (;;) {
-    if (header.loopOffset != 0 && offset == header.loopOffset && !loopReached) {
-      loopReached = true;
-      facts.loopMs = song::msAtTick(clock, ticks);
-    }
-    const song::StreamCommand command = song::readStreamCommand(
-        image, length, offset, layout.deviceCount, int32_t(clock.maxWaitTicks));
-    if (command.kind == song::StreamCommandKind::end) break;
-    if (command.kind == song::StreamCommandKind::wait) ticks += uint64_t(command.ticks);
-    offset = command.next;
-  }
-  // Every byte that is no command of the stream ends it; a write or a wait that the image cuts
-  // off reads as an end too, and so does running out of image.
-  facts.cutOff = offset >= length || image[offset] < 2 * layout.deviceCount ||
-                 image[offset] == song::kS98WaitTicks;
+  StreamWalk walk = {image, length, layout,
+                     song::makeTickClock(layout.tickNumerator, layout.tickDenominator),
+                     header.dataOffset, 0, 0};
+  walk.walkPass(header.loopOffset, facts.loopMs);
   facts.loopOffset = header.loopOffset;
-  facts.loopOutsideStream = header.loopOffset != 0 && !loopReached;
+  facts.loopOutsideStream = header.loopOffset != 0 && facts.loopMs < 0;
+  facts.tooDense = walk.endedByTheBound();
+  facts.cutOff = !facts.tooDense && walk.endedCutOff();
+  const bool loops = header.loopOffset != 0 && !facts.loopOutsideStream;
+  const int64_t lastSecond = song::framesAtTick(walk.clock, walk.ticks) / dsp::kOutputRateHz + 1;
+  while (loops && !facts.tooDense &&
+         song::framesAtTick(walk.clock, walk.ticks) / dsp::kOutputRateHz <= lastSecond) {
+    const uint64_t passStart = walk.ticks;
+    int32_t unused = -1;
+    walk.offset = header.loopOffset;
+    walk.walkPass(0, unused);
+    facts.tooDense = walk.endedByTheBound();
+    if (walk.ticks == passStart || walk.endedCutOff()) break;
+  }
+  if (facts.tooDense) facts.denseEndMs = song::msAtTick(walk.clock, walk.ticks);
 }
 
 // Tag names are compared without regard to ASCII case, as the module compares them.
-bool sameAsciiName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
-    const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
-    if (x != y) return false;
+std::string asciiLowerCase(std::string name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   }
-  return true;
+  return name;
 }
 
 // The tag text of a block as UTF-8: as it stands in a UTF-8 block, converted from the system's
@@ -83,28 +122,33 @@ std::string dcsgVariantText(const song::S98TagBlock* tags) {
 }
 
 // Version, tick, devices and tags.
-void describeLayout(const uint8_t* image, uint32_t length, const song::S98Header& header,
-                    const song::S98Layout& layout, SongFileFacts& facts) {
+void describeLayout(const uint8_t* image, uint32_t length, const song::S98Layout& layout,
+                    SongFileFacts& facts) {
   facts.version = layout.version;
   facts.tickNumerator = layout.tickNumerator;
   facts.tickDenominator = layout.tickDenominator;
   song::S98TagBlock block;
-  const bool tagged = song::findS98TagsInImage(image, length, layout.version, header.titleOffset, block);
+  const bool tagged = song::findS98TagsInImage(image, length, layout.version, layout.titleOffset, block);
+  song::DevicePlan plans[song::kS98MaxDevices];
+  song::planDevices(layout, plans);
   for (uint32_t i = 0; i < layout.deviceCount; ++i) {
     const song::S98Device& device = layout.devices[i];
-    const song::DevicePlan plan = song::planDevice(device);
-    facts.devices.push_back({device.type, song::s98DeviceName(device.type), device.clock, device.panning,
-                             plan.role == song::DeviceRole::skipped, ""});
-    if (plan.role == song::DeviceRole::dcsg) facts.devices.back().variant = dcsgVariantText(tagged ? &block : nullptr);
+    const bool skipped = plans[i].role == song::DeviceRole::skipped;
+    facts.devices.push_back(
+        {device.type, song::s98DeviceName(device.type), device.clock, device.panning, skipped,
+         skipped && song::planDevice(device).role != song::DeviceRole::skipped, ""});
+    if (plans[i].role == song::DeviceRole::dcsg) facts.devices.back().variant = dcsgVariantText(tagged ? &block : nullptr);
   }
   if (!tagged) return;
+  // The names seen, in lower case: each tag is looked up once, so that a block of any number of
+  // tags is listed in time in proportion to its length.
+  std::unordered_set<std::string> names;
   uint32_t at = 0;
   song::S98Tag tag;
   while (song::nextS98Tag(block, at, tag)) {
-    const std::string name = tagText(block, tag.name, tag.nameLength);
-    bool repeated = false;
-    for (const auto& earlier : facts.tags) repeated = repeated || sameAsciiName(earlier.first, name);
-    if (!repeated) facts.tags.emplace_back(name, tagText(block, tag.value, tag.valueLength));
+    std::string name = tagText(block, tag.name, tag.nameLength);
+    if (names.insert(asciiLowerCase(name)).second)
+      facts.tags.emplace_back(std::move(name), tagText(block, tag.value, tag.valueLength));
   }
 }
 
@@ -140,6 +184,43 @@ std::string unreadVersionText(unsigned char mark) {
   return text;
 }
 
+std::string hexOffset(uint32_t offset) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", offset);
+  return text;
+}
+
+// "its tick of 48696/1 s, 48696 s, is too long: at most 48695.77 s": the tick as the header
+// gives it, in seconds, and the longest a wait can span.
+std::string tickBoundText(const song::S98Layout& layout) {
+  char text[112];
+  std::snprintf(text, sizeof text, "its tick of %u/%u s, %.6g s, is too long: at most %.2f s",
+                layout.tickNumerator,
+                layout.tickDenominator, double(layout.tickNumerator) / layout.tickDenominator,
+                double(song::kLongestTickFrames) / dsp::kOutputRateHz);
+  return text;
+}
+
+// What is wrong with a later version's header that was refused.
+std::string layoutFaultText(const song::S98Image& image) {
+  switch (image.layoutFault) {
+    case song::S98LayoutFault::none:
+      break;
+    case song::S98LayoutFault::dataOutside:
+      return "its data offset " + hexOffset(image.header.dataOffset) + " is outside the file";
+    case song::S98LayoutFault::loopOutside:
+      return "its loop offset " + hexOffset(image.header.loopOffset) + " is outside the file";
+    case song::S98LayoutFault::tooManyDevices:
+      return std::to_string(image.layout.listedDevices) + " devices; at most " +
+             std::to_string(song::kS98MaxDevices);
+    case song::S98LayoutFault::listOutside:
+      return "its device list runs past the end of the file";
+    case song::S98LayoutFault::tickTooLong:
+      return tickBoundText(image.layout);
+  }
+  return "";
+}
+
 // The problem of an image that did not open, in the player's words.
 SongFileFacts imageFault(song::S98ImageFault imageFault, const song::S98Image& image) {
   switch (imageFault) {
@@ -156,9 +237,7 @@ SongFileFacts imageFault(song::S98ImageFault imageFault, const song::S98Image& i
     case song::S98ImageFault::unreadVersion:
       return fault(FileProblem::notS98, unreadVersionText(image.header.magic[3]));
     case song::S98ImageFault::brokenLayout:
-      return fault(FileProblem::notS98, "its S98 version " +
-                                            std::to_string(song::s98Version(image.header)) +
-                                            " header points outside the file");
+      return fault(FileProblem::badHeader, layoutFaultText(image));
     case song::S98ImageFault::imageTooLarge:
       return fault(FileProblem::tooLarge,
                    "its zlib image is larger than " + megabytes(song::kMaxSongContentBytes));
@@ -190,7 +269,7 @@ std::string formName(const song::S98Image& image) {
 SongFileFacts describeImage(const song::S98Image& image) {
   SongFileFacts facts;
   facts.form = formName(image);
-  describeLayout(image.bytes, image.length, image.header, image.layout, facts);
+  describeLayout(image.bytes, image.length, image.layout, facts);
   walkStream(image.bytes, image.length, image.header, image.layout, facts);
   facts.loops = image.header.loopOffset != 0;
   return facts;
@@ -228,6 +307,8 @@ const char* problemText(FileProblem problem) {
       return "cannot open";
     case FileProblem::notS98:
       return "not an S98 file";
+    case FileProblem::badHeader:
+      return "bad S98 header";
     case FileProblem::damagedCompressedData:
       return "damaged compressed data";
     case FileProblem::tooLarge:

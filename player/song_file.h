@@ -10,14 +10,17 @@
 
 namespace player {
 
-enum class FileProblem { none, cannotOpen, notS98, damagedCompressedData, tooLarge };
+enum class FileProblem { none, cannotOpen, notS98, badHeader, damagedCompressedData, tooLarge };
 
 struct DeviceFacts {
   uint32_t type;
   std::string name;  // "OPNA (YM2608)", ...
   uint32_t clock;
   uint32_t panning;
-  bool skipped;  // not emulated (or at a clock the module does not play): its writes are skipped
+  // Its writes are skipped: not emulated, at a clock the module does not play, or past the most
+  // devices that play (pastMostPlaying).
+  bool skipped;
+  bool pastMostPlaying;
   // The version the chip plays as, where its entry does not say (the DCSG's noise): "Sega" or
   // "TI", with the machine of the system tag that chose it, or "(default)"; empty for the others.
   std::string variant;
@@ -33,6 +36,10 @@ struct SongFileFacts {
   bool loopOutsideStream = false;  // the loop offset is no command of the stream
   uint32_t loopOffset = 0;
   bool cutOff = false;  // the stream runs into the end of the file, without an end byte
+  // The stream passes the most commands a second of song time may hold (song/command_stream.h)
+  // in its first pass or the first pass of its loop, and ends there, at denseEndMs.
+  bool tooDense = false;
+  int32_t denseEndMs = -1;
   // The layout, as the module reads it:
   uint32_t version = 0;
   uint32_t tickNumerator = 10, tickDenominator = 1000;  // one tick in seconds

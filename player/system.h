@@ -56,20 +56,42 @@ long long monotonicMicroseconds();
 bool replaceFile(const std::string& from, const std::string& to);
 
 // A new empty file of the player's own in the system's temporary folder, its name telling
-// what it is for (purpose: a short word); its path, or empty with the reason in error.
+// what it is for (purpose: a short word) and which process made it; its path, or empty with the
+// reason in error.
 std::string createTemporaryFile(const char* purpose, std::string& error);
+// What the systems share of createTemporaryFile's names: "ombrix-PURPOSE-PID-UNIQUE", UNIQUE
+// six characters; and the process id such a name holds, or 0 for a name of no such form.
+std::string temporaryFileName(const char* purpose, long long processId, const std::string& unique);
+long long temporaryFileOwner(const std::string& name);
+// Removes the files of createTemporaryFile that processes no longer running left in the
+// temporary folder: a player ended by a signal it cannot catch (or by the system) leaves its
+// copy of the settings and its workers' logs behind, and the next player clears them away.
+void removeDeadPlayersFiles();
 bool removeFile(const std::string& path);
 // Sets a variable of the process's environment, which the module and worker processes see.
 void setEnvironmentVariable(const std::string& name, const std::string& value);
 
 // Starts the player's own program again with args, as a worker process that shares its
 // standard input and output and writes its standard error into the file errorLog. Its id
-// (above 0), or 0 with the reason in error.
+// (above 0), or 0 with the reason in error. A worker ends when the player does, however the
+// player ends: natively it is sent a termination request, on Windows it is ended with the job
+// object all workers belong to.
 long long startWorkerProcess(const std::vector<std::string>& args, const std::string& errorLog,
                              std::string& error);
-// Waits up to timeoutMs until one of the running workers ends. 1: one has ended, with its id
-// and its exit status (1 when it did not exit normally); 0: none has yet; -1: no worker runs.
-int waitForWorkerProcess(int timeoutMs, long long& id, int& status);
+
+// How a worker ended.
+struct WorkerEnd {
+  long long id = 0;
+  int status = 0;     // its exit status; 1 when it did not exit by itself
+  // When it did not: "was killed by signal 9 (Killed)", "crashed with ..."; else empty.
+  std::string cause;
+};
+// Waits up to timeoutMs until one of the running workers ends, or until giveUp() says to stop.
+// 1: one has ended, described in `end`; 0: none has yet; -1: no worker runs.
+int waitForWorkerProcess(int timeoutMs, bool (*giveUp)(), WorkerEnd& end);
+// Asks a running worker to stop, as Ctrl-C would: it then removes what it had begun and ends.
+// On Windows, where no such request reaches a worker, it is ended outright.
+void stopWorkerProcess(long long id);
 
 // The module's text is in the system's ANSI code page; the player prints UTF-8, and sets the
 // console up for it where the system needs that.

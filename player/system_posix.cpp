@@ -1,18 +1,25 @@
 // The player's operating-system services on Linux and other POSIX systems: the module is a
 // shared library opened with dlopen, its window is a record of the player's own that counts the
 // messages posted to it, titles are converted from Shift-JIS (the stand-in ANSI code page of
-// the native module) with iconv, and workers are forked and executed from /proc/self/exe.
+// the native module) with iconv, and workers are forked and executed from /proc/self/exe, each
+// set to be sent a termination request when the player ends.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +52,11 @@ std::string asciiWithReplacements(const std::string& text) {
 }
 
 constexpr UINT kEndOfFileMessage = WM_USER + 2;
+
+std::string temporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
 
 }  // namespace
 
@@ -145,16 +157,29 @@ bool replaceFile(const std::string& from, const std::string& to) {
 }
 
 std::string createTemporaryFile(const char* purpose, std::string& error) {
-  const char* folder = std::getenv("TMPDIR");
-  std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                        "/ombrix-" + purpose + "-XXXXXX";
-  int descriptor = mkstemp(&pattern[0]);
+  std::string pattern = temporaryFolder() + "/" + temporaryFileName(purpose, getpid(), "XXXXXX");
+  int descriptor = mkostemp(&pattern[0], O_CLOEXEC);
   if (descriptor < 0) {
     error = std::strerror(errno);
     return "";
   }
   close(descriptor);
   return pattern;
+}
+
+void removeDeadPlayersFiles() {
+  const std::string folder = temporaryFolder();
+  DIR* entries = opendir(folder.c_str());
+  if (entries == nullptr) return;
+  while (const dirent* entry = readdir(entries)) {
+    const long long owner = temporaryFileOwner(entry->d_name);
+    if (owner <= 0 || owner > INT32_MAX || kill(pid_t(owner), 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+      unlink(path.c_str());
+  }
+  closedir(entries);
 }
 
 bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
@@ -175,6 +200,7 @@ long long startWorkerProcess(const std::vector<std::string>& args, const std::st
     error = std::strerror(errno);
     return 0;
   }
+  const pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) {
     error = std::strerror(errno);
@@ -182,6 +208,11 @@ long long startWorkerProcess(const std::vector<std::string>& args, const std::st
     return 0;
   }
   if (child == 0) {
+#ifdef __linux__
+    // The worker is asked to stop when the player ends, by a signal it cannot catch too; a
+    // player that ended before this took hold is its parent no more.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+#endif
     if (dup2(log, STDERR_FILENO) >= 0) execv("/proc/self/exe", argv.data());
     _exit(127);
   }
@@ -189,21 +220,40 @@ long long startWorkerProcess(const std::vector<std::string>& args, const std::st
   return child;
 }
 
-int waitForWorkerProcess(int timeoutMs, long long& id, int& status) {
+namespace {
+
+// Why a worker that did not exit by itself ended, from its wait status.
+std::string endCause(int how) {
+  if (!WIFSIGNALED(how)) return "";
+  const int signal = WTERMSIG(how);
+  const char* name = strsignal(signal);
+  const std::string which = "signal " + std::to_string(signal) + " (" +
+                            (name != nullptr ? name : "unknown") + ")";
+  const bool crash = signal == SIGSEGV || signal == SIGBUS || signal == SIGILL ||
+                     signal == SIGFPE || signal == SIGABRT;
+  return (crash ? "crashed with " : "was killed by ") + which;
+}
+
+}  // namespace
+
+int waitForWorkerProcess(int timeoutMs, bool (*giveUp)(), WorkerEnd& end) {
   const long long deadline = monotonicMicroseconds() + timeoutMs * 1000LL;
   for (;;) {
     int how = 0;
     const pid_t child = waitpid(-1, &how, WNOHANG);
     if (child > 0) {
-      id = child;
-      status = WIFEXITED(how) ? WEXITSTATUS(how) : 1;
+      end.id = child;
+      end.status = WIFEXITED(how) ? WEXITSTATUS(how) : 1;
+      end.cause = endCause(how);
       return 1;
     }
     if (child < 0 && errno != EINTR) return -1;
-    if (monotonicMicroseconds() >= deadline) return 0;
+    if (monotonicMicroseconds() >= deadline || giveUp()) return 0;
     sleepMilliseconds(10);
   }
 }
+
+void stopWorkerProcess(long long id) { kill(pid_t(id), SIGTERM); }
 
 std::string ansiToUtf8(const std::string& text) {
   // Shift-JIS text is almost never valid UTF-8 (its lead bytes are UTF-8 continuation bytes),

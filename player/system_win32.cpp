@@ -1,6 +1,7 @@
 // The player's operating-system services on Windows: the module is IN_OMBRIX.dll loaded with
 // LoadLibraryA, its window is a message-only window whose queue the player reads, titles are
-// converted from the system's ANSI code page, and workers are started with CreateProcessA.
+// converted from the system's ANSI code page, and workers are started with CreateProcessA, each
+// in a job that ends them when the player ends.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -46,6 +47,48 @@ std::string quotedArgument(const std::string& argument) {
 }
 
 std::vector<HANDLE> workers;
+
+constexpr int kMostTemporaryNames = 1000;
+constexpr DWORD kWaitSliceMs = 10;
+// The exit code of a worker the player stopped: what a console process ended by Ctrl-C gives.
+constexpr DWORD kStoppedExitCode = 0xC000013A;
+
+// The job every worker is put in: it is closed when the player ends, however it ends, and the
+// workers still in it end with it. Null when the system gives none; the workers then run free.
+HANDLE workersJob() {
+  static HANDLE job = [] {
+    HANDLE made = CreateJobObjectA(nullptr, nullptr);
+    if (made == nullptr) return made;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      CloseHandle(made);
+      return HANDLE(nullptr);
+    }
+    return made;
+  }();
+  return job;
+}
+
+// Why a worker with this exit code did not exit by itself: stopped by the player, or ended by
+// an exception (the codes from 0xC0000000 on); empty when it exited.
+std::string endCause(DWORD code) {
+  if (code == kStoppedExitCode) return "was stopped";
+  if (code < 0xC0000000ul) return "";
+  char text[48];
+  std::snprintf(text, sizeof text, "crashed (exception 0x%08lX)", static_cast<unsigned long>(code));
+  return text;
+}
+
+// Whether the process with this id still runs; a process the player may not look at counts as
+// running.
+bool processRunning(DWORD id) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
 
 }  // namespace
 
@@ -144,15 +187,50 @@ bool replaceFile(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-std::string createTemporaryFile(const char*, std::string& error) {
+std::string temporaryFolder() {
   char folder[MAX_PATH];
-  char path[MAX_PATH];
-  DWORD length = GetTempPathA(MAX_PATH, folder);
-  if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, "omb", 0, path) == 0) {
-    error = "cannot create a temporary file (error " + std::to_string(GetLastError()) + ")";
+  const DWORD length = GetTempPathA(MAX_PATH, folder);
+  return length > 0 && length < MAX_PATH ? std::string(folder) : std::string();
+}
+
+std::string createTemporaryFile(const char* purpose, std::string& error) {
+  const std::string folder = temporaryFolder();
+  if (folder.empty()) {
+    error = "cannot find the temporary folder (error " + std::to_string(GetLastError()) + ")";
     return "";
   }
-  return path;
+  static unsigned long serial = GetTickCount();
+  for (int attempt = 0; attempt < kMostTemporaryNames; ++attempt) {
+    char unique[16];
+    std::snprintf(unique, sizeof unique, "%06lx", (serial++ * 2654435761ul) & 0xFFFFFFul);
+    const std::string path =
+        folder + temporaryFileName(purpose, static_cast<long long>(GetCurrentProcessId()), unique);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return path;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  error = "cannot create a temporary file (error " + std::to_string(GetLastError()) + ")";
+  return "";
+}
+
+void removeDeadPlayersFiles() {
+  const std::string folder = temporaryFolder();
+  WIN32_FIND_DATAA found;
+  HANDLE search = folder.empty() ? INVALID_HANDLE_VALUE
+                                 : FindFirstFileA((folder + "ombrix-*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const long long owner = temporaryFileOwner(found.cFileName);
+    if (owner > 0 && owner <= 0xFFFFFFFFll && !processRunning(DWORD(owner)) &&
+        (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      DeleteFileA((folder + found.cFileName).c_str());
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
 }
 
 bool removeFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
@@ -185,32 +263,50 @@ long long startWorkerProcess(const std::vector<std::string>& args, const std::st
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = log;
   PROCESS_INFORMATION process = {};
-  const BOOL started = CreateProcessA(program, &commandLine[0], nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process);
+  // Started suspended, so that it is in the job before it runs.
+  const BOOL started = CreateProcessA(program, &commandLine[0], nullptr, nullptr, TRUE,
+                                      CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
   CloseHandle(log);
   if (!started) {
     error = "cannot start a worker (error " + std::to_string(GetLastError()) + ")";
     return 0;
   }
+  HANDLE job = workersJob();
+  if (job != nullptr) AssignProcessToJobObject(job, process.hProcess);
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
   workers.push_back(process.hProcess);
   return static_cast<long long>(process.dwProcessId);
 }
 
-int waitForWorkerProcess(int timeoutMs, long long& id, int& status) {
+int waitForWorkerProcess(int timeoutMs, bool (*giveUp)(), WorkerEnd& end) {
   if (workers.empty()) return -1;
-  DWORD which = WaitForMultipleObjects(static_cast<DWORD>(workers.size()), workers.data(), FALSE,
-                                       static_cast<DWORD>(timeoutMs));
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+  DWORD which = WAIT_TIMEOUT;
+  for (;;) {
+    which = WaitForMultipleObjects(static_cast<DWORD>(workers.size()), workers.data(), FALSE,
+                                   kWaitSliceMs);
+    if (which != WAIT_TIMEOUT || GetTickCount64() >= deadline || giveUp()) break;
+  }
   if (which == WAIT_TIMEOUT) return 0;
   if (which >= WAIT_OBJECT_0 + workers.size()) return -1;
   HANDLE process = workers[which - WAIT_OBJECT_0];
   DWORD code = 1;
   GetExitCodeProcess(process, &code);
-  id = static_cast<long long>(GetProcessId(process));
-  status = static_cast<int>(code);
+  end.id = static_cast<long long>(GetProcessId(process));
+  end.status = static_cast<int>(code);
+  end.cause = endCause(code);
+  if (!end.cause.empty()) end.status = 1;
   CloseHandle(process);
   workers.erase(workers.begin() + (which - WAIT_OBJECT_0));
   return 1;
+}
+
+void stopWorkerProcess(long long id) {
+  for (HANDLE process : workers) {
+    if (static_cast<long long>(GetProcessId(process)) == id)
+      TerminateProcess(process, kStoppedExitCode);
+  }
 }
 
 std::string ansiToUtf8(const std::string& text) {

@@ -53,16 +53,26 @@ StreamCommand readStreamCommand(const uint8_t* image, uint32_t length, uint32_t 
           image[offset + 2], 0, offset + kWriteLength, device};
 }
 
-StreamCommand boundInstant(const StreamCommand& command, uint32_t offset, bool endsInstant,
-                           uint32_t& writesInInstant) {
+StreamCommand boundSecond(const StreamCommand& command, uint32_t offset, bool endsSecond,
+                          uint32_t& commandsInSecond) {
   if (command.kind == StreamCommandKind::end) return command;
-  if (command.kind == StreamCommandKind::wait && endsInstant) {
-    writesInInstant = 0;
+  if (command.kind == StreamCommandKind::wait && endsSecond) {
+    commandsInSecond = 0;
     return command;
   }
-  if (writesInInstant == kMaxWritesPerInstant) return endAt(offset);
-  ++writesInInstant;
+  if (commandsInSecond == kMostCommandsPerSecond) return endAt(offset);
+  ++commandsInSecond;
   return command;
+}
+
+StreamCommand readSongCommand(const uint8_t* image, uint32_t length, uint32_t offset,
+                              const S98Layout& layout, const TickClock& clock, uint64_t ticks,
+                              uint32_t& commandsInSecond) {
+  const StreamCommand command = readStreamCommand(image, length, offset, s98CommandDevices(layout),
+                                                  int32_t(clock.maxWaitTicks));
+  const bool endsSecond = command.kind == StreamCommandKind::wait &&
+                          waitEndsSecond(clock, ticks, uint64_t(command.ticks));
+  return boundSecond(command, offset, endsSecond, commandsInSecond);
 }
 
 }  // namespace song

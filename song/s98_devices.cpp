@@ -79,6 +79,22 @@ DevicePlan planDevice(const S98Device& device) {
   return plan;
 }
 
+void planDevices(const S98Layout& layout, DevicePlan* plans) {
+  uint32_t playing = 0, onYm2608 = 0;
+  for (uint32_t i = 0; i < layout.deviceCount; ++i) {
+    plans[i] = planDevice(layout.devices[i]);
+    const DeviceRole role = plans[i].role;
+    if (role == DeviceRole::skipped) continue;
+    const bool opnFamily = role == DeviceRole::opna || role == DeviceRole::opn || role == DeviceRole::psg;
+    if (playing == kMostPlayingDevices || (opnFamily && onYm2608 == kMostPlayingOpnFamily)) {
+      plans[i].role = DeviceRole::skipped;
+      continue;
+    }
+    ++playing;
+    if (opnFamily) ++onYm2608;
+  }
+}
+
 bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data) {
   switch (role) {
     case DeviceRole::opna:

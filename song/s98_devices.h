@@ -30,8 +30,21 @@ struct DevicePlan {
 constexpr uint32_t kLowestChipClock = 100000;
 constexpr uint32_t kHighestChipClock = 32000000;
 
+// The most devices of one song that play, and the most of them that play on a YM2608 (the OPN
+// family: OPNA, OPN, PSG). Each device plays on a chip of its own, mixed at every frame, and a
+// song is to render at ten times real time or more with its commands' work beside them
+// (command_stream.h): a YM2608 with every section sounding costs about 7 ms of one core a
+// second natively, the other chips less than half of that, and a second's most commands about
+// 30 ms. Real songs list up to four devices; one of every type is eleven. The devices past the
+// bounds are skipped, as those not emulated are.
+constexpr uint32_t kMostPlayingDevices = 12;
+constexpr uint32_t kMostPlayingOpnFamily = 4;
+
 // The plan for a device entry; a DCSG's version is the default until the song's tags say more.
 DevicePlan planDevice(const S98Device& device);
+// The plans of a layout's devices, in list order: each device's plan, and skipped for those past
+// the bounds above.
+void planDevices(const S98Layout& layout, DevicePlan* plans);
 // Whether a device in `role` has the register written: `address` 0x000-0x0FF in the first bank,
 // 0x100 + r for register r of the second.
 bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data);

@@ -5,7 +5,8 @@
 //   as a damaged file is.
 // - Offsets of a version 0 header are not checked against the image: the readers keep their own
 //   bounds (sequencer.cpp, song_info.cpp). A version 1 to 3 header, read only when asked for, is
-//   checked whole (s98_layout.h) and refused when it breaks a bound.
+//   checked whole (s98_layout.h) and refused when it breaks a bound, but for its title or tag
+//   offset: one that points nowhere useful only leaves the file untitled.
 // - Only a version 0 image is ever inflated: the later headers hold no inflated size.
 #include "song/s98_image.h"
 
@@ -53,13 +54,15 @@ S98ImageFault readLayout(S98Image* image, bool laterVersions) {
   const int32_t version = s98Version(image->header);
   if (version == 0) {
     image->layout = version0S98Layout();
+    image->layout.titleOffset = image->header.titleOffset;
     image->zlibImage = image->header.inflatedSize != 0;
     return image->zlibImage ? inflateImage(image) : S98ImageFault::none;
   }
   if (!laterVersions || version < 1 || version > 3) return S98ImageFault::unreadVersion;
-  return readLaterS98Layout(image->bytes, image->length, image->header, image->layout)
-             ? S98ImageFault::none
-             : S98ImageFault::brokenLayout;
+  image->layoutFault =
+      readLaterS98Layout(image->bytes, image->length, image->header, image->layout);
+  return image->layoutFault == S98LayoutFault::none ? S98ImageFault::none
+                                                    : S98ImageFault::brokenLayout;
 }
 
 S98ImageFault openImage(const char* fileName, bool laterVersions, S98Image* image) {

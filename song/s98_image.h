@@ -18,7 +18,7 @@ enum class S98ImageFault {
   noHeader,       // the content does not begin with "S98"
   shortHeader,    // the content is shorter than the 28-byte header
   unreadVersion,  // a version that is not read now: not 0 to 3, or 1 to 3 while they are off
-  brokenLayout,   // a version 1 to 3 header whose offsets or device list break its bounds
+  brokenLayout,   // a version 1 to 3 header that breaks a bound: `layoutFault` says which
   imageTooLarge,  // a zlib image whose inflatedSize is beyond kMaxSongContentBytes
   damagedImage,   // a zlib image that does not inflate whole within its inflatedSize
 };
@@ -29,8 +29,9 @@ struct S98Image {
   SongFileForm form;        // the outer form, once the file was read
   bool zlibImage;           // the stored image is zlib-compressed (version 0, inflatedSize not 0)
   S98Header header;         // the stored header, as it stood before inflating; once it was read
-  S98Layout layout;         // version, tick and devices, when the image opened
+  S98Layout layout;         // version, tick and devices; for brokenLayout, as far as they were read
   SongFileFault fileFault;  // for S98ImageFault::file
+  S98LayoutFault layoutFault;  // for S98ImageFault::brokenLayout
 };
 
 // Opens `fileName` into `image`, reading versions 1 to 3 only when `laterVersions` is true. On

@@ -23,33 +23,52 @@ S98Device readDevice(const uint8_t* entry) {
 }
 
 // Version 2 names no count: the list runs to the first entry of type none, or to 64 entries.
-bool readVersion2Devices(const uint8_t* image, uint32_t length, S98Layout& layout) {
+// Gives the list's end (its closing entry included), or 0 when the list runs off the image.
+uint32_t readVersion2Devices(const uint8_t* image, uint32_t length, S98Layout& layout) {
   layout.deviceCount = 0;
+  uint32_t end = kS98DeviceListOffset;
   for (uint32_t i = 0; i < kS98MaxDevices; ++i) {
-    const uint64_t at = kS98DeviceListOffset + uint64_t(i) * kS98DeviceEntrySize;
-    if (at + kS98DeviceEntrySize > length) return false;
-    const S98Device device = readDevice(image + at);
+    if (uint64_t(end) + kS98DeviceEntrySize > length) return 0;
+    const S98Device device = readDevice(image + end);
+    end += kS98DeviceEntrySize;
     if (device.type == uint32_t(S98DeviceType::none)) break;
     layout.devices[layout.deviceCount++] = device;
   }
   if (layout.deviceCount == 0) setSingleOpna(layout);
-  return true;
+  return end;
 }
 
-bool readVersion3Devices(const uint8_t* image, uint32_t length, S98Layout& layout) {
-  if (length < kS98DeviceCountOffset + 4) return false;
+// The same for version 3, whose header counts its entries.
+S98LayoutFault readVersion3Devices(const uint8_t* image, uint32_t length, S98Layout& layout,
+                                   uint32_t& end) {
+  if (length < kS98DeviceCountOffset + 4) return S98LayoutFault::listOutside;
   const uint32_t count = readLe32(image + kS98DeviceCountOffset);
-  if (count > kS98MaxDevices) return false;
+  layout.listedDevices = count;
+  if (count > kS98MaxDevices) return S98LayoutFault::tooManyDevices;
+  end = kS98DeviceListOffset + count * kS98DeviceEntrySize;
+  if (end > length) return S98LayoutFault::listOutside;
   if (count == 0) {
     setSingleOpna(layout);
-    return true;
+    return S98LayoutFault::none;
   }
-  if (kS98DeviceListOffset + uint64_t(count) * kS98DeviceEntrySize > length) return false;
   layout.deviceCount = count;
   for (uint32_t i = 0; i < count; ++i) {
     layout.devices[i] = readDevice(image + kS98DeviceListOffset + i * kS98DeviceEntrySize);
   }
-  return true;
+  return S98LayoutFault::none;
+}
+
+// The device list of a later version, with `end` set past it (past the header alone for
+// version 1, whose header has a word more than version 0's).
+S98LayoutFault readDevices(const uint8_t* image, uint32_t length, S98Layout& layout,
+                           uint32_t& end) {
+  end = kS98DeviceListOffset;
+  if (layout.version == 3) return readVersion3Devices(image, length, layout, end);
+  if (layout.version == 2) {
+    end = readVersion2Devices(image, length, layout);
+    if (end == 0) return S98LayoutFault::listOutside;
+  }
+  return S98LayoutFault::none;
 }
 
 }  // namespace
@@ -69,21 +88,28 @@ S98Layout version0S98Layout() {
   return layout;
 }
 
-bool readLaterS98Layout(const uint8_t* image, uint32_t length, const S98Header& header,
-                        S98Layout& layout) {
-  const int32_t version = s98Version(header);
-  if (version < 1 || version > 3 || length < kS98HeaderSize) return false;
+S98LayoutFault readLaterS98Layout(const uint8_t* image, uint32_t length, const S98Header& header,
+                                  S98Layout& layout) {
   layout = version0S98Layout();
+  const int32_t version = s98Version(header);
+  if (version < 1 || version > 3 || length < kS98HeaderSize) return S98LayoutFault::dataOutside;
   layout.version = uint32_t(version);
   layout.tickNumerator = header.unread4 != 0 ? header.unread4 : kDefaultTickNumerator;
   layout.tickDenominator = header.unread8 != 0 ? header.unread8 : kDefaultTickDenominator;
-  if (!tickFitsOneWait(layout.tickNumerator, layout.tickDenominator)) return false;
-  if (header.titleOffset >= length && header.titleOffset != 0) return false;
-  if (header.dataOffset >= length) return false;
-  if (header.loopOffset >= length && header.loopOffset != 0) return false;
-  if (version == 2) return readVersion2Devices(image, length, layout);
-  if (version == 3) return readVersion3Devices(image, length, layout);
-  return true;
+  if (!tickFitsOneWait(layout.tickNumerator, layout.tickDenominator))
+    return S98LayoutFault::tickTooLong;
+  uint32_t listEnd = 0;
+  const S98LayoutFault fault = readDevices(image, length, layout, listEnd);
+  if (fault != S98LayoutFault::none) return fault;
+  if (header.dataOffset >= length) return S98LayoutFault::dataOutside;
+  if (header.loopOffset >= length && header.loopOffset != 0) return S98LayoutFault::loopOutside;
+  const uint32_t title = header.titleOffset;
+  layout.titleOffset = title >= listEnd && title < length ? title : 0;
+  return S98LayoutFault::none;
+}
+
+uint32_t s98CommandDevices(const S98Layout& layout) {
+  return layout.version == 0 ? 1 : kS98MaxDevices;
 }
 
 const char* s98DeviceName(uint32_t type) {

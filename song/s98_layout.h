@@ -43,16 +43,40 @@ struct S98Layout {
   uint32_t tickDenominator;
   uint32_t deviceCount;      // 1 to kS98MaxDevices
   S98Device devices[kS98MaxDevices];
+  // Version 3: the device count its header gives (0 stands for one OPNA), read before it is
+  // checked against kS98MaxDevices; 0 for the other versions.
+  uint32_t listedDevices;
+  // Where the title (version 0 to 2) or the tag block (versions 2 and 3) lies: the header's title
+  // offset, or 0 for none. A later version's offset outside the image, or inside its header or
+  // device list, reads as none: such a file plays untitled, its title made from its name.
+  uint32_t titleOffset;
 };
 
 // The version digit of a header that begins "S98", or -1 for any other magic.
 int32_t s98Version(const S98Header& header);
 
+// What keeps a version 1 to 3 header from being read.
+enum class S98LayoutFault {
+  none,
+  dataOutside,     // dataOffset is at or beyond the image's end
+  loopOutside,     // loopOffset is not 0 and at or beyond the image's end
+  tooManyDevices,  // a version 3 count above kS98MaxDevices (listedDevices holds it)
+  listOutside,     // the device list runs past the image's end
+  tickTooLong,     // one tick spans more than kLongestTickFrames (tickFitsOneWait)
+};
+
 // Reads the layout of a version 1 to 3 image of `length` bytes (at least the 28-byte header),
-// with every bound checked: the title or tag offset, dataOffset and loopOffset inside the image,
-// at most 64 devices, every entry inside the image. False for an image that breaks them.
-bool readLaterS98Layout(const uint8_t* image, uint32_t length, const S98Header& header,
-                        S98Layout& layout);
+// with every bound checked: dataOffset and loopOffset inside the image, at most 64 devices,
+// every entry inside the image, a tick that fits one wait. On a fault, `layout` holds what was
+// read before it.
+S98LayoutFault readLaterS98Layout(const uint8_t* image, uint32_t length, const S98Header& header,
+                                  S98Layout& layout);
+
+// The devices that write commands can name: command 2k or 2k + 1 writes device k. A version 0
+// file names one, so that every other byte from 0x02 to 0xFD ends its stream; the later versions
+// name all 64, and a write to a device beyond the file's list is read and skipped, as a write to
+// a device of type none is (s98_devices.h).
+uint32_t s98CommandDevices(const S98Layout& layout);
 
 // The layout of a version 0 image: one OPNA, 10 ms ticks.
 S98Layout version0S98Layout();

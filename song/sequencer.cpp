@@ -13,9 +13,11 @@
 //   an end byte (see command_stream.h); the cursor is kept at most one past the image's end.
 // - A loop stretch that reaches an end byte again without a wait would let no song time pass,
 //   so render ends the song there instead of following the loop a second time.
-// - An instant holds at most kMaxWritesPerInstant writes; the write past them reads as an end
-//   byte (command_stream.h) in render and seeking alike, so no call runs without bound. The
-//   count is kept with the cursor, so the song stays ended there whatever is called next.
+// - A second of song time holds at most kMostCommandsPerSecond commands; the command past them
+//   reads as an end byte (command_stream.h) in render and seeking alike, so that no song costs
+//   more than a bounded share of real time and no call runs without bound. The count is kept
+//   with the cursor, so the song stays ended there whatever is called next.
+// - At most kMostPlayingDevices devices play (s98_devices.h), so that mixing them is bounded too.
 //
 // Songs that end (ending.loopCount > 0, song_ending.h) count the end bytes they read. At the
 // last one the loop is taken once more while the output level falls linearly, frame by frame,
@@ -54,14 +56,10 @@ void placeCursor(Song& song, uint32_t offset) {
 uint32_t cursorOffset(const Song& song) { return uint32_t(song.cursor - song.songImage); }
 
 // The command at `offset`, where song time stands at `ticks`, counted against the bound of the
-// instant it belongs to.
+// second it belongs to.
 StreamCommand commandAt(Song& song, uint32_t offset, uint64_t ticks) {
-  const StreamCommand command =
-      readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
-                        int32_t(song.tickClock.maxWaitTicks));
-  const bool endsInstant = command.kind == StreamCommandKind::wait &&
-                           waitEndsInstant(song.tickClock, ticks, uint64_t(command.ticks));
-  return boundInstant(command, offset, endsInstant, song.writesInInstant);
+  return readSongCommand(song.songImage, song.imageLength, offset, song.layout, song.tickClock,
+                         ticks, song.commandsInSecond);
 }
 
 // Moves song time on by a wait of `waitTicks`; gives the frames the wait spans. Both are the
@@ -82,7 +80,9 @@ void writeDevice(dsp::SoundDevice* device, uint32_t address, uint32_t data) {
   device->write(device, address >> 8, address & 0xFF, uint8_t(data));
 }
 
+// A write to a device the file does not list is skipped, as one to a device not emulated is.
 void writeToDevice(Song& song, const StreamCommand& command) {
+  if (command.device >= song.layout.deviceCount) return;
   const SongDevice& entry = song.devices[command.device];
   if (entry.device && deviceTakesWrite(entry.plan.role, command.address, command.data))
     writeDevice(entry.device, command.address, command.data);
@@ -193,9 +193,11 @@ void mixInto(const Song& song, int16_t* block, int32_t frames) {
 // Asks the maker for a device for every device entry that plays; an entry left without one is
 // skipped.
 void acquireDevices(Song& song) {
+  DevicePlan plans[kS98MaxDevices];
+  planDevices(song.layout, plans);
   for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
     SongDevice& entry = song.devices[i];
-    entry.plan = planDevice(song.layout.devices[i]);
+    entry.plan = plans[i];
     if (entry.plan.role == DeviceRole::dcsg) entry.plan.variant = uint8_t(dcsgVariantOfSong(song).variant);
     entry.device = nullptr;
     if (entry.plan.role != DeviceRole::skipped && song.maker)
@@ -204,13 +206,13 @@ void acquireDevices(Song& song) {
   song.devicesReady = true;
 }
 
-// Song time, the wait in play, the instant's writes, the end bytes counted and the fade back as
+// Song time, the wait in play, the second's commands, the end bytes counted and the fade back as
 // before the first render.
 void clearReplayState(Song& song) {
   song.timeMs = 0;
   song.framesOwed = 0;
   song.ticks = 0;
-  song.writesInInstant = 0;
+  song.commandsInSecond = 0;
   song.endsReached = 0;
   song.fadeFramesLeft = -1;
 }

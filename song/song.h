@@ -57,7 +57,7 @@ struct Song {
   S98Layout layout;        // version, tick and devices; version 0's own for a version 0 file
   TickClock tickClock;     // the layout's tick
   uint64_t ticks;          // ticks of every wait read since start: timeMs and frames follow it
-  uint32_t writesInInstant;  // writes read since the last wait (see kMaxWritesPerInstant)
+  uint32_t commandsInSecond;  // commands read in the current second (see kMostCommandsPerSecond)
   // The layout's devices, with the devices the maker gave for them from start to stop.
   SongDevice devices[kS98MaxDevices];
   bool devicesReady;       // devices acquired since start

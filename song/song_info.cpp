@@ -6,8 +6,9 @@
 // first; a titleOffset beyond the image gives an empty title. When the name made from the path
 // is cut, the closing "]" is kept.
 //
-// A version 3 file with a tag block is titled from its tags: "artist - title", else the title,
-// else the game (a tag with an empty value counts as absent), else the name made from the path.
+// A version 2 or 3 file with a tag block is titled from its tags: "artist - title", else the
+// title, else the game (a tag with an empty value counts as absent), else the name made from the
+// path.
 // UTF-8 tags are converted to the ANSI code page, with '?' for what it cannot show; at most the
 // first kLongestTagBytes bytes of a tag are converted, far more than any title buffer holds.
 #include "song/song_info.h"
@@ -118,7 +119,7 @@ void writeTitle(const Song& song, const char* fileName, char* title, size_t capa
     if (!writeTaggedTitle(tags, title, capacity)) appendNameFromPath(fileName, title, capacity);
     return;
   }
-  const uint32_t titleOffset = song.header.titleOffset;
+  const uint32_t titleOffset = song.layout.titleOffset;
   if (titleOffset != 0) {
     title[0] = '\0';
     if (titleOffset < song.imageLength) {
@@ -132,19 +133,16 @@ void writeTitle(const Song& song, const char* fileName, char* title, size_t capa
 }  // namespace
 
 namespace {
-// Ticks of all waits from `offset` to the first end byte, with the bound on an instant's
+// Ticks of all waits from `offset` to the first end byte, with the bound on a second's
 // commands. `startTicks`: the song time at `offset` as replay reaches it, which decides, as it
-// does in replay, where the instants lie.
+// does in replay, where the seconds lie.
 uint64_t ticksToEnd(const Song& song, uint32_t offset, uint64_t startTicks = 0) {
   uint64_t ticks = startTicks;
-  uint32_t writesInInstant = 0;
+  uint32_t commandsInSecond = 0;
   for (;;) {
-    StreamCommand command =
-        readStreamCommand(song.songImage, song.imageLength, offset, song.layout.deviceCount,
-                          int32_t(song.tickClock.maxWaitTicks));
-    const bool endsInstant = command.kind == StreamCommandKind::wait &&
-                             waitEndsInstant(song.tickClock, ticks, uint64_t(command.ticks));
-    command = boundInstant(command, offset, endsInstant, writesInInstant);
+    const StreamCommand command = readSongCommand(song.songImage, song.imageLength, offset,
+                                                  song.layout, song.tickClock, ticks,
+                                                  commandsInSecond);
     if (command.kind == StreamCommandKind::end) return ticks - startTicks;
     if (command.kind == StreamCommandKind::wait) ticks += uint64_t(command.ticks);
     offset = command.next;

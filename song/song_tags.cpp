@@ -1,4 +1,6 @@
-// Walking the tag block of a version 3 image, every read kept inside the image.
+// Walking the tag block of a version 2 or 3 image, every read kept inside the image. Version 2
+// has no tags of its own, but files of it are found with a version 3 tag block in place of the
+// title; those are read as version 3's.
 #include "song/song_tags.h"
 
 #include <cstring>
@@ -25,12 +27,12 @@ bool sameName(const char* name, uint32_t length, const char* wanted) {
 
 bool findS98Tags(const Song& song, S98TagBlock& block) {
   return findS98TagsInImage(song.songImage, song.imageLength, song.layout.version,
-                            song.header.titleOffset, block);
+                            song.layout.titleOffset, block);
 }
 
 bool findS98TagsInImage(const uint8_t* image, uint32_t length, uint32_t version, uint32_t offset,
                         S98TagBlock& block) {
-  if (version != 3 || offset == 0 || offset >= length) return false;
+  if (version < 2 || offset == 0 || offset >= length) return false;
   const uint32_t available = length - offset;
   const uint8_t* at = image + offset;
   if (available < kTagMarkLength || std::memcmp(at, kTagMark, kTagMarkLength) != 0) return false;

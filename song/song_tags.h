@@ -1,6 +1,6 @@
-// The tag block of a version 3 S98 image: "[S98]", then lines name=value separated by 0x0A,
-// ended by a zero byte or the image's end; UTF-8 when a byte-order mark follows "[S98]",
-// otherwise in the system's multibyte code page.
+// The tag block of a version 3 S98 image, and of a version 2 image whose title begins as one:
+// "[S98]", then lines name=value separated by 0x0A, ended by a zero byte or the image's end;
+// UTF-8 when a byte-order mark follows "[S98]", otherwise in the system's multibyte code page.
 #pragma once
 #include <cstdint>
 
@@ -21,11 +21,11 @@ struct S98Tag {
   uint32_t valueLength;  // without a line's closing 0x0D
 };
 
-// The song's tag block: false when the song has none (not version 3, no tag offset, or bytes
+// The song's tag block: false when the song has none (not version 2 or 3, no tag offset, or bytes
 // there that do not begin "[S98]", which then read as a plain title).
 bool findS98Tags(const Song& song, S98TagBlock& block);
-// The same for an image of `length` bytes of S98 version `version` whose header's title field
-// holds `tagOffset`.
+// The same for an image of `length` bytes of S98 version `version` whose title or tag block lies
+// at `tagOffset` (S98Layout::titleOffset).
 bool findS98TagsInImage(const uint8_t* image, uint32_t length, uint32_t version, uint32_t tagOffset,
                         S98TagBlock& block);
 

@@ -46,7 +46,7 @@ uint64_t mulDiv(uint64_t value, uint64_t factor, uint64_t divisor) {
 }  // namespace
 
 bool tickFitsOneWait(uint32_t numerator, uint32_t denominator) {
-  return uint64_t(numerator) * dsp::kOutputRateHz <= uint64_t(INT32_MAX - 1) * denominator;
+  return uint64_t(numerator) * dsp::kOutputRateHz <= uint64_t(kLongestTickFrames) * denominator;
 }
 
 TickClock makeTickClock(uint32_t numerator, uint32_t denominator) {
@@ -83,9 +83,9 @@ int32_t msAtTick(const TickClock& clock, uint64_t ticks) {
   return ms > INT32_MAX ? INT32_MAX : int32_t(ms);
 }
 
-bool waitEndsInstant(const TickClock& clock, uint64_t ticks, uint64_t waitTicks) {
-  return framesAtTick(clock, ticks + waitTicks) / kFramesPerTick >
-         framesAtTick(clock, ticks) / kFramesPerTick;
+bool waitEndsSecond(const TickClock& clock, uint64_t ticks, uint64_t waitTicks) {
+  return framesAtTick(clock, ticks + waitTicks) / dsp::kOutputRateHz >
+         framesAtTick(clock, ticks) / dsp::kOutputRateHz;
 }
 
 }  // namespace song

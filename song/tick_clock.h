@@ -17,9 +17,12 @@ struct TickClock {
 constexpr uint32_t kDefaultTickNumerator = 10;
 constexpr uint32_t kDefaultTickDenominator = 1000;
 
-// Whether a tick of numerator/denominator seconds (both above 0) fits one wait: its frames, and
-// the one frame more a tick that is no whole number of frames may span, at most INT32_MAX. A
-// longer tick (some 13.5 hours) would make the frames of a single wait overflow.
+// The most frames one tick may last: with the one frame more that a tick of no whole number of
+// frames may span, a wait of one tick stays within INT32_MAX frames. That is 48,695.77 s; a
+// longer tick would make the frames of a single wait overflow.
+constexpr int64_t kLongestTickFrames = INT32_MAX - 1;
+
+// Whether a tick of numerator/denominator seconds (both above 0) lasts kLongestTickFrames or less.
 bool tickFitsOneWait(uint32_t numerator, uint32_t denominator);
 
 // A clock for the header's tick fields; 0 in either stands for the default's value.
@@ -29,9 +32,9 @@ TickClock makeTickClock(uint32_t numerator, uint32_t denominator);
 int64_t ticksToUnits(const TickClock& clock, uint64_t ticks, uint32_t unitsPerSecond);
 // Frames at 44.1 kHz from time 0 to the end of `ticks` ticks.
 int64_t framesAtTick(const TickClock& clock, uint64_t ticks);
-// Whether a wait of `waitTicks` ticks from `ticks` ends in a later instant: song time is cut into
-// instants of 441 output frames (10 ms, one tick of a version 0 file), starting at time 0.
-bool waitEndsInstant(const TickClock& clock, uint64_t ticks, uint64_t waitTicks);
+// Whether a wait of `waitTicks` ticks from `ticks` ends in a later second of song time: song time
+// is cut into seconds of 44,100 output frames, starting at time 0.
+bool waitEndsSecond(const TickClock& clock, uint64_t ticks, uint64_t waitTicks);
 // Milliseconds from time 0 to the end of `ticks` ticks, at most INT32_MAX.
 int32_t msAtTick(const TickClock& clock, uint64_t ticks);
 

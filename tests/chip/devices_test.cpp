@@ -2,7 +2,7 @@
 // makes: OPN and PSG entries play the part of the chip they have, a DCSG plays on a chip of its
 // own at the SSG's level, several devices are mixed, other clocks change pitch, the mono
 // devices' panning bits mute sides, and devices that are not emulated are skipped while the
-// rest plays.
+// rest plays, as are those past the most that play.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -236,6 +236,35 @@ TEST_F(Devices, DevicesThatCannotPlayAreSilent) {
   // And the SoundChip is left set up for version 0 songs again.
   EXPECT_EQ(render(later(fm, {{kPsgAy, 1996800, 0x15}})).size(), size_t(2 * kFrames));
   EXPECT_EQ(render(fm), render(later(fm, {{kOpnaType, kPc98OpnaClock, 0}})));
+}
+
+// At most four devices play on YM2608 chips: a fifth that could play is skipped as one not
+// emulated is, and a device that is skipped anyway takes none of the four places. Other chips
+// play beside them, twelve devices in all.
+TEST_F(Devices, AtMostFourPlayOnTheYm2608AndTwelveInAll) {
+  std::vector<std::pair<uint32_t, Part>> parts;
+  for (uint32_t device = 0; device < 6; ++device)
+    parts.push_back({device, fmTone(uint16_t(400 + 90 * device))});
+  const Bytes tones = song(parts);
+  const LaterDevice opna = {kOpnaType, kPc98OpnaClock, 0}, none = {0, 0, 0};
+  const LaterDevice opm = {kOpm, 4000000, 0};
+  const Samples four = render(later(tones, {opna, opna, opna, opna, none, none}));
+  ASSERT_GT(energyOf(four, 0), 0);
+  EXPECT_EQ(render(later(tones, {opna, opna, opna, opna, opna, opna})), four);
+  EXPECT_NE(render(later(tones, {opna, opna, opna, none, opna, none})), four);
+  EXPECT_EQ(render(later(tones, {opm, opna, opna, opna, opna, opna})),
+            render(later(tones, {opm, opna, opna, opna, opna, none})));
+
+  // Thirteen DCSGs, each on a tone of its own: the thirteenth is not heard.
+  std::vector<std::pair<uint32_t, Part>> dcsgParts;
+  for (uint32_t device = 0; device < 13; ++device) dcsgParts.push_back({device, dcsgTone(uint16_t(200 + 7 * device))});
+  const Bytes dcsgTones = song(dcsgParts);
+  const LaterDevice dcsg = {kDcsg, kDcsgClock, 0};
+  const std::vector<LaterDevice> twelve(12, dcsg);
+  std::vector<LaterDevice> thirteen = twelve, twelveAndNone = twelve;
+  thirteen.push_back(dcsg);
+  twelveAndNone.push_back(none);
+  EXPECT_EQ(render(later(dcsgTones, thirteen)), render(later(dcsgTones, twelveAndNone)));
 }
 
 }  // namespace

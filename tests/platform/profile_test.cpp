@@ -2,15 +2,28 @@
 // table of settings files before and after.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 #include "scratch_folder.h"
 
 namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> entriesOf(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 struct ReadCase {
   const char* name;
@@ -147,20 +160,28 @@ TEST(ProfileWrite, FailsInAMissingFolderAndLeavesNothingBehind) {
   EXPECT_FALSE(fileExists(folder.file("missing")));
 }
 
-// The settings file is edited where it lies: through a symbolic link the target changes and the
-// link stays a link.
+// The settings file is changed where it lies: through a symbolic link (here a relative one into
+// a folder of its own) the target changes, keeping its mode, the link stays a link, and nothing
+// else is left in either folder.
 TEST(ProfileWrite, WritesThroughASymbolicLinkToItsTarget) {
   ScratchFolder folder;
-  const std::string target = folder.file("real.ini");
+  ASSERT_EQ(mkdir(folder.file("real").c_str(), 0700), 0);
+  const std::string target = folder.file("real/settings.ini");
   const std::string ini = folder.file("plugin.ini");
   writeWholeFile(target, "; mine\r\n[OMBRIX]\r\nVolumeFM=3\r\n");
-  ASSERT_EQ(symlink(target.c_str(), ini.c_str()), 0);
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(symlink("real/settings.ini", ini.c_str()), 0);
   EXPECT_NE(WritePrivateProfileStringA("OMBRIX", "VolumeFM", "0", ini.c_str()), 0);
   EXPECT_NE(WritePrivateProfileStringA("OMBRIX", "VolumeSSG", "-2", ini.c_str()), 0);
   struct stat link;
   ASSERT_EQ(lstat(ini.c_str(), &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
   EXPECT_EQ(readWholeFile(target), "; mine\r\n[OMBRIX]\r\nVolumeFM=0\r\nVolumeSSG=-2\r\n");
+  struct stat info;
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(entriesOf(folder.path()), (std::vector<std::string>{"plugin.ini", "real"}));
+  EXPECT_EQ(entriesOf(folder.file("real")), (std::vector<std::string>{"settings.ini"}));
 }
 
 // A read-only file is left alone, even for a process that could write it anyway, and what it
@@ -179,15 +200,22 @@ TEST(ProfileWrite, LeavesAReadOnlyFileAlone) {
   EXPECT_EQ(info.st_mode & 07777, 0444u);
 }
 
-// A FIFO or a folder named like the settings file reads as no file and is never written, and
-// neither blocks the caller.
-TEST(Profile, AFifoOrAFolderIsNoSettingsFile) {
+// A FIFO, a folder or a file of more than 1 MiB named like the settings file reads as no file
+// and is never written, and none blocks the caller; a file of exactly 1 MiB reads.
+TEST(Profile, AFifoAFolderOrAHugeFileIsNoSettingsFile) {
   ScratchFolder folder;
   const std::string fifo = folder.file("plugin.ini");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string directory = folder.file("folder.ini");
   ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
-  for (const std::string& ini : {fifo, directory}) {
+  std::string text = "[OMBRIX]\nVolumeFM=5\n;";
+  text.resize(1 << 20, 'x');
+  const std::string largest = folder.file("largest.ini");
+  writeWholeFile(largest, text);
+  EXPECT_EQ(int(GetPrivateProfileIntA("OMBRIX", "VolumeFM", 7, largest.c_str())), 5);
+  const std::string huge = folder.file("huge.ini");
+  writeWholeFile(huge, text + "x");
+  for (const std::string& ini : {fifo, directory, huge}) {
     char returned[16];
     GetPrivateProfileStringA("OMBRIX", "VolumeFM", "default", returned, sizeof returned,
                              ini.c_str());
@@ -198,6 +226,54 @@ TEST(Profile, AFifoOrAFolderIsNoSettingsFile) {
   struct stat info;
   ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(readWholeFile(huge), text + "x");
+}
+
+// Processes writing one key at once, each a value of another length, while every one of them
+// reads the file after each write: each read finds the file whole, the user's lines before and
+// after the key as they were (a file written in place is cut short now and then by a writer
+// that truncates it to its own, shorter text, and its last lines are lost).
+TEST(ProfileWrite, WritersAtOnceNeverLeaveAFileHalfWritten) {
+  ScratchFolder folder;
+  const std::string ini = folder.file("plugin.ini");
+  const std::string before = "; mine\n[OMBRIX]\nVolumeFM=-7\n";
+  const std::string after = "\n[Mine]\nNote=keep me\n";
+  writeWholeFile(ini, before + "Shared=0" + after);
+  constexpr int kWriters = 8;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> writers;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(start[1]);
+      char go;
+      while (read(start[0], &go, 1) < 0) {
+      }
+      const std::string value(size_t(1 + writer * 40), char('a' + writer));
+      int broken = 0;
+      for (int i = 0; i < 200; ++i) {
+        WritePrivateProfileStringA("OMBRIX", "Shared", value.c_str(), ini.c_str());
+        const std::string text = readWholeFile(ini);
+        if (text.compare(0, before.size(), before) != 0 || text.size() < after.size() ||
+            text.compare(text.size() - after.size(), after.size(), after) != 0) {
+          ++broken;
+        }
+      }
+      _exit(broken == 0 ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  close(start[0]);
+  close(start[1]);
+  int failed = 0;
+  for (const pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+  }
+  EXPECT_EQ(failed, 0) << "writers that read a broken file";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // S98 versions 1 to 3 in the command-line player: read by default through the module, refused
 // with --strict; rewrites of a version 0 song render byte for byte as the original; info names
-// the version, the tick, the devices (and which are skipped) and every tag, in UTF-8.
+// the version, the tick, the devices (and which are skipped) and every tag, in UTF-8, in time in
+// proportion to the tags; odd files as collections hold them play, and refused headers name
+// their fault.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -120,6 +122,74 @@ TEST(LaterVersions, SongsForSeveralDevicesSound) {
     ASSERT_EQ(0, result.status) << result.err;
     EXPECT_TRUE(hasSound(folder.file("out.wav")));
   }
+}
+
+// Files as they come: a write to a device the file does not list is skipped (today's reading
+// ended a 3 s song there, at 1 s); a version 2 title that is a tag block gives tags; a tag offset
+// that points nowhere leaves the file untitled. Headers that cannot be played name their fault.
+TEST(LaterVersions, OddFilesPlayAndRefusalsNameTheirFault) {
+  ScratchFolder folder;
+  Bytes unlisted = rewriteAsLater(toneSong("", 100, false), LaterLayout());
+  unlisted.pop_back();  // the end byte
+  unlisted.insert(unlisted.end(), {0x02, 0x28, 0x00, 0xFE, 0xC6, 0x01, 0xFD});  // 200 ticks more
+  LaterLayout version2;
+  version2.version = 2;
+  version2.hasTags = true;
+  version2.tags = "title=Song\nartist=Someone\n";
+  Bytes tagsOutside = rewriteAsLater(toneSong("", 10, false), LaterLayout());
+  putLe32(tagsOutside, 16, 0x7FFFFFFF);
+  LaterLayout many;
+  many.devices.assign(65, {kOpnaType, kPc98OpnaClock, 0});
+  LaterLayout longTick;
+  longTick.tickNumerator = 48696;
+  longTick.tickDenominator = 1;
+  const struct {
+    const char* name;
+    Bytes image;
+    std::string expected;  // on stdout, or on stderr when the file is refused
+    bool refused;
+  } cases[] = {
+      {"unlisted.s98", unlisted, "\nlength_ms: 3000\n", false},
+      {"version2.s98", rewriteAsLater(toneSong("", 10, false), version2),
+       "title: Someone - Song\n", false},
+      {"outside.s98", tagsOutside, "title:  [ outside.s98]\n", false},
+      {"many.s98", rewriteAsLater(toneSong("", 10, false), many),
+       "many.s98: bad S98 header (65 devices; at most 64)\n", true},
+      {"tick.s98", rewriteAsLater(toneSong("", 10, false), longTick),
+       "tick.s98: bad S98 header (its tick of 48696/1 s, 48696 s, is too long: at most 48695.77 "
+       "s)\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    const std::string song = writeSong(folder, c.name, c.image);
+    const OmbrixResult result = runOmbrix({"info", song});
+    EXPECT_EQ(result.status, c.refused ? 1 : 0) << c.name << ": " << result.err;
+    EXPECT_NE((c.refused ? result.err : result.out).find(c.expected), std::string::npos)
+        << c.name << ": " << result.out << result.err;
+  }
+}
+
+// 100,000 tags of distinct names, and each once more in another case: each name is listed once,
+// with its first value, in file order.
+TEST(LaterVersions, InfoListsEveryTagOnce) {
+  ScratchFolder folder;
+  LaterLayout layout;
+  layout.hasTags = true;
+  constexpr int kTags = 100000;
+  for (int i = 0; i < kTags; ++i) {
+    layout.tags += "name" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  }
+  for (int i = 0; i < kTags; ++i) layout.tags += "NAME" + std::to_string(i) + "=again\n";
+  const std::string song =
+      writeSong(folder, "tags.s98", rewriteAsLater(toneSong("", 10, false), layout));
+  const OmbrixResult result = runOmbrix({"info", song});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string expected;
+  for (int i = 0; i < kTags; ++i) {
+    expected += "tag name" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+  }
+  EXPECT_NE(result.out.find(expected), std::string::npos);
+  EXPECT_EQ(result.out.find("again"), std::string::npos);
 }
 
 }  // namespace

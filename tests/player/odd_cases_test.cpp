@@ -1,10 +1,14 @@
-// Tests of ombrix's answers for the odd cases: streams cut off, loop points and where they
-// fall, a start time past the end of a song, a rhythm kit that is missing or incomplete, and
-// libao drivers that write files.
+// Tests of ombrix's answers for the odd cases: streams cut off or cut short by the bound on a
+// second's commands, loop points and where they fall, skipped devices (each warned of once by
+// info, render and play alike), a start time past the end of a song, a rhythm kit that is
+// missing or incomplete, and libao drivers that write files.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "fixture_songs.h"
 #include "ombrix_run.h"
+#include "support/s98_later.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +30,12 @@ Bytes loopedSong(uint32_t ticksBeforeLoop, bool cutOff) {
   else
     song.end();
   return song.image();
+}
+
+std::string hexText(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%X", value);
+  return text;
 }
 
 Bytes withLoopOffset(Bytes image, uint32_t loopOffset) {
@@ -68,6 +78,57 @@ TEST(Info, SaysWhereTheLoopStartsAndWarnsAboutOddStreams) {
     for (const std::string& warning : c.warnings) {
       EXPECT_NE(std::string::npos, text.err.find(warning)) << text.err;
       EXPECT_NE(std::string::npos, json.err.find(warning)) << json.err;
+    }
+  }
+}
+
+// What info warns of, render and play warn of too, once a file, and still exit with 0: here a
+// device not emulated, one past the four that play, a stream cut off and a loop offset inside a
+// command; and, in a version 0 file, more commands in one second than a second may hold.
+TEST(Warnings, RenderAndPlayWarnOnceAsInfoDoes) {
+  ScratchFolder folder;
+  LaterLayout devices;
+  devices.devices = {{5, 4000000, 0}};
+  for (int i = 0; i < 5; ++i) devices.devices.push_back({kOpnaType, kPc98OpnaClock, 0});
+  // The stream ends in the wait 0xFE 0x30 and a write cut off after its register; the loop
+  // offset names the wait's count byte.
+  Bytes odd = rewriteAsLater(loopedSong(10, false), devices);
+  odd.back() = 0x00;
+  odd.push_back(0x28);
+  const uint32_t loopOffset = uint32_t(odd.size()) - 3;
+  putLe32(odd, 24, loopOffset);
+  S98Writer dense;
+  dense.markLoop();
+  for (int i = 0; i < 270000; ++i) dense.write(0x10, 0);
+  const struct {
+    std::string name;
+    Bytes image;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"odd.s98", odd,
+       {"warning: device 1, OPM (YM2151) at 4000000 Hz, is skipped: the module does not play it\n",
+        "warning: device 6, OPNA (YM2608) at 7987200 Hz, is skipped: at most 12 devices play, 4 of them on YM2608 chips\n",
+        "warning: the stream ends without an end byte (the file may be cut off)\n",
+        "warning: the loop offset 0x" + hexText(loopOffset) +
+            " is outside the stream\n"}},
+      {"dense.s98", dense.wait(1).end().image(),
+       {"warning: the stream holds more than 262144 commands in one second of song time and "
+        "ends at 0:00.000 (the file may be damaged)\n"}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.file(c.name);
+    writeFile(path, c.image);
+    const OmbrixResult runs[] = {
+        runOmbrix({"info", path}),
+        runOmbrix({"render", "--seconds", "0.1", "-o", folder.file("out.wav"), path}),
+        runOmbrix({"play", "--driver", "null", "--loops", "1", "--fade", "0", path})};
+    for (const OmbrixResult& run : runs) {
+      EXPECT_EQ(0, run.status) << c.name << ": " << run.err;
+      EXPECT_EQ(c.warnings.size(), occurrences(run.err, "ombrix: " + path + ": warning: "))
+          << run.err;
+      for (const std::string& warning : c.warnings) {
+        EXPECT_EQ(1u, occurrences(run.err, "ombrix: " + path + ": " + warning)) << run.err;
+      }
     }
   }
 }

@@ -59,12 +59,11 @@ const fs::path& moduleFolder() {
 }
 
 namespace {
-// runOmbrix with standard output on `standardOutput`: a path, or null for a closed descriptor;
-// the default is a file whose text is kept in the result.
-OmbrixResult spawnOmbrix(const std::vector<std::string>& args, const std::string& input,
-                         const std::vector<std::string>& environment, int interruptAfterMs,
-                         int signal, bool ownOutput, const char* standardOutput) {
-  ScratchFolder streams;
+// Starts ombrix with standard output on `standardOutput`: a path, or null for a closed
+// descriptor; by default a file in `streams` whose text the result keeps.
+pid_t spawnOmbrix(const ScratchFolder& streams, const std::vector<std::string>& args,
+                  const std::string& input, const std::vector<std::string>& environment,
+                  bool ownOutput, const char* standardOutput) {
   writeFile(streams.file("in"), std::vector<unsigned char>(input.begin(), input.end()));
   std::vector<std::string> words = {OMBRIX_PLAYER, "--module",
                                     (moduleFolder() / fs::path(OMBRIX_MODULE).filename()).string()};
@@ -92,32 +91,69 @@ OmbrixResult spawnOmbrix(const std::vector<std::string>& args, const std::string
   posix_spawn_file_actions_addopen(&actions, 2, streams.file("err").c_str(), O_WRONLY | O_CREAT,
                                    0600);
   pid_t child;
-  OmbrixResult result;
   int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
-  if (interruptAfterMs >= 0) {
-    usleep(useconds_t(interruptAfterMs) * 1000);
-    kill(child, signal);
-  }
+  return child;
+}
+
+OmbrixResult waitForOmbrix(const ScratchFolder& streams, pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
   }
+  OmbrixResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = readText(streams.file("out"));
   result.err = readText(streams.file("err"));
   return result;
 }
+
+OmbrixResult runToTheEnd(const std::vector<std::string>& args, const std::string& input,
+                         const std::vector<std::string>& environment, int interruptAfterMs,
+                         int signal, bool ownOutput, const char* standardOutput) {
+  ScratchFolder streams;
+  const pid_t child = spawnOmbrix(streams, args, input, environment, ownOutput, standardOutput);
+  if (interruptAfterMs >= 0) {
+    usleep(useconds_t(interruptAfterMs) * 1000);
+    kill(child, signal);
+  }
+  return waitForOmbrix(streams, child);
+}
 }  // namespace
+
+RunningOmbrix::RunningOmbrix(const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment)
+    : pid_(spawnOmbrix(streams_, args, "", environment, true, nullptr)) {}
+
+RunningOmbrix::~RunningOmbrix() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitForOmbrix(streams_, pid_);
+  }
+}
+
+std::vector<pid_t> RunningOmbrix::children() const {
+  std::ifstream list("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
+                     "/children");
+  std::vector<pid_t> ids;
+  for (pid_t id; list >> id;) ids.push_back(id);
+  return ids;
+}
+
+OmbrixResult RunningOmbrix::wait() {
+  const OmbrixResult result = waitForOmbrix(streams_, pid_);
+  pid_ = 0;
+  return result;
+}
 
 OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& input,
                        const std::vector<std::string>& environment, int interruptAfterMs,
                        int signal) {
-  return spawnOmbrix(args, input, environment, interruptAfterMs, signal, true, nullptr);
+  return runToTheEnd(args, input, environment, interruptAfterMs, signal, true, nullptr);
 }
 
 OmbrixResult runOmbrixWithOutput(const std::vector<std::string>& args, const char* standardOutput) {
-  return spawnOmbrix(args, "", {}, -1, SIGINT, false, standardOutput);
+  return runToTheEnd(args, "", {}, -1, SIGINT, false, standardOutput);
 }
 
 ScratchFolder::ScratchFolder() : path_(makeTemporaryFolder()) {}

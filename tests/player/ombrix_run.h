@@ -3,6 +3,8 @@
 // its own holding a copy of the module (and the rhythm samples beside it), so that the
 // plugin.ini the module writes at start-up is never shared between tests running at once.
 #pragma once
+#include <sys/types.h>
+
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -41,6 +43,25 @@ class ScratchFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// ombrix running beside the test, as runOmbrix starts it without input, for a test that acts on
+// it (or on the workers it starts) while it runs. Killed when the object goes unless waited for.
+class RunningOmbrix {
+ public:
+  RunningOmbrix(const std::vector<std::string>& args, const std::vector<std::string>& environment);
+  ~RunningOmbrix();
+  RunningOmbrix(const RunningOmbrix&) = delete;
+  RunningOmbrix& operator=(const RunningOmbrix&) = delete;
+  pid_t pid() const { return pid_; }
+  // The processes it has started that still run.
+  std::vector<pid_t> children() const;
+  // Waits until it has ended.
+  OmbrixResult wait();
+
+ private:
+  ScratchFolder streams_;
+  pid_t pid_;
 };
 
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);

@@ -2,12 +2,14 @@
 // is on, in every outer form; ticks of any length in exact integers; titles from the tag block.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "recorded_songs.h"
 #include "recording_chip.h"
+#include "song/s98_image.h"
 #include "song/sequencer.h"
 #include "song/song.h"
 #include "song/song_info.h"
@@ -230,26 +232,39 @@ TEST_F(LaterVersions, TinyTicksKeepTheLongestWaitA32BitCount) {
   EXPECT_EQ(song->player.position(song), longestMs);
 }
 
-// Every command byte a later file cannot hold, and writes to a device it does not list, end the
-// stream as a damaged one does: nothing after them is written or waited for.
-TEST_F(LaterVersions, BytesThatAreNoCommandEndTheStream) {
-  for (uint8_t bad : {uint8_t(0x80), uint8_t(0x9F), uint8_t(0xFC), uint8_t(0x02), uint8_t(0x7F)}) {
-    Bytes image = rewriteAsLater(S98Writer().write(0x28, 0xF0).wait(1).end().image(), layoutOf(3));
+// Every command byte a later file cannot hold ends the stream as a damaged one does: nothing
+// after it is written or waited for. A write to a device the file does not list, or to one of
+// type none, is skipped whole and the stream goes on.
+TEST_F(LaterVersions, BytesThatAreNoCommandEndTheStreamAndUnlistedDevicesAreSkipped) {
+  LaterLayout withNone = layoutOf(3);
+  withNone.devices.push_back({0, 0, 0});
+  const struct {
+    uint8_t command;
+    LaterLayout layout;
+    bool ends;
+  } cases[] = {{0x80, layoutOf(3), true},  {0x9F, layoutOf(3), true}, {0xFC, layoutOf(3), true},
+               {0x02, layoutOf(3), false}, {0x7F, layoutOf(3), false}, {0x03, withNone, false},
+               {0x02, layoutOf(1), false}};
+  for (const auto& c : cases) {
+    Bytes image = rewriteAsLater(S98Writer().write(0x28, 0xF0).wait(1).end().image(), c.layout);
     image.pop_back();  // the end byte
-    image.insert(image.end(), {bad, 0x28, 0x00, 0xFF, 0xFD});
+    image.insert(image.end(), {c.command, 0x28, 0x00, 0xFF, 0xFD});
     Song* song = load(image);
     ASSERT_NE(song, nullptr);
-    EXPECT_EQ(measureSongLength(song), 10) << int(bad);
+    EXPECT_EQ(measureSongLength(song), c.ends ? 10 : 20) << int(c.command);
     recordingChip.clear();
     song->player.start(song);
     std::vector<int16_t> block(2 * 2000);
     song->player.render(song, block.data(), 2000);
-    EXPECT_EQ(recordingChip.writes(), (Events{writeEvent(0x29, 0x9F), writeEvent(0x28, 0xF0)})) << int(bad);
-    EXPECT_EQ(song->framesOwed, -1) << int(bad);
+    EXPECT_EQ(recordingChip.writes(), (Events{writeEvent(0x29, 0x9F), writeEvent(0x28, 0xF0)}))
+        << int(c.command);
+    EXPECT_EQ(song->player.position(song), c.ends ? 10 : 20) << int(c.command);
+    EXPECT_EQ(song->framesOwed, -1) << int(c.command);
   }
 }
 
-// Damaged headers are refused like any damaged file.
+// Damaged headers are refused like any damaged file, each with the fault that keeps it from
+// being read.
 TEST_F(LaterVersions, HeadersBreakingABoundAreRefused) {
   const Bytes good = rewriteAsLater(version0Song(), layoutOf(3));
   auto with = [&](size_t at, uint32_t value, Bytes image = {}) {
@@ -268,31 +283,90 @@ TEST_F(LaterVersions, HeadersBreakingABoundAreRefused) {
   version2WithoutEnd.resize(0x20 + 16 + 8);
   Bytes version4 = good;
   version4[3] = '4';
+  using Fault = S98LayoutFault;
   const struct {
     const char* name;
     Bytes image;
-    bool loads;
+    Fault fault;
   } cases[] = {
-      {"good", good, true},
-      {"title offset at the end", with(16, size), false},
-      {"data offset at the end", with(20, size), false},
-      {"data offset far out", with(20, 0xFFFFFFF0u), false},
-      {"loop offset at the end", with(24, size), false},
-      {"65 devices", rewriteAsLater(version0Song(), many), false},
-      {"64 devices", rewriteAsLater(version0Song(), sixtyFour), true},
-      {"count beyond the image", with(0x1C, 10), false},
-      {"entries cut off", cutEntries, false},
-      {"v2 list runs off the image", version2WithoutEnd, false},
-      {"version 4", version4, false},
+      {"good", good, Fault::none},
+      {"data offset at the end", with(20, size), Fault::dataOutside},
+      {"data offset far out", with(20, 0xFFFFFFF0u), Fault::dataOutside},
+      {"loop offset at the end", with(24, size), Fault::loopOutside},
+      {"65 devices", rewriteAsLater(version0Song(), many), Fault::tooManyDevices},
+      {"64 devices", rewriteAsLater(version0Song(), sixtyFour), Fault::none},
+      {"count beyond the image", with(0x1C, 10), Fault::listOutside},
+      {"entries cut off", cutEntries, Fault::listOutside},
+      {"v2 list runs off the image", version2WithoutEnd, Fault::listOutside},
       // 48,695 s: 2,147,449,500 frames, the longest whole-second tick a wait can span.
-      {"tick of 48695 s", with(8, 1, with(4, 48695)), true},
-      {"tick of 48696 s", with(8, 1, with(4, 48696)), false},
-      {"tick of 973078.538 s", with(8, 1000, with(4, 0x3A00000Au)), false},
+      {"tick of 48695 s", with(8, 1, with(4, 48695)), Fault::none},
+      {"tick of 48696 s", with(8, 1, with(4, 48696)), Fault::tickTooLong},
+      {"tick of 973078.538 s", with(8, 1000, with(4, 0x3A00000Au)), Fault::tickTooLong},
   };
   for (const auto& c : cases) {
     Song* song = load(c.image);
-    EXPECT_EQ(song != nullptr, c.loads) << c.name;
+    EXPECT_EQ(song != nullptr, c.fault == Fault::none) << c.name;
+    TempFile file = writeS98(c.image);
+    S98Image image;
+    const S98ImageFault opened = readS98Image(file.path().c_str(), true, &image);
+    EXPECT_EQ(opened, c.fault == Fault::none ? S98ImageFault::none : S98ImageFault::brokenLayout)
+        << c.name;
+    if (opened == S98ImageFault::brokenLayout) {
+      EXPECT_EQ(image.layoutFault, c.fault) << c.name;
+    }
+    std::free(image.bytes);
   }
+  EXPECT_EQ(load(version4), nullptr);
+}
+
+// A title or tag offset that points nowhere useful (outside the file, into the header or into
+// the device list) only leaves the file untitled: it plays, titled from its name.
+TEST_F(LaterVersions, TitleOffsetsOutsideTheTextLeaveTheFileUntitled) {
+  LaterLayout two = layoutOf(3);
+  two.devices.push_back({kOpnaType, kPc98OpnaClock, 0});
+  LaterLayout version2 = layoutOf(2);
+  const struct {
+    const char* name;
+    LaterLayout layout;
+    uint32_t titleOffset;  // 0: the end of the file
+  } cases[] = {{"v3 past the end", layoutOf(3), 0},
+               {"v3 far out", layoutOf(3), 0xFFFFFFF0u},
+               {"v3 in the header", layoutOf(3), 0x10},
+               {"v3 in the device list", two, 0x38},
+               {"v2 in the device list", version2, 0x20},
+               {"v1 in the header", layoutOf(1), 0x1C}};
+  for (const auto& c : cases) {
+    Bytes image = rewriteAsLater(version0Song(), c.layout);
+    putLe32(image, 16, c.titleOffset != 0 ? c.titleOffset : uint32_t(image.size()));
+    SongFolder folder;
+    const std::string path = folder.put("dir/untitled.s98", image);
+    char title[64] = "";
+    int32_t length = 0;
+    ASSERT_EQ(getSongInfo(path.c_str(), title, sizeof title, &length, songs.settings), 1) << c.name;
+    EXPECT_STREQ(title, " [ untitled.s98]") << c.name;
+    EXPECT_EQ(length, 1340) << c.name;
+  }
+}
+
+// A version 2 file whose title begins "[S98]" holds a version 3 tag block, and is titled from
+// it; without the mark its title is plain text, as version 1's is.
+TEST_F(LaterVersions, Version2TitlesThatAreTagBlocksReadAsTags) {
+  for (const bool utf8 : {false, true}) {
+    LaterLayout layout = layoutOf(2);
+    layout.hasTags = true;
+    layout.utf8Tags = utf8;
+    layout.tags = "title=Song\r\nartist=Someone\r\n";
+    TempFile file = writeS98(rewriteAsLater(version0Song(), layout));
+    char title[64] = "";
+    int32_t length = 0;
+    ASSERT_EQ(getSongInfo(file.path().c_str(), title, sizeof title, &length, songs.settings), 1);
+    EXPECT_STREQ(title, "Someone - Song") << utf8;
+  }
+  TempFile plain = writeS98(rewriteAsLater(version0Song(), layoutOf(2)));
+  char title[64] = "";
+  int32_t length = 0;
+  ASSERT_EQ(getSongInfo(plain.path().c_str(), title, sizeof title, &length, songs.settings), 1);
+  EXPECT_STREQ(title, "Plain title");
 }
 
 TEST_F(LaterVersions, DeviceListsAreRead) {

@@ -90,7 +90,7 @@ Bytes rewriteAsLater(const Bytes& version0Image, const LaterLayout& layout) {
     }
     if (layout.version == 2 && layout.devices.size() < 64) out.insert(out.end(), 16, 0);
   }
-  if (layout.version == 3 && layout.hasTags) {
+  if (layout.version >= 2 && layout.hasTags) {
     putLe32(out, 16, uint32_t(out.size()));
     const std::string mark = layout.utf8Tags ? "[S98]\xEF\xBB\xBF" : "[S98]";
     out.insert(out.end(), mark.begin(), mark.end());

@@ -26,7 +26,7 @@ struct LaterLayout {
   uint32_t tickDenominator = 1000;
   // Version 3: the count and entries; version 2: the entries and a closing entry of type 0.
   std::vector<LaterDevice> devices = {{kOpnaType, kPc98OpnaClock, 0}};
-  bool hasTags = false;   // version 3: a tag block "[S98]" ... 0 in place of the title
+  bool hasTags = false;   // versions 2 and 3: a tag block "[S98]" ... 0 in place of the title
   std::string tags;       // its lines, name=value separated by 0x0A
   bool utf8Tags = false;  // with the byte-order mark after "[S98]"
   uint32_t waitFactor = 1;  // every wait's ticks multiplied by this

@@ -1,8 +1,9 @@
-// The bound on the writes of one instant: a stream of more writes than kMaxWritesPerInstant
-// without a wait ends at the write past the bound, in render, seeking and the length measure
-// alike, while an instant of exactly that many writes plays whole. With later versions' fine
-// ticks, every command of a 10 ms stretch of song time belongs to one instant. Counted, not recorded: a
-// recording chip would need hundreds of MB for these songs.
+// The bound on the commands of one second of song time: a stream of more commands than
+// kMostCommandsPerSecond within one second ends at the command past the bound, in render,
+// seeking and the length measure alike, while a second of exactly that many plays whole. The
+// count runs on through the loop point, and with later versions' fine ticks every command of a
+// second belongs to it whatever waits it holds. Counted, not recorded: a recording chip would
+// need hundreds of MB for these songs.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -32,74 +33,99 @@ struct CountingChip {
   void handTo(Song* song) { setSongOutput(song, &maker, accumulator.data()); }
 };
 
-// `writes` writes without a wait, then a wait of two ticks, a write and a wait of one tick.
-Bytes instantOf(uint32_t writes, bool loops) {
+constexpr int64_t kStartWrite = 1;  // register 0x29, written by start
+
+// `writes` writes without a wait, then a wait of one second (which ends the second and is not
+// counted), a write and a wait of one tick: 1,010 ms when it plays whole.
+Bytes secondOf(uint32_t writes, bool loops) {
   S98Writer writer;
   if (loops) writer.markLoop();
   for (uint32_t i = 0; i < writes; ++i) writer.write(0x10, uint8_t(i));
-  return writer.wait(2).write(0x11, 0).wait(1).end().image();
+  return writer.wait(100).write(0x11, 0).wait(1).end().image();
 }
 
-struct InstantCase {
+struct SecondCase {
   const char* name;
   uint32_t writes;
   bool loops;
   bool playsWhole;
-  friend void PrintTo(const InstantCase& c, std::ostream* out) { *out << c.name; }
+  friend void PrintTo(const SecondCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class InstantBound : public testing::TestWithParam<InstantCase> {};
+class SecondBound : public testing::TestWithParam<SecondCase> {};
 
-TEST_P(InstantBound, EndsTheStreamAtTheWritePastIt) {
-  const InstantCase& c = GetParam();
-  TempFile file = writeS98(instantOf(c.writes, c.loops));
+TEST_P(SecondBound, EndsTheStreamAtTheCommandPastIt) {
+  const SecondCase& c = GetParam();
+  TempFile file = writeS98(secondOf(c.writes, c.loops));
   Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
   CountingChip chip;
   chip.handTo(song);
-  EXPECT_EQ(measureSongLength(song), c.playsWhole ? 30 : 0);
+  EXPECT_EQ(measureSongLength(song), c.playsWhole ? 1010 : 0);
 
   song->player.start(song);
   std::vector<int16_t> block(1323 * 2);
   song->player.render(song, block.data(), 1323);
-  const int64_t startWrite = 1;  // register 0x29, written by start
   if (c.playsWhole) {
-    EXPECT_EQ(chip.writes, startWrite + c.writes + 1);
-    EXPECT_EQ(song->player.position(song), 30);
+    EXPECT_EQ(chip.writes, kStartWrite + c.writes);
+    EXPECT_EQ(song->player.position(song), 1000);
     EXPECT_EQ(song->player.hasEnded(song), 0);
   } else {
     // The bound's writes reach the chip and no more; a loop point at the start is taken once,
     // which meets the bound again at once, so the song has ended.
-    EXPECT_EQ(chip.writes, startWrite + kMaxWritesPerInstant);
+    EXPECT_EQ(chip.writes, kStartWrite + kMostCommandsPerSecond);
     EXPECT_EQ(song->player.position(song), 0);
     EXPECT_EQ(song->player.hasEnded(song), 1);
     // The song stays ended at that write: seeking to where it stands and rendering on send
     // nothing more.
     song->player.seek(song, 0);
     song->player.render(song, block.data(), 1323);
-    EXPECT_EQ(chip.writes, startWrite + kMaxWritesPerInstant);
+    EXPECT_EQ(chip.writes, kStartWrite + kMostCommandsPerSecond);
     EXPECT_EQ(song->player.hasEnded(song), 1);
   }
 
   song->player.start(song);
   chip.writes = 0;
   song->player.seek(song, 20);
-  EXPECT_EQ(chip.writes, int64_t(kMaxWritesPerInstant));
+  EXPECT_EQ(chip.writes, int64_t(kMostCommandsPerSecond));
   EXPECT_EQ(song->player.hasEnded(song), c.playsWhole ? 0 : 1);
   song->player.destroy(song);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, InstantBound,
-    testing::Values(InstantCase{"atTheBound", kMaxWritesPerInstant, false, true},
-                    InstantCase{"pastTheBound", kMaxWritesPerInstant + 1, false, false},
-                    InstantCase{"pastTheBoundLooping", kMaxWritesPerInstant + 1, true, false}),
-    [](const testing::TestParamInfo<InstantCase>& info) { return std::string(info.param.name); });
+    Cases, SecondBound,
+    testing::Values(SecondCase{"atTheBound", kMostCommandsPerSecond, false, true},
+                    SecondCase{"pastTheBound", kMostCommandsPerSecond + 1, false, false},
+                    SecondCase{"pastTheBoundLooping", kMostCommandsPerSecond + 1, true, false}),
+    [](const testing::TestParamInfo<SecondCase>& info) { return std::string(info.param.name); });
+
+// A loop of 100,000 writes and a wait of one tick comes back every 10 ms: the count runs on
+// through the loop point, so the third pass meets the bound at 20 ms, though no pass alone
+// comes near it. The length measure, which walks the first pass only, gives 10 ms.
+TEST(SecondBound, CountsEveryPassOfTheLoop) {
+  S98Writer writer;
+  writer.markLoop();
+  for (int i = 0; i < 100000; ++i) writer.write(0x10, uint8_t(i));
+  TempFile file = writeS98(writer.wait(1).end().image());
+  Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
+  ASSERT_NE(song, nullptr);
+  CountingChip chip;
+  chip.handTo(song);
+  EXPECT_EQ(measureSongLength(song), 10);
+  song->player.start(song);
+  std::vector<int16_t> block(4410 * 2);
+  song->player.render(song, block.data(), 4410);
+  EXPECT_EQ(song->player.hasEnded(song), 1);
+  EXPECT_EQ(song->player.position(song), 20);
+  EXPECT_EQ(chip.writes, kStartWrite + kMostCommandsPerSecond - 2);  // two of them were waits
+  EXPECT_EQ(chip.frames, 2 * 441);
+  song->player.destroy(song);
+}
 
 // Groups of 50 writes and a wait of one tick, with a tick of 1/(2^32 - 1) s: the 90,000 waits
-// span 0.02 ms, so every command is in one instant, which passes the bound. The same stream with
-// 10 ms ticks starts a new instant at every wait and plays whole.
-TEST(InstantBound, HoldsEveryCommandOfA10MsStretch) {
+// span 0.02 ms, so every command is in one second, which passes the bound. The same stream with
+// 10 ms ticks starts a new second at every hundredth wait and plays whole.
+TEST(SecondBound, HoldsEveryCommandOfASecond) {
   S98Writer writer;
   for (int group = 0; group < 90000; ++group) {
     for (int i = 0; i < 50; ++i) writer.write(0x10, uint8_t(i));
@@ -124,9 +150,9 @@ TEST(InstantBound, HoldsEveryCommandOfA10MsStretch) {
     std::vector<int16_t> block(1323 * 2);
     song->player.render(song, block.data(), 1323);
     EXPECT_EQ(song->player.hasEnded(song), fineTicks ? 1 : 0) << fineTicks;
-    // 82,241 groups of 51 commands, then 13 writes of the next fill the bound.
+    // 5,140 groups of 51 commands, then 4 writes of the next fill the bound.
     if (fineTicks) {
-      EXPECT_EQ(chip.writes, 82241 * 50 + 13);
+      EXPECT_EQ(chip.writes, 5140 * 50 + 4);
     }
     song->player.destroy(song);
   }
