@@ -17,22 +17,15 @@
 
 #include "fixture_songs.h"
 #include "ombrix_run.h"
+#include "wav_checks.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kHeaderBytes = 44;
-
 uint32_t le32(const std::vector<unsigned char>& bytes, size_t at) {
   return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
          uint32_t(bytes[at + 3]) << 24;
-}
-
-std::string writeSong(const ScratchFolder& folder, const std::string& name, const Bytes& image) {
-  std::string path = folder.file(name);
-  writeFile(path, image);
-  return path;
 }
 
 // The WAV a one-second render of `song` writes into a regular file: what every other target
@@ -43,7 +36,7 @@ std::vector<unsigned char> fileRender(const ScratchFolder& folder, const std::st
   EXPECT_EQ(0, result.status) << result.err;
   std::vector<unsigned char> wav = readFile(path);
   fs::remove(path);
-  EXPECT_EQ(size_t(kHeaderBytes + 44100 * 4), wav.size());
+  EXPECT_EQ(44100 * 4u, wavChunks(wav).dataBytes);
   return wav;
 }
 
@@ -164,7 +157,7 @@ TEST(RenderTarget, StandardOutputCarriesTheWavWithItsSizesSetAhead) {
   std::vector<unsigned char> piped = renderIntoPipe(folder, song);
   ASSERT_EQ(expected.size(), piped.size());
   EXPECT_EQ(piped.size() - 8, le32(piped, 4));
-  EXPECT_EQ(piped.size() - kHeaderBytes, le32(piped, 40));
+  EXPECT_EQ(piped.size() - wavChunks(piped).data, wavChunks(piped).dataBytes);
   EXPECT_EQ(expected, piped);
 
   OmbrixResult several = runOmbrix({"render", song, song, "-o", "-"});

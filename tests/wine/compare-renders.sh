@@ -6,7 +6,8 @@
 # write-player-fixtures), one of them started at a seek target, examples/demo.s98 when present,
 # and one song rendered to standard output; then songs in the later S98 versions: two for
 # several devices, and rewrites of the tone song and of the demo as version 1 and 3, which must
-# also render byte for byte as their version 0 original on each side. Each side runs from a fresh folder holding its
+# also render sample for sample as their version 0 original on each side (their files differ
+# where their tags do, in the INFO chunk). Each side runs from a fresh folder holding its
 # program, its module and the native build's rhythm samples, so that both start from the same
 # default settings.
 set -euo pipefail
@@ -61,6 +62,21 @@ for song in "$work"/songs/*.s98; do
 done
 renders+=("tone-plain-from-500ms|songs/tone-plain.s98 --start 500")
 
+# The samples of a WAV file: the body of its data chunk, found by walking its chunks.
+wav_samples() {
+  local file=$1 at=12 id size
+  while :; do
+    id=$(dd if="$file" bs=1 skip="$at" count=4 2>/dev/null)
+    size=$(od -An -tu4 -j $((at + 4)) -N4 "$file" | tr -d ' ')
+    [ -n "$size" ] || return 1
+    if [ "$id" = data ]; then
+      tail -c +$((at + 9)) "$file" | head -c "$size"
+      return 0
+    fi
+    at=$((at + 8 + size + size % 2))
+  done
+}
+
 cd "$work"
 failures=0
 for entry in "${renders[@]}"; do
@@ -98,8 +114,8 @@ for side in native windows; do
     original="$side-out/tone-plain.wav"
     [ "${name#demo-}" != "$name" ] && original="$side-out/demo.wav"
     renders+=("$side $name")
-    if cmp -s "$rewrite" "$original"; then
-      echo "ok   $name ($side): identical to $(basename "$original")"
+    if cmp -s <(wav_samples "$rewrite") <(wav_samples "$original"); then
+      echo "ok   $name ($side): the samples of $(basename "$original")"
     else
       echo "FAIL $name ($side): differs from $(basename "$original")"
       failures=$((failures + 1))
