@@ -49,6 +49,29 @@ Bytes lateToneSong(uint32_t silentTicks, uint32_t toneTicks) {
   return song.image();
 }
 
+Bytes sineSong(const std::string& title, uint32_t ticks, uint8_t totalLevel) {
+  S98Writer song;
+  song.title(title)
+      .write(0xB0, 0x07)  // channel 1: algorithm 7, no feedback
+      .write(0xB4, 0xC0)  // both outputs
+      .write(0x30, 0x01)  // operator 1: multiple 1
+      .write(0x40, totalLevel)
+      .write(0x44, 0x7F)  // operators 2 to 4 silent
+      .write(0x48, 0x7F)
+      .write(0x4C, 0x7F)
+      .write(0x50, 0x1F)  // fastest attack
+      .write(0x60, 0x00)  // no decay
+      .write(0x70, 0x00)
+      .write(0x80, 0x0F)
+      // Block 5, F-number 1178: 1178 x 2^4 x (7987200 / 144) / 2^20 = 997.0 Hz.
+      .write(0xA4, 0x2C)
+      .write(0xA0, 0x9A)
+      .write(0x28, 0xF0)
+      .wait(ticks)
+      .end();
+  return song.image();
+}
+
 Bytes emptySong(bool loops) {
   S98Writer song;
   if (loops) song.markLoop();
