@@ -3,7 +3,8 @@
 # Renders the same songs with `ombrix render` through the native module and, under Wine, with
 # ombrix.exe through IN_OMBRIX.dll, and fails unless every pair of WAV files is byte-identical.
 # The songs: the player's fixture songs in every outer form (written by the native build's
-# write-player-fixtures), one of them started at a seek target, examples/demo.s98 when present,
+# write-player-fixtures), one of them started at a seek target and one at a gain,
+# examples/demo.s98 when present (once at a gain),
 # and one song rendered to standard output; then songs in the later S98 versions: two for
 # several devices, and rewrites of the tone song and of the demo as version 1 and 3, which must
 # also render sample for sample as their version 0 original on each side (their files differ
@@ -61,6 +62,9 @@ for song in "$work"/songs/*.s98; do
   esac
 done
 renders+=("tone-plain-from-500ms|songs/tone-plain.s98 --start 500")
+# The player's gain scales in integers, so that both builds write the same samples.
+renders+=("tone-plain-gain|songs/tone-plain.s98 --gain -7.25")
+[ -f "$work/songs/demo.s98" ] && renders+=("demo-gain|songs/demo.s98 --seconds $demo_seconds --gain +4.5")
 
 # The samples of a WAV file: the body of its data chunk, found by walking its chunks.
 wav_samples() {
