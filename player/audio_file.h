@@ -44,7 +44,6 @@ class AudioFile {
 
   // Closes, and removes a temporary file.
   void abandon() { out_.abandon(); }
-  int64_t framesWritten() const { return frames_; }
   bool isStream() const { return out_.isStream(); }
   std::string writeError() const { return out_.writeError(); }
 

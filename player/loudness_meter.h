@@ -11,7 +11,8 @@
 namespace player {
 
 struct Loudness {
-  double integratedLufs = 0;  // -infinity when every block is below the absolute gate: silence
+  // -infinity when every block is below the absolute gate (silence), or nothing was measured
+  double integratedLufs = -HUGE_VAL;
   double rangeLu = 0;         // when the range is measured
   double truePeak = 0;        // when the true peak is measured; 1 is full scale
   double samplePeak = 0;      // 1 is full scale

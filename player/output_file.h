@@ -45,7 +45,6 @@ class OutputFile {
   std::string writeError() const;
   // The file the bytes go to before they are published.
   const std::string& temporaryPath() const { return temporaryPath_; }
-  const std::string& finalPath() const { return target_.path; }
 
  private:
   void noteFailure();

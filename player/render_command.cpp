@@ -43,14 +43,15 @@ std::string withoutExtension(const std::string& name) {
 
 bool renderOutputPath(const PlayerOptions& options, const std::string& file, std::string& path,
                       std::string& error) {
-  std::string wavName = withoutExtension(baseNameOf(file)) + formatExtension(options.format);
+  const std::string outputName =
+      withoutExtension(baseNameOf(file)) + formatExtension(options.format);
   if (options.output.empty()) {
-    path = wavName;
+    path = outputName;
     return true;
   }
   if (pathKind(options.output) == PathKind::directory) {
     bool separated = isPathSeparator(options.output.back());
-    path = options.output + (separated ? "" : "/") + wavName;
+    path = options.output + (separated ? "" : "/") + outputName;
     return true;
   }
   if (options.files.size() > 1) {

@@ -5,9 +5,7 @@
 #include <FLAC/metadata.h>
 #include <FLAC/stream_decoder.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <map>
 
@@ -164,30 +162,13 @@ TEST(Flac, EveryCompressionLevelHoldsTheSameSamples) {
   EXPECT_LT(sizes[1], fs::file_size(folder.file("reference.wav")) / 2);
 }
 
-// `ombrix render SONG --seconds 1 --format flac -o -` into a pipe; what came out of it.
-std::string renderIntoPipe(const ScratchFolder& folder, const std::string& song) {
-  const std::string module = (moduleFolder() / fs::path(OMBRIX_MODULE).filename()).string();
-  const std::string out = folder.file("piped.flac");
-  std::vector<std::string> words = {
-      "/bin/sh", "-c",
-      "\"$0\" --module \"$1\" render \"$2\" --seconds 1 --format flac -o - | cat >\"$3\"",
-      OMBRIX_PLAYER, module, song, out};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
-  pid_t child;
-  EXPECT_EQ(0, posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv.data(), environ));
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return out;
-}
-
 TEST(Flac, AStreamHoldsTheSameSamplesAndItsReplayGainMeasuredAhead) {
   ScratchFolder folder;
   const std::string song = writeSong(folder, "song.s98", toneSong("Tone", 150, false));
   render(song, folder.file("file.flac"));
-  const std::string piped = renderIntoPipe(folder, song);
+  const std::string piped = folder.file("piped.flac");
+  ASSERT_TRUE(runOmbrixIntoPipe({"render", song, "--seconds", "1", "--format", "flac", "-o", "-"},
+                                piped));
   const DecodedFlac fromFile = decodeFlac(folder.file("file.flac")), fromPipe = decodeFlac(piped);
   EXPECT_TRUE(fromPipe.valid);
   EXPECT_EQ(44100u, fromPipe.totalSamples);  // announced ahead, as a WAV stream's sizes are

@@ -134,20 +134,9 @@ TEST(RenderTarget, DevicesFifosAndLinksAreWrittenThroughAndStayAsTheyWere) {
 
 // `ombrix render SONG --seconds 1 -o -` into a pipe; what came out of the pipe.
 std::vector<unsigned char> renderIntoPipe(const ScratchFolder& folder, const std::string& song) {
-  std::string module = (moduleFolder() / fs::path(OMBRIX_MODULE).filename()).string();
-  std::string out = folder.file("piped.wav");
-  std::vector<std::string> words = {
-      "/bin/sh", "-c", "\"$0\" --module \"$1\" render \"$2\" --seconds 1 -o - | cat >\"$3\"",
-      OMBRIX_PLAYER, module, song, out};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
-  pid_t child;
-  EXPECT_EQ(0, posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv.data(), environ));
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return readFile(out);
+  EXPECT_TRUE(runOmbrixIntoPipe({"render", song, "--seconds", "1", "-o", "-"},
+                                folder.file("piped.wav")));
+  return readFile(folder.file("piped.wav"));
 }
 
 TEST(RenderTarget, StandardOutputCarriesTheWavWithItsSizesSetAhead) {
