@@ -24,7 +24,7 @@ constexpr unsigned kSeekPointFrames = 10 * ym2608::kOutputRateHz;
 bool appendComment(FLAC__StreamMetadata* comments, const char* name, const std::string& value) {
   FLAC__StreamMetadata_VorbisComment_Entry entry;
   return FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name,
-                                                                         value.c_str()) &&
+                                                                        value.c_str()) &&
          FLAC__metadata_object_vorbiscomment_append_comment(comments, entry, false);
 }
 
@@ -44,7 +44,8 @@ void appendReplayGain(FLAC__StreamMetadata* comments, const Loudness& loudness) 
 bool addReplayGain(const std::string& path, const Loudness& loudness, std::string& error) {
   FLAC__Metadata_Chain* chain = FLAC__metadata_chain_new();
   FLAC__Metadata_Iterator* blocks = FLAC__metadata_iterator_new();
-  bool added = chain != nullptr && blocks != nullptr && FLAC__metadata_chain_read(chain, path.c_str());
+  bool added =
+      chain != nullptr && blocks != nullptr && FLAC__metadata_chain_read(chain, path.c_str());
   if (added) {
     FLAC__metadata_iterator_init(blocks, chain);
     while (FLAC__metadata_iterator_get_block_type(blocks) != FLAC__METADATA_TYPE_VORBIS_COMMENT &&
@@ -87,9 +88,9 @@ class FlacFile : public AudioFile {
       return false;
     }
     const bool stream = out_.isStream();
-    const FLAC__StreamEncoderInitStatus status = FLAC__stream_encoder_init_stream(
-        encoder_, writeBytes, stream ? nullptr : seekTo, stream ? nullptr : tellPosition,
-        nullptr, this);
+    const FLAC__StreamEncoderInitStatus status =
+        FLAC__stream_encoder_init_stream(encoder_, writeBytes, stream ? nullptr : seekTo,
+                                         stream ? nullptr : tellPosition, nullptr, this);
     if (status != FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
       error = std::string("libFLAC: ") + FLAC__StreamEncoderInitStatusString[status];
       out_.abandon();
@@ -121,8 +122,8 @@ class FlacFile : public AudioFile {
 
  private:
   static FLAC__StreamEncoderWriteStatus writeBytes(const FLAC__StreamEncoder*,
-                                                   const FLAC__byte bytes[], size_t count,
-                                                   uint32_t, uint32_t, void* self) {
+                                                   const FLAC__byte bytes[], size_t count, uint32_t,
+                                                   uint32_t, void* self) {
     return static_cast<FlacFile*>(self)->out_.write(bytes, count)
                ? FLAC__STREAM_ENCODER_WRITE_STATUS_OK
                : FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
@@ -170,7 +171,8 @@ class FlacFile : public AudioFile {
            FLAC__stream_encoder_set_sample_rate(encoder_, ym2608::kOutputRateHz) &&
            FLAC__stream_encoder_set_compression_level(encoder_, unsigned(spec_.flacLevel)) &&
            FLAC__stream_encoder_set_total_samples_estimate(encoder_, FLAC__uint64(spec_.frames)) &&
-           FLAC__stream_encoder_set_metadata(encoder_, metadata_.data(), unsigned(metadata_.size()));
+           FLAC__stream_encoder_set_metadata(encoder_, metadata_.data(),
+                                             unsigned(metadata_.size()));
   }
 
   // A failed write is named by the output file; any other failure by the encoder's state.

@@ -1,8 +1,9 @@
 // ombrix info: each file's title, lengths, outer form, where its loop starts, its S98 version,
 // tick, devices (and which of them are skipped), tags and, with --loudness, its loudness
 // figures, as text or as one JSON object a line, with warnings about a stream cut off or a loop
-// offset outside it on stderr (none with -q, which prints nothing but errors). The length is the module's answer, the whole playing time with the player's song
-// ending; the first pass and the loop stretch beside it come from the module's own song code.
+// offset outside it on stderr (none with -q, which prints nothing but errors). The length is the
+// module's answer, the whole playing time with the player's song ending; the first pass and the
+// loop stretch beside it come from the module's own song code.
 #include <cstdio>
 
 #include "player/commands.h"

@@ -31,8 +31,8 @@ bool valueOf(int argc, char** argv, int& i, const char* needs, std::string& valu
 
 }  // namespace
 
-bool takeListenerOption(int argc, char** argv, int& i, PlayerOptions& options,
-                        ListenerParse& parse, std::string& problem) {
+bool takeListenerOption(int argc, char** argv, int& i, PlayerOptions& options, ListenerParse& parse,
+                        std::string& problem) {
   const std::string argument = argv[i];
   std::string value;
   if (argument == "-q" || argument == "--quiet") {
@@ -81,7 +81,8 @@ bool takeListenerOption(int argc, char** argv, int& i, PlayerOptions& options,
 
 std::string checkListenerOptions(bool render, bool info, bool play, const ListenerParse& parse,
                                  PlayerOptions& options) {
-  if ((parse.formatGiven || parse.flacLevelGiven || parse.gainGiven || options.normalize || options.noClobber) &&
+  if ((parse.formatGiven || parse.flacLevelGiven || parse.gainGiven || options.normalize ||
+       options.noClobber) &&
       !render)
     return "--format, --flac-level, --gain, --normalize and -n belong to render";
   if (options.loudness && !info) return "--loudness belongs to info";

@@ -19,8 +19,8 @@ struct ListenerParse {
 
 // When argv[i] is one of these options, takes it (and moves i past a value it takes) and gives
 // true; `problem` then says what is wrong with it, or stays empty.
-bool takeListenerOption(int argc, char** argv, int& i, PlayerOptions& options,
-                        ListenerParse& parse, std::string& problem);
+bool takeListenerOption(int argc, char** argv, int& i, PlayerOptions& options, ListenerParse& parse,
+                        std::string& problem);
 
 // Settles the output format from -o's extension and --format, and says what is wrong with the
 // listener's options for the command (or nothing).

@@ -42,7 +42,8 @@ LoudnessMeter::~LoudnessMeter() {
 }
 
 void LoudnessMeter::add(const int16_t* samples, size_t frames) {
-  if (state_ != nullptr && frames > 0) ebur128_add_frames_short(meterState(state_), samples, frames);
+  if (state_ != nullptr && frames > 0)
+    ebur128_add_frames_short(meterState(state_), samples, frames);
 }
 
 Loudness LoudnessMeter::result() const {

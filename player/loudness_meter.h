@@ -13,9 +13,9 @@ namespace player {
 struct Loudness {
   // -infinity when every block is below the absolute gate (silence), or nothing was measured
   double integratedLufs = -HUGE_VAL;
-  double rangeLu = 0;         // when the range is measured
-  double truePeak = 0;        // when the true peak is measured; 1 is full scale
-  double samplePeak = 0;      // 1 is full scale
+  double rangeLu = 0;     // when the range is measured
+  double truePeak = 0;    // when the true peak is measured; 1 is full scale
+  double samplePeak = 0;  // 1 is full scale
 };
 
 // ReplayGain 2.0's reference level, and the gain that takes a song to it.

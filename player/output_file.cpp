@@ -78,8 +78,8 @@ bool OutputFile::publish(bool replaceExisting, bool& existed, std::string& error
                             : moveFileWithoutReplacing(temporaryPath_, target_.path, existed);
     if (!moved) {
       error = existed ? target_.path + " exists"
-                      : "cannot rename " + temporaryPath_ + " into place (" +
-                            std::strerror(errno) + ")";
+                      : "cannot rename " + temporaryPath_ + " into place (" + std::strerror(errno) +
+                            ")";
     }
   } else {
     error = writeError();

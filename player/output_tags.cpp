@@ -17,8 +17,9 @@ struct KnownTag {
 
 // The S98 tags that players know by other names, and the INFO chunk's ids for them.
 const KnownTag kKnownTags[] = {
-    {"TITLE", "TITLE", "INAM"},     {"ARTIST", "ARTIST", "IART"}, {"GAME", "ALBUM", "IPRD"},
-    {"YEAR", "DATE", "ICRD"},       {"GENRE", "GENRE", "IGNR"},   {"COMMENT", "COMMENT", "ICMT"},
+    {"TITLE", "TITLE", "INAM"},         {"ARTIST", "ARTIST", "IART"},
+    {"GAME", "ALBUM", "IPRD"},          {"YEAR", "DATE", "ICRD"},
+    {"GENRE", "GENRE", "IGNR"},         {"COMMENT", "COMMENT", "ICMT"},
     {"COPYRIGHT", "COPYRIGHT", "ICOP"},
 };
 

@@ -1,6 +1,7 @@
 // ombrix render: each file played through the module into the recording output module, one
-// WAV or FLAC file per input, cut at exactly the frames asked for. A song that ends (the module posts
-// the end-of-file message) before those frames are recorded is followed by silence up to them.
+// WAV or FLAC file per input, cut at exactly the frames asked for. A song that ends (the module
+// posts the end-of-file message) before those frames are recorded is followed by silence up to
+// them.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -33,8 +33,8 @@ int32_t normalizingGain(const Loudness& measured, int32_t targetHundredths, std:
     return 0;
   }
   int64_t gain = std::llround((target - measured.integratedLufs) * 100);
-  const int64_t peakRoom = int64_t(std::floor(
-      (kPeakCeilingDbtp - kRoundingMarginDb - decibels(measured.truePeak)) * 100));
+  const int64_t peakRoom = int64_t(
+      std::floor((kPeakCeilingDbtp - kRoundingMarginDb - decibels(measured.truePeak)) * 100));
   const bool peakLimited = gain > peakRoom;
   if (peakLimited) gain = peakRoom;
   if (gain > SampleGain::kMostHundredths) gain = SampleGain::kMostHundredths;
@@ -45,9 +45,8 @@ int32_t normalizingGain(const Loudness& measured, int32_t targetHundredths, std:
   return int32_t(gain);
 }
 
-TakeResult measureOrReport(ModuleHost& host, const PlayerOptions& options,
-                           const std::string& file, int64_t frames, int32_t gainHundredthsDb,
-                           LoudnessMeter& meter) {
+TakeResult measureOrReport(ModuleHost& host, const PlayerOptions& options, const std::string& file,
+                           int64_t frames, int32_t gainHundredthsDb, LoudnessMeter& meter) {
   std::string error;
   const TakeResult result =
       measureTake(host, options, file, frames, gainHundredthsDb, meter, error);
@@ -95,7 +94,8 @@ TakeResult planRender(ModuleHost& host, const PlayerOptions& options, const std:
 
 void reportGain(const std::string& file, const RenderPlan& plan) {
   const std::string name = baseNameOf(file);
-  if (!plan.gainNote.empty()) std::fprintf(stderr, "%s: --normalize: %s\n", name.c_str(), plan.gainNote.c_str());
+  if (!plan.gainNote.empty())
+    std::fprintf(stderr, "%s: --normalize: %s\n", name.c_str(), plan.gainNote.c_str());
   if (plan.gain.clippedSamples() > 0) {
     std::fprintf(stderr, "%s: %lld samples clipped by the gain of %s\n", name.c_str(),
                  static_cast<long long>(plan.gain.clippedSamples()),

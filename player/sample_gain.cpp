@@ -17,9 +17,9 @@ constexpr int64_t kHalf = kUnity / 2;
 
 SampleGain::SampleGain(int32_t hundredthsDb)
     : hundredths_(hundredthsDb),
-      factor_(hundredthsDb == 0 ? kUnity
-                                : std::llround(std::ldexp(std::pow(10.0, hundredthsDb / 2000.0),
-                                                          kFactorBits))) {}
+      factor_(hundredthsDb == 0
+                  ? kUnity
+                  : std::llround(std::ldexp(std::pow(10.0, hundredthsDb / 2000.0), kFactorBits))) {}
 
 void SampleGain::apply(int16_t* samples, size_t count) {
   if (factor_ == kUnity) return;

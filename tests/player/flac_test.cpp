@@ -51,10 +51,10 @@ DecodedFlac decodeFlac(const std::string& path) {
   DecodedFlac decoded;
   FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
   FLAC__stream_decoder_set_md5_checking(decoder, true);
-  decoded.valid = FLAC__stream_decoder_init_file(decoder, path.c_str(), collectFrame,
-                                                 takeStreamInfo, noteError, &decoded) ==
-                      FLAC__STREAM_DECODER_INIT_STATUS_OK &&
-                  FLAC__stream_decoder_process_until_end_of_stream(decoder) && decoded.valid;
+  decoded.valid =
+      FLAC__stream_decoder_init_file(decoder, path.c_str(), collectFrame, takeStreamInfo, noteError,
+                                     &decoded) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
+      FLAC__stream_decoder_process_until_end_of_stream(decoder) && decoded.valid;
   decoded.valid = FLAC__stream_decoder_finish(decoder) && decoded.valid;
   FLAC__stream_decoder_delete(decoder);
   return decoded;
@@ -111,11 +111,21 @@ TEST(Flac, HoldsTheSamplesOfTheWavRenderAndTheSongsTags) {
     std::map<std::string, std::string> comments, info;
   } cases[] = {
       {tagged,
-       {{"TITLE", "\xE6\xA3\xAE\xE3\x81\xAE\xE6\xAD\x8C"}, {"ARTIST", "Someone"},
-        {"ALBUM", "A Game"}, {"DATE", "1992"}, {"GENRE", "Game"}, {"COMMENT", "First stage"},
-        {"COPYRIGHT", "(C) 1992"}, {"S98BY", "Logger"}},
-       {{"INAM", "\xE6\xA3\xAE\xE3\x81\xAE\xE6\xAD\x8C"}, {"IART", "Someone"}, {"IPRD", "A Game"},
-        {"ICRD", "1992"}, {"IGNR", "Game"}, {"ICMT", "First stage"}, {"ICOP", "(C) 1992"}}},
+       {{"TITLE", "\xE6\xA3\xAE\xE3\x81\xAE\xE6\xAD\x8C"},
+        {"ARTIST", "Someone"},
+        {"ALBUM", "A Game"},
+        {"DATE", "1992"},
+        {"GENRE", "Game"},
+        {"COMMENT", "First stage"},
+        {"COPYRIGHT", "(C) 1992"},
+        {"S98BY", "Logger"}},
+       {{"INAM", "\xE6\xA3\xAE\xE3\x81\xAE\xE6\xAD\x8C"},
+        {"IART", "Someone"},
+        {"IPRD", "A Game"},
+        {"ICRD", "1992"},
+        {"IGNR", "Game"},
+        {"ICMT", "First stage"},
+        {"ICOP", "(C) 1992"}}},
       {titled,
        {{"TITLE", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"}},
        {{"INAM", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"}}},
@@ -167,8 +177,8 @@ TEST(Flac, AStreamHoldsTheSameSamplesAndItsReplayGainMeasuredAhead) {
   const std::string song = writeSong(folder, "song.s98", toneSong("Tone", 150, false));
   render(song, folder.file("file.flac"));
   const std::string piped = folder.file("piped.flac");
-  ASSERT_TRUE(runOmbrixIntoPipe({"render", song, "--seconds", "1", "--format", "flac", "-o", "-"},
-                                piped));
+  ASSERT_TRUE(
+      runOmbrixIntoPipe({"render", song, "--seconds", "1", "--format", "flac", "-o", "-"}, piped));
   const DecodedFlac fromFile = decodeFlac(folder.file("file.flac")), fromPipe = decodeFlac(piped);
   EXPECT_TRUE(fromPipe.valid);
   EXPECT_EQ(44100u, fromPipe.totalSamples);  // announced ahead, as a WAV stream's sizes are
@@ -193,9 +203,9 @@ TEST(Flac, KeepsTheRulesOfTheWavWriter) {
   EXPECT_EQ(1, input.status);
   EXPECT_NE(std::string::npos, input.err.find("is one of the input files")) << input.err;
 
-  const OmbrixResult interrupted =
-      runOmbrix({"render", song, "--loops", "0", "--seconds", "3600", "-o", folder.file("long.flac")},
-                "", {}, 300, SIGTERM);
+  const OmbrixResult interrupted = runOmbrix(
+      {"render", song, "--loops", "0", "--seconds", "3600", "-o", folder.file("long.flac")}, "", {},
+      300, SIGTERM);
   EXPECT_EQ(1, interrupted.status);
   EXPECT_NE(std::string::npos, interrupted.err.find("interrupted (no FLAC file written)"))
       << interrupted.err;
@@ -214,9 +224,9 @@ TEST(Flac, KeepsTheRulesOfTheWavWriter) {
   EXPECT_EQ(1, full.status);
   EXPECT_NE(std::string::npos, full.err.find("File too large")) << full.err;
   EXPECT_EQ((std::vector<unsigned char>{'o', 'l', 'd'}), readFile(folder.file("full.flac")));
-  EXPECT_EQ((std::vector<std::string>{"full.flac", "input.flac", "link.flac", "old.flac",
-                                      "song.s98"}),
-            folder.entries());
+  EXPECT_EQ(
+      (std::vector<std::string>{"full.flac", "input.flac", "link.flac", "old.flac", "song.s98"}),
+      folder.entries());
 }
 
 TEST(Flac, FormatNamedByTheExtensionOrByFormat) {

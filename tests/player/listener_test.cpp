@@ -109,7 +109,8 @@ TEST(NoClobber, LeavesAFileThereAloneAndNamesIt) {
   ScratchFolder out;
   const std::string other = writeSong(folder, "other.s98", toneSong("Other", 30, false));
   writeFile(out.file("song.wav"), {'o', 'l', 'd'});
-  const OmbrixResult jobs = runOmbrix({"render", "-n", "-j", "2", song, other, "-o", out.path().string()});
+  const OmbrixResult jobs =
+      runOmbrix({"render", "-n", "-j", "2", song, other, "-o", out.path().string()});
   EXPECT_EQ(1, jobs.status);
   EXPECT_NE(std::string::npos, jobs.err.find(out.file("song.wav") + " exists")) << jobs.err;
   EXPECT_EQ((std::vector<unsigned char>{'o', 'l', 'd'}), readFile(out.file("song.wav")));
@@ -138,8 +139,8 @@ TEST(Playlist, StandsForItsEntriesInOrder) {
   EXPECT_EQ("ombrix: " + missing + ": cannot open (no such file)\n", info.err);
   const size_t a = info.out.find("title: First\n"), b = info.out.find("title: Second\n"),
                c = info.out.find("title: Summer\n");
-  EXPECT_TRUE(a != std::string::npos && b != std::string::npos && c != std::string::npos &&
-              a < b && b < c)
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos && c != std::string::npos && a < b &&
+              b < c)
       << info.out;
 
   ScratchFolder out;
@@ -152,8 +153,8 @@ TEST(Playlist, StandsForItsEntriesInOrder) {
   EXPECT_EQ(1, play.status);
   const size_t p = play.err.find("First  0:00.000"), q = play.err.find("Second  0:00.000"),
                r = play.err.find("Summer  0:00.000");
-  EXPECT_TRUE(p != std::string::npos && q != std::string::npos && r != std::string::npos &&
-              p < q && q < r)
+  EXPECT_TRUE(p != std::string::npos && q != std::string::npos && r != std::string::npos && p < q &&
+              q < r)
       << play.err;
 }
 

@@ -24,8 +24,7 @@ struct Measured {
 // What libebur128 measures of a rendered WAV file.
 Measured measureWav(const std::string& path) {
   const std::vector<int16_t> samples = wavSamples(path);
-  ebur128_state* state =
-      ebur128_init(2, 44100, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+  ebur128_state* state = ebur128_init(2, 44100, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
   ebur128_add_frames_short(state, samples.data(), samples.size() / 2);
   Measured measured;
   ebur128_loudness_global(state, &measured.lufs);
@@ -92,8 +91,8 @@ TEST(InfoLoudness, SilenceHasNone) {
 struct NormalizeCase {
   std::string song;
   std::vector<std::string> args;
-  double reaches;     // the loudness the render must reach, within 0.5 LU
-  bool peakLimited;   // the true peak keeps it from the target
+  double reaches;    // the loudness the render must reach, within 0.5 LU
+  bool peakLimited;  // the true peak keeps it from the target
 };
 
 void expectNormalized(const ScratchFolder& folder, const NormalizeCase& c) {

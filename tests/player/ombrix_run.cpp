@@ -124,7 +124,8 @@ bool runOmbrixIntoPipe(const std::vector<std::string>& args, const std::string& 
   // The shell reports cat's status; the player's is written into a file beside path.
   const std::string statusFile = path + ".status";
   std::vector<std::string> words = {
-      "/bin/sh", "-c", "out=$1; status=$2; shift 2; { \"$@\"; echo $? >\"$status\"; } | cat >\"$out\"",
+      "/bin/sh", "-c",
+      "out=$1; status=$2; shift 2; { \"$@\"; echo $? >\"$status\"; } | cat >\"$out\"",
       "sh", path, statusFile, OMBRIX_PLAYER, "--module",
       (moduleFolder() / fs::path(OMBRIX_MODULE).filename()).string()};
   words.insert(words.end(), args.begin(), args.end());
