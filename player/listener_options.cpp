@@ -89,7 +89,7 @@ std::string checkListenerOptions(bool render, bool info, bool play, const Listen
   if (options.quiet && !render && !info && !play) return "-q belongs to render, info and play";
   if (parse.gainGiven && options.normalize) return "--gain and --normalize exclude each other";
   // A file's extension names its format; --format names it where there is none to go by.
-  AudioFormat named;
+  AudioFormat named = AudioFormat::wav;
   const bool outputNamed = !options.output.empty() && options.output != "-" &&
                            pathKind(options.output) != PathKind::directory &&
                            formatOfFileName(options.output, named);
@@ -100,7 +100,7 @@ std::string checkListenerOptions(bool render, bool info, bool play, const Listen
   options.format = outputNamed ? named : parse.formatGiven ? parse.namedFormat : AudioFormat::wav;
   if (parse.formatGiven) forWorkers(options, {"--format", formatName(options.format)});
   if (!formatAvailable(options.format))
-    return std::string("this ombrix is built without libFLAC: it writes WAV files only");
+    return "this ombrix is built without libFLAC: it writes WAV files only";
   if (parse.flacLevelGiven && options.format != AudioFormat::flac)
     return "--flac-level belongs to FLAC output";
   if ((options.normalize || options.loudness) && !LoudnessMeter::available())
