@@ -5,7 +5,7 @@
 // then waits, and the next call finds the buffer played out, as a sound card's would be after
 // the wait: one 10 ms wait per 20 s rendered. Its clock counts from the last Flush.
 //
-// The blocks it records are queued, and the player's own thread writes them to the WAV file
+// The blocks it records are queued, and the player's own thread hands them to the render's sink
 // (writeCapturedFrames), so that the module's play thread never waits for the file system.
 #include "player/capture_output.h"
 
@@ -16,7 +16,8 @@
 
 #include "dsp/output_rate.h"
 #include "player/system.h"
-#include "player/wav_file.h"
+#include "dsp/output_rate.h"
+#include "player/render_sink.h"
 
 namespace player {
 
@@ -33,7 +34,7 @@ constexpr size_t kMostQueuedBytes = 8 << 20;
 
 struct Capture {
   std::atomic_flag busy = ATOMIC_FLAG_INIT;
-  WavFile* wav = nullptr;
+  RenderSink* sink = nullptr;
   int64_t framesWanted = 0;
   bool recording = false;
   bool recordFromFlush = false;
@@ -98,7 +99,7 @@ int OMBRIX_CDECL writeBlock(char* buffer, int length) {
   if (length <= 0) return 0;
   capture.buffered = std::min(capture.buffered + length, kBufferBytes);
   capture.writtenBytes += length;
-  if (capture.recording && capture.wav != nullptr) {
+  if (capture.recording && capture.sink != nullptr) {
     int64_t framesLeft = capture.framesWanted - capture.progress.framesRecorded;
     int64_t frames = std::min<int64_t>(length / kBytesPerFrame, framesLeft);
     if (frames > 0) {
@@ -147,7 +148,7 @@ void OMBRIX_CDECL flushOutput(int timeMs) {
   capture.clockStartMs = timeMs;
   capture.playedBytes = 0;
   capture.writtenBytes = 0;
-  if (capture.recordFromFlush) capture.recording = capture.wav != nullptr;
+  if (capture.recordFromFlush) capture.recording = capture.sink != nullptr;
   capture.awaitingFlush = false;
 }
 
@@ -173,11 +174,11 @@ host::Out_Module captureModule = {
 
 host::Out_Module* captureOutputModule() { return &captureModule; }
 
-void beginCapture(WavFile* wav, int64_t framesWanted, bool recordFromFlush, bool paced) {
+void beginCapture(RenderSink* sink, int64_t framesWanted, bool recordFromFlush, bool paced) {
   CaptureLock lock;
   capture.queued.clear();
   capture.paced = paced;
-  capture.wav = wav;
+  capture.sink = sink;
   capture.framesWanted = framesWanted;
   capture.recordFromFlush = recordFromFlush;
   capture.recording = !recordFromFlush;
@@ -193,14 +194,14 @@ CaptureProgress captureProgress() {
 
 void writeCapturedFrames() {
   std::vector<char> frames;
-  WavFile* wav;
+  RenderSink* sink;
   {
     CaptureLock lock;
     frames.swap(capture.queued);
-    wav = capture.wav;
+    sink = capture.sink;
   }
-  if (frames.empty() || wav == nullptr) return;
-  const bool written = wav->append(frames.data(), frames.size());
+  if (frames.empty() || sink == nullptr) return;
+  const bool written = sink->append(frames.data(), frames.size());
   frames.clear();
   CaptureLock lock;
   if (!written) capture.progress.failed = true;
@@ -211,7 +212,7 @@ void writeCapturedFrames() {
 void endCapture() {
   writeCapturedFrames();
   CaptureLock lock;
-  capture.wav = nullptr;
+  capture.sink = nullptr;
   capture.recording = false;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "player/audio_format.h"
 #include "player/song_file.h"
 #include "song/song_ending.h"
 
@@ -31,6 +32,15 @@ struct PlayerOptions {
   int jobs = 1;             // render: -j, worker processes rendering at once
   bool progressBar = true;  // render: false with --no-progress
   std::vector<std::string> renderArguments;  // render: the options as given, for workers
+  // A listener's options (listener_options.h):
+  AudioFormat format = AudioFormat::wav;  // render: by -o's extension, or --format
+  int flacLevel = 5;                      // render: --flac-level
+  int32_t gainHundredthsDb = 0;           // render: --gain, in hundredths of a dB
+  bool normalize = false;                 // render: --normalize
+  int32_t normalizeHundredthsLufs = -1800;  // its target, in hundredths of a LUFS
+  bool loudness = false;                  // info: --loudness
+  bool quiet = false;                     // -q: nothing but errors on stdout and stderr
+  bool noClobber = false;                 // render: -n, files already there are left alone
 };
 
 class ModuleHost;
@@ -64,7 +74,20 @@ struct QueriedSong {
 // Asks the module for a file's title and length; when it cannot read the file, reports on
 // stderr what is wrong, named by the player's own look at the file, and returns false. For a
 // file it reads, warns on stderr of what is odd about it (skipped devices, a stream cut off or
-// cut short by the bound on a second's commands, a loop offset outside the stream), once.
-bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song);
+// cut short by the bound on a second's commands, a loop offset outside the stream), once, unless
+// `quiet`.
+bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song, bool quiet);
+
+// The frames a render of the song takes (--seconds, or the rest of its length from --start),
+// or -1, with the file reported, for a start past its end or a length beyond what a file holds.
+int64_t framesFor(const PlayerOptions& options, const std::string& file, const QueriedSong& song);
+
+class Progress;
+class RenderSink;
+enum class TakeResult { complete, failed, interrupted };
+// Plays the file into the recording output, from --start when given, until `frames` frames
+// have gone into the sink (silence after a song that ended before them), then stops it.
+TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std::string& file,
+                      RenderSink& sink, int64_t frames, Progress& progress, std::string& error);
 
 }  // namespace player

@@ -1,11 +1,13 @@
 // ombrix info: each file's title, lengths, outer form, where its loop starts, its S98 version,
-// tick, devices (and which of them are skipped) and tags, as text or as one JSON object a line;
-// what is odd about a file goes to stderr as it does for every command (song_query.cpp). The
-// length is the module's answer, the whole playing time with the player's song ending; the
-// first pass and the loop stretch beside it come from the module's own song code.
+// tick, devices (and which of them are skipped), tags and, with --loudness, its loudness
+// figures, as text or as one JSON object a line; what is odd about a file goes to stderr as it
+// does for every command (song_query.cpp; nothing with -q, which prints nothing but errors). The
+// length is the module's answer, the whole playing time with the player's song ending; the first
+// pass and the loop stretch beside it come from the module's own song code.
 #include <cstdio>
 
 #include "player/commands.h"
+#include "player/loudness_figures.h"
 #include "player/module_host.h"
 #include "player/song_file.h"
 #include "player/standard_output.h"
@@ -76,14 +78,14 @@ std::string layoutJson(const SongFileFacts& facts) {
 
 void printText(const std::string& file, const std::string& title, int lengthMs,
                const song::SongLengths& lengths, const song::SongEnding& ending,
-               const SongFileFacts& facts, bool first) {
+               const SongFileFacts& facts, const LoudnessFigures& loudness, bool first) {
   std::printf(
       "%sfile: %s\ntitle: %s\nlength: %s\nlength_ms: %d\nfirst_pass: %s\nloop_length: %s\n"
-      "ending: %s\nform: %s\nloops: %s\n%s",
+      "ending: %s\nform: %s\nloops: %s\n%s%s",
       first ? "" : "\n", file.c_str(), ansiToUtf8(title).c_str(), formatLength(lengthMs).c_str(),
       lengthMs, lengthText(lengths.firstPassMs).c_str(), lengthText(lengths.loopMs).c_str(),
       endingText(ending).c_str(), facts.form.c_str(), loopText(facts).c_str(),
-      layoutLines(facts).c_str());
+      layoutLines(facts).c_str(), loudness.lines.c_str());
 }
 
 // The file's name as a JSON member, and, when the name is not valid UTF-8 (its invalid bytes
@@ -96,18 +98,18 @@ std::string jsonFile(const std::string& file) {
 
 void printJson(const std::string& file, const std::string& title, int lengthMs,
                const song::SongLengths& lengths, const song::SongEnding& ending,
-               const SongFileFacts& facts) {
+               const SongFileFacts& facts, const LoudnessFigures& loudness) {
   const std::string loopLength = lengths.loopMs < 0 ? "null" : std::to_string(lengths.loopMs);
   const std::string loopStart = facts.loopMs < 0 ? "null" : std::to_string(facts.loopMs);
   std::printf(
       "{%s, \"title\": %s, \"length\": %s, \"length_ms\": %d, "
       "\"first_pass_ms\": %d, \"loop_length_ms\": %s, \"loop_count\": %d, "
-      "\"fade_seconds\": %d, \"form\": %s, \"loops\": %s, \"loop_ms\": %s, %s}\n",
+      "\"fade_seconds\": %d, \"form\": %s, \"loops\": %s, \"loop_ms\": %s, %s%s}\n",
       jsonFile(file).c_str(), jsonString(ansiToUtf8(title)).c_str(),
       jsonString(formatLength(lengthMs)).c_str(), lengthMs, lengths.firstPassMs,
       loopLength.c_str(), ending.loopCount, song::songsEnd(ending) ? ending.fadeSeconds : 0,
       jsonString(facts.form).c_str(), facts.loops ? "true" : "false", loopStart.c_str(),
-      layoutJson(facts).c_str());
+      layoutJson(facts).c_str(), loudness.json.c_str());
 }
 
 void printJsonError(const std::string& file, const SongFileFacts& facts) {
@@ -122,17 +124,24 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
   bool first = true;
   for (const std::string& file : options.files) {
     QueriedSong song;
-    if (!querySong(host, file, song)) {
-      if (options.json) printJsonError(file, song.facts);
+    if (!querySong(host, file, song, options.quiet)) {
+      if (options.json && !options.quiet) printJsonError(file, song.facts);
       status = 1;
       continue;
     }
     song::SongLengths lengths = {song.lengthMs, -1, song.lengthMs};
     song::getSongLengths(file.c_str(), song::SongSettings{options.ending, !options.strict}, &lengths);
+    LoudnessFigures loudness;
+    if (options.loudness && !measureSongLoudness(host, options, file, song, loudness)) {
+      status = 1;
+      continue;
+    }
+    if (options.quiet) continue;
     if (options.json) {
-      printJson(file, song.title, song.lengthMs, lengths, options.ending, song.facts);
+      printJson(file, song.title, song.lengthMs, lengths, options.ending, song.facts, loudness);
     } else {
-      printText(file, song.title, song.lengthMs, lengths, options.ending, song.facts, first);
+      printText(file, song.title, song.lengthMs, lengths, options.ending, song.facts, loudness,
+                first);
       first = false;
     }
   }

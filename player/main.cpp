@@ -8,8 +8,10 @@
 #include "player/capture_output.h"
 #include "player/commands.h"
 #include "player/interrupt.h"
+#include "player/listener_options.h"
 #include "player/module_host.h"
 #include "player/module_settings.h"
+#include "player/playlist.h"
 #include "player/rhythm_kit_check.h"
 #include "player/song_file.h"
 #include "player/standard_output.h"
@@ -23,18 +25,25 @@ namespace {
 
 const char kUsage[] =
     "usage: ombrix [--module PATH] COMMAND ...\n"
-    "  ombrix render FILE... [-o OUT.wav|DIR|-] [--seconds S] [--start MS] [-j N] [--no-progress]\n"
-    "      render each file through the module into a 44.1 kHz 16-bit stereo WAV file (-o -:\n"
-    "      to standard output); by default the song's whole playing time; -j N renders N\n"
-    "      files at once\n"
-    "  ombrix info FILE... [--json]\n"
-    "      title, lengths, outer form, S98 version, tick, devices and tags of each file\n"
+    "  ombrix render FILE... [-o OUT.wav|OUT.flac|DIR|-] [--format wav|flac] [--flac-level N]\n"
+    "                [--gain DB | --normalize [LUFS]] [--seconds S] [--start MS] [-j N] [-n]\n"
+    "                [--no-progress]\n"
+    "      render each file through the module into a 44.1 kHz 16-bit stereo WAV or FLAC file\n"
+    "      with the song's tags (-o -: to standard output; --format for a folder or -); by\n"
+    "      default the song's whole playing time; --gain scales it (-60 to +20 dB),\n"
+    "      --normalize measures it first and takes it to LUFS (-18), its true peak at most\n"
+    "      -1 dBTP; -n leaves files already there alone; -j N renders N files at once\n"
+    "  ombrix info FILE... [--json] [--loudness]\n"
+    "      title, lengths, outer form, S98 version, tick, devices and tags of each file;\n"
+    "      --loudness renders it to measure its loudness, range, true peak and ReplayGain\n"
     "  ombrix play FILE... [--driver NAME]\n"
     "      play to the sound device (libao; NAME or $AO_DRIVER picks the driver);\n"
     "      keys: space pause, left/right seek 5 s, n next file, q quit\n"
     "  ombrix --version\n"
     "      the module's description, the architecture built, the settings file it reads\n"
     "      and where its rhythm samples are\n"
+    "An .m3u or .m3u8 playlist stands for the files it names. -q: nothing on standard output\n"
+    "or error but errors.\n"
     "How songs end, for render, info and play: --loops N (passes of the loop, default 2; 0:\n"
     "endless) and --fade S (seconds of fade-out, default 8). S98 versions 1 to 3 are read as\n"
     "well as version 0; --strict plays with the module's own defaults (endless, version 0\n"
@@ -69,6 +78,7 @@ struct ParseState {
   bool haveCommand = false;
   bool onlyFiles = false;   // after "--" every word is a file
   bool endingGiven = false;  // --loops or --fade
+  ListenerParse listener;
 };
 
 // The options that take a value: the words that name them, what the value must be, and the
@@ -209,6 +219,10 @@ std::string checkCombination(Command command, PlayerOptions& options, const Pars
                                                   "leave out --loops and --fade";
   if (options.strict) options.ending = song::kDefaultSongEnding;
   if (!options.audioDriver.empty() && command != Command::play) return "--driver belongs to play";
+  const std::string listener =
+      checkListenerOptions(command == Command::render, command == Command::info,
+                           command == Command::play, state.listener, options);
+  if (!listener.empty()) return listener;
   if (command != Command::version && options.files.empty()) return "no file given";
   return "";
 }
@@ -225,6 +239,8 @@ std::string parseCommandLine(int argc, char** argv, Command& command, PlayerOpti
     } else if (argument == "--help" || argument == "-h") {
       command = Command::help;
       return "";
+    } else if (takeListenerOption(argc, argv, i, options, state.listener, problem)) {
+      // taken; problem says what is wrong with it
     } else if (const ValueOption* option = valueOptionNamed(argument)) {
       if (i + 1 >= argc) return option->needs;
       const std::string value = argv[++i];
@@ -255,6 +271,13 @@ int run(int argc, char** argv) {
     return standardOutputWritten() ? 0 : 1;
   }
 
+  // A playlist stands for the files it names; one that cannot be read fails the command at its
+  // end, after the other files.
+  std::vector<std::string> listed;
+  const int listsStatus = expandPlaylists(options.files, listed) ? 0 : 1;
+  options.files.swap(listed);
+  if (command != Command::version && options.files.empty()) return 1;
+
   // The player's own look at files reads the versions its module is given.
   setInspectLaterVersions(!options.strict);
   prepareConsoleForUtf8();
@@ -267,7 +290,8 @@ int run(int argc, char** argv) {
   }
   // Whatever sounds, or says what it is, says once when the drums will be silent.
   RhythmKitCheck rhythm;
-  if (command != Command::info) {
+  const bool sounds = command != Command::info || options.loudness;
+  if (sounds) {
     rhythm = checkRhythmKit(folderOf(host.libraryPath()), host.settingsPath());
   }
   if (command == Command::version) {
@@ -277,21 +301,22 @@ int run(int argc, char** argv) {
     return standardOutputWritten() ? 0 : 1;
   }
   // Workers of render -j leave it to the process that started them.
-  if (!rhythm.complete && command != Command::info && std::getenv(kRhythmKitReported) == nullptr) {
+  if (!rhythm.complete && sounds && !options.quiet && std::getenv(kRhythmKitReported) == nullptr) {
     std::fprintf(stderr, "ombrix: rhythm samples %s\n", rhythmKitText(rhythm).c_str());
   }
   catchInterrupts();
   if (command == Command::render && options.jobs > 1 && options.files.size() > 1) {
-    return runRenderJobs(options);
+    return runRenderJobs(options) | listsStatus;
   }
   ModuleSettings settings;
   if (!settings.prepare(host.settingsPath(), options.ending, !options.strict, error)) {
     std::fprintf(stderr, "ombrix: %s\n", error.c_str());
     return 1;
   }
-  if (command == Command::play) return runPlay(host, options);
+  if (command == Command::play) return runPlay(host, options) | listsStatus;
   host.initialise(captureOutputModule());
-  return command == Command::render ? runRender(host, options) : runInfo(host, options);
+  return (command == Command::render ? runRender(host, options) : runInfo(host, options)) |
+         listsStatus;
 }
 
 }  // namespace player

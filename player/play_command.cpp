@@ -101,11 +101,12 @@ class KeyReader {
   bool ended_ = false;
 };
 
+// With -q it shows nothing.
 class StatusLine {
  public:
-  StatusLine() : live_(stderrIsTerminal()) {}
+  explicit StatusLine(bool quiet) : quiet_(quiet), live_(!quiet && stderrIsTerminal()) {}
   void show(const std::string& title, int timeMs, int lengthMs, bool paused, bool event) {
-    if (!live_ && !event) return;
+    if (quiet_ || (!live_ && !event)) return;
     std::fprintf(stderr, "%s%s  %s / %s%s%s", live_ ? "\r" : "", title.c_str(),
                  formatLength(timeMs).c_str(), formatLength(lengthMs).c_str(),
                  paused ? "  [paused]" : "", live_ ? "\033[K" : "\n");
@@ -116,6 +117,7 @@ class StatusLine {
   }
 
  private:
+  bool quiet_;
   bool live_;
 };
 
@@ -124,9 +126,9 @@ enum class AfterSong { next, quit };
 // A song is over when the module reports its end; an endless one (--loops 0, --strict) once
 // the output has played its length, or at once when it has none and does not loop.
 AfterSong playSong(ModuleHost& host, const std::string& file, const std::string& title,
-                   int lengthMs, bool loops, bool songsEnd, KeyReader& keys) {
+                   int lengthMs, bool loops, bool songsEnd, bool quiet, KeyReader& keys) {
   host::In_Module& module = host.record();
-  StatusLine status;
+  StatusLine status(quiet);
   bool paused = false;
   host.songsEnded();
   module.Play(file.c_str());
@@ -183,12 +185,12 @@ int runPlay(ModuleHost& host, const PlayerOptions& options) {
     KeyReader keys;
     for (const std::string& file : options.files) {
       QueriedSong song;
-      if (!querySong(host, file, song)) {
+      if (!querySong(host, file, song, options.quiet)) {
         status = 1;
         continue;
       }
       if (playSong(host, file, ansiToUtf8(song.title), song.lengthMs, song.facts.loops,
-                   song::songsEnd(options.ending), keys) == AfterSong::quit)
+                   song::songsEnd(options.ending), options.quiet, keys) == AfterSong::quit)
         break;
     }
   }

@@ -1,6 +1,7 @@
 // ombrix render: each file played through the module into the recording output module, one
-// WAV file per input, cut at exactly the frames asked for. A song that ends (the module posts
-// the end-of-file message) before those frames are recorded is followed by silence up to them.
+// WAV or FLAC file per input, cut at exactly the frames asked for. A song that ends (the module
+// posts the end-of-file message) before those frames are recorded is followed by silence up to
+// them.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include "player/module_host.h"
 #include "player/output_target.h"
 #include "player/progress.h"
+#include "player/render_plan.h"
+#include "player/render_sink.h"
 #include "player/song_file.h"
 #include "player/system.h"
 #include "player/text.h"
@@ -41,14 +44,15 @@ std::string withoutExtension(const std::string& name) {
 
 bool renderOutputPath(const PlayerOptions& options, const std::string& file, std::string& path,
                       std::string& error) {
-  std::string wavName = withoutExtension(baseNameOf(file)) + ".wav";
+  const std::string outputName =
+      withoutExtension(baseNameOf(file)) + formatExtension(options.format);
   if (options.output.empty()) {
-    path = wavName;
+    path = outputName;
     return true;
   }
   if (pathKind(options.output) == PathKind::directory) {
     bool separated = isPathSeparator(options.output.back());
-    path = options.output + (separated ? "" : "/") + wavName;
+    path = options.output + (separated ? "" : "/") + outputName;
     return true;
   }
   if (options.files.size() > 1) {
@@ -71,6 +75,17 @@ bool namesAnInput(const std::string& outputPath, const std::vector<std::string>&
   return false;
 }
 
+// With -n: whether nothing is in the way of the output; when a file is there (at the end of any
+// links), says so on stderr. A device, a FIFO or standard output is no file to leave alone: it
+// is written through.
+bool nothingToClobber(const std::string& file, const std::string& outputPath) {
+  if (outputPath == "-") return true;
+  const OutputTarget target = findOutputTarget(outputPath);
+  if (target.place != OutputPlace::file || pathKind(target.path) == PathKind::missing) return true;
+  reportFileError(file, "not rendered", outputPath + " exists");
+  return false;
+}
+
 }  // namespace
 
 bool claimOutputPath(const PlayerOptions& options, const std::string& file,
@@ -88,7 +103,7 @@ bool claimOutputPath(const PlayerOptions& options, const std::string& file,
     reportFileError(file, "not rendered", "another input of this run was rendered to " + path);
     return false;
   }
-  return true;
+  return !options.noClobber || nothingToClobber(file, path);
 }
 
 namespace {
@@ -109,23 +124,22 @@ bool renderPaced() {
   return paced != nullptr && std::strcmp(paced, "1") == 0;
 }
 
-enum class TakeResult { complete, failed, interrupted };
-
-// Appends silence to the WAV file up to `frames` frames.
-bool padWithSilence(WavFile& wav, int64_t frames) {
+// Appends silence to the render up to `frames` frames.
+bool padWithSilence(RenderSink& sink, int64_t frames) {
   static const char silence[4096] = {};
-  while (wav.framesWritten() < frames) {
-    const int64_t bytes = std::min<int64_t>(sizeof silence, (frames - wav.framesWritten()) * 4);
-    if (!wav.append(silence, size_t(bytes))) return false;
+  while (sink.framesWritten() < frames) {
+    const int64_t bytes = std::min<int64_t>(sizeof silence, (frames - sink.framesWritten()) * 4);
+    if (!sink.append(silence, size_t(bytes))) return false;
   }
   return true;
 }
 
-// Plays the file into the recording output until the frames are recorded, then stops it.
+}  // namespace
+
 TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std::string& file,
-                      WavFile& wav, int64_t frames, Progress& progress, std::string& error) {
+                      RenderSink& sink, int64_t frames, Progress& progress, std::string& error) {
   host::In_Module& module = host.record();
-  beginCapture(&wav, frames, options.haveStart, renderPaced());
+  beginCapture(&sink, frames, options.haveStart, renderPaced());
   TakeResult result = TakeResult::complete;
   if (module.Play(file.c_str()) != 0) {
     error = "the module could not start playing it";
@@ -138,7 +152,7 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
     writeCapturedFrames();
     CaptureProgress now = captureProgress();
     if (now.failed) {
-      error = now.opened ? wav.writeError()
+      error = now.opened ? sink.writeError()
                          : "the module opened an output format other than 44.1 kHz 16-bit stereo";
       result = TakeResult::failed;
       break;
@@ -163,18 +177,14 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
   module.Stop();
   endCapture();
   host.songsEnded();
-  if (songEnded && !padWithSilence(wav, frames)) {
-    error = "cannot write the WAV file";
+  if (songEnded && !padWithSilence(sink, frames)) {
+    error = sink.writeError();
     result = TakeResult::failed;
   }
-  progress.update(wav.framesWritten());
+  progress.update(sink.framesWritten());
   return result;
 }
 
-enum class FileOutcome { rendered, failed, interrupted };
-
-// The frames to render of a song, or -1, with the file reported, for a start past its end or a
-// length beyond what a WAV file holds.
 int64_t framesFor(const PlayerOptions& options, const std::string& file, const QueriedSong& song) {
   if (options.haveStart && !song.facts.loops && options.startMs > song.lengthMs) {
     reportFileError(file, "not rendered",
@@ -190,35 +200,52 @@ int64_t framesFor(const PlayerOptions& options, const std::string& file, const Q
   return frames;
 }
 
+namespace {
+
+enum class FileOutcome { rendered, failed, interrupted };
+
 // Renders one file into the output it claims, reporting what went wrong.
 FileOutcome renderFile(ModuleHost& host, const PlayerOptions& options, const std::string& file,
                        std::set<std::string>& written) {
   std::string outputPath, error;
   if (!claimOutputPath(options, file, written, outputPath)) return FileOutcome::failed;
   QueriedSong song;
-  if (!querySong(host, file, song)) return FileOutcome::failed;
+  if (!querySong(host, file, song, options.quiet)) return FileOutcome::failed;
   const int64_t frames = framesFor(options, file, song);
   if (frames < 0) return FileOutcome::failed;
-  WavFile wav;
-  if (!wav.open(outputPath, frames, interruptRequested, error)) {
+  RenderPlan plan;
+  const TakeResult planned = planRender(host, options, file, song, frames, outputPath, plan);
+  if (planned != TakeResult::complete)
+    return planned == TakeResult::interrupted ? FileOutcome::interrupted : FileOutcome::failed;
+  std::unique_ptr<AudioFile> out = makeAudioFile(options.format);
+  if (!out->open(outputPath, plan.spec, interruptRequested, error)) {
     reportFileError(file, "cannot write " + outputPath, error);
     return FileOutcome::failed;
   }
-  Progress progress(baseNameOf(file), frames, options.progressBar);
-  TakeResult take = recordTake(host, options, file, wav, frames, progress, error);
+  std::unique_ptr<LoudnessMeter> meter;
+  if (plan.meterWhileWriting) meter = std::make_unique<LoudnessMeter>(false, false);
+  RenderSink sink(plan.gain, meter.get(), out.get());
+  Progress progress(baseNameOf(file), frames, options.progressBar && !options.quiet);
+  TakeResult take = recordTake(host, options, file, sink, frames, progress, error);
   progress.finish();
+  const std::string format = formatLabel(options.format);
   if (take == TakeResult::interrupted) {
-    wav.abandon();
+    out->abandon();
     reportFileError(file, "interrupted",
-                    wav.isStream() ? "the WAV stream is cut short" : "no WAV file written");
+                    out->isStream() ? "the " + format + " stream is cut short"
+                                    : "no " + format + " file written");
     return FileOutcome::interrupted;
   }
-  if (take == TakeResult::failed || !wav.finish(error)) {
-    wav.abandon();
+  const Loudness measured = meter != nullptr ? meter->result() : Loudness();
+  if (take == TakeResult::failed || !out->finish(meter != nullptr ? &measured : nullptr, error)) {
+    out->abandon();
     reportFileError(file, "render failed", error);
     return FileOutcome::failed;
   }
-  progress.summary(ansiToUtf8(song.title), song.lengthMs, outputPath);
+  if (!options.quiet) {
+    progress.summary(ansiToUtf8(song.title), song.lengthMs, outputPath);
+    reportGain(file, plan);
+  }
   return FileOutcome::rendered;
 }
 

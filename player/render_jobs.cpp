@@ -118,7 +118,7 @@ int runRenderJobs(const PlayerOptions& options) {
   size_t rendered = 0;
   size_t done = 0;
   setEnvironmentVariable(kRhythmKitReported, "1");
-  JobsProgress progress(options.files.size(), options.progressBar);
+  JobsProgress progress(options.files.size(), options.progressBar && !options.quiet);
   std::vector<Worker> workers;
   bool stopping = false;
   for (size_t next = 0; next < options.files.size() || !workers.empty();) {
@@ -155,9 +155,11 @@ int runRenderJobs(const PlayerOptions& options) {
   }
   // The settings copies of workers that died are theirs no more.
   removeDeadPlayersFiles();
-  std::fprintf(stderr, "ombrix: %zu of %zu files rendered by up to %d workers in %.2f s\n",
-               rendered, options.files.size(), options.jobs,
-               (monotonicMicroseconds() - startUs) / 1e6);
+  if (!options.quiet) {
+    std::fprintf(stderr, "ombrix: %zu of %zu files rendered by up to %d workers in %.2f s\n",
+                 rendered, options.files.size(), options.jobs,
+                 (monotonicMicroseconds() - startUs) / 1e6);
+  }
   return interruptRequested() ? 1 : status;
 }
 

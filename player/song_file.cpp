@@ -265,11 +265,24 @@ std::string formName(const song::S98Image& image) {
   return image.form == song::SongFileForm::plain ? "zlib image" : outer + ", zlib image";
 }
 
+// The title at the header's title offset of an image without a tag block, up to its zero byte
+// or the image's end, as the module reads it.
+std::string storedTitleOf(const song::S98Image& image) {
+  song::S98TagBlock block;
+  const uint32_t offset = image.header.titleOffset;
+  if (offset == 0 || offset >= image.length ||
+      song::findS98TagsInImage(image.bytes, image.length, image.layout.version, offset, block))
+    return "";
+  const char* title = reinterpret_cast<const char*>(image.bytes) + offset;
+  return ansiToUtf8(std::string(title, strnlen(title, image.length - offset)));
+}
+
 // The facts of an image that opened: its form, layout and tags, and a walk of its stream.
 SongFileFacts describeImage(const song::S98Image& image) {
   SongFileFacts facts;
   facts.form = formName(image);
   describeLayout(image.bytes, image.length, image.layout, facts);
+  facts.storedTitle = storedTitleOf(image);
   walkStream(image.bytes, image.length, image.header, image.layout, facts);
   facts.loops = image.header.loopOffset != 0;
   return facts;

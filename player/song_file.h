@@ -46,6 +46,8 @@ struct SongFileFacts {
   std::vector<DeviceFacts> devices;
   // Name and value in UTF-8, in file order; of names repeated (in any ASCII case), the first.
   std::vector<std::pair<std::string, std::string>> tags;
+  // A file without a tag block: the title its header names, in UTF-8; empty when it names none.
+  std::string storedTitle;
 };
 
 // Opens the file through the loader's own reader (song/s98_image.h), within the same bounds, so

@@ -51,7 +51,7 @@ void reportFileError(const std::string& file, const std::string& what, const std
                detail.empty() ? "" : " (", detail.empty() ? "" : (detail + ")").c_str());
 }
 
-bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song) {
+bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song, bool quiet) {
   SongFileFacts& facts = song.facts;
   facts = inspectSongFile(file);
   // A file that cannot be opened is not handed to the module: a directory or a pipe would only
@@ -62,7 +62,7 @@ bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song) {
     return false;
   }
   if (host.fileInfo(file, song.title, song.lengthMs)) {
-    warnAbout(file, facts);
+    if (!quiet) warnAbout(file, facts);
     return true;
   }
   if (facts.problem == FileProblem::none) {

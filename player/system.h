@@ -40,6 +40,10 @@ std::string programFolder();
 
 // The folder part of a path, trailing separator included; empty when the path has none.
 std::string folderOf(const std::string& path);
+// Whether a path names its file from the root (or a drive) rather than from the current folder.
+bool isAbsolutePath(const std::string& path);
+// A path written in UTF-8 (an .m3u8 playlist's) as the system's file calls take it.
+std::string pathFromUtf8(const std::string& path);
 // The last component of a path.
 std::string baseNameOf(const std::string& path);
 bool isPathSeparator(char c);
@@ -54,6 +58,9 @@ long long monotonicMicroseconds();
 
 // Moves from over to, replacing to when it exists.
 bool replaceFile(const std::string& from, const std::string& to);
+// Moves from to to only when nothing is at to; false otherwise, with existed set when something
+// was there (errno holds the reason of any other failure).
+bool moveFileWithoutReplacing(const std::string& from, const std::string& to, bool& existed);
 
 // A new empty file of the player's own in the system's temporary folder, its name telling
 // what it is for (purpose: a short word) and which process made it; its path, or empty with the

@@ -130,6 +130,11 @@ std::string programFolder() {
 
 bool isPathSeparator(char c) { return c == '/'; }
 
+bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+// File names are bytes, which are UTF-8 on the systems the player runs on.
+std::string pathFromUtf8(const std::string& path) { return path; }
+
 PathKind pathKind(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return PathKind::missing;
@@ -154,6 +159,26 @@ long long monotonicMicroseconds() {
 
 bool replaceFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The system refuses a rename over an existing file when asked to; on a file system that cannot
+// be asked, a hard link refuses one too, and on one without hard links a look just before does.
+bool moveFileWithoutReplacing(const std::string& from, const std::string& to, bool& existed) {
+  bool moved = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+  if (!moved && (errno == EINVAL || errno == ENOSYS)) {
+    moved = link(from.c_str(), to.c_str()) == 0;
+    if (moved) {
+      unlink(from.c_str());
+    } else if (errno == EPERM || errno == ENOTSUP) {
+      struct stat info;
+      if (lstat(to.c_str(), &info) == 0)
+        errno = EEXIST;
+      else
+        moved = std::rename(from.c_str(), to.c_str()) == 0;
+    }
+  }
+  existed = !moved && errno == EEXIST;
+  return moved;
 }
 
 std::string createTemporaryFile(const char* purpose, std::string& error) {

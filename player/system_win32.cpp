@@ -164,6 +164,30 @@ std::string programFolder() {
 
 bool isPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
 
+bool isAbsolutePath(const std::string& path) {
+  return (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
+         (path.size() >= 2 && path[1] == ':');
+}
+
+// The player opens files through the ANSI calls: a name they cannot spell is left as it is,
+// to be reported as a file that cannot be opened.
+std::string pathFromUtf8(const std::string& path) {
+  if (path.empty()) return path;
+  const int wideLength =
+      MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  if (wideLength <= 0) return path;
+  std::vector<wchar_t> wide(static_cast<size_t>(wideLength));
+  MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(),
+                      wideLength);
+  BOOL lossy = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, nullptr, 0, nullptr,
+                                         &lossy);
+  if (length <= 0 || lossy) return path;
+  std::string out(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, &out[0], length, nullptr, nullptr);
+  return out;
+}
+
 PathKind pathKind(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::missing;
@@ -185,6 +209,14 @@ long long monotonicMicroseconds() {
 
 bool replaceFile(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool moveFileWithoutReplacing(const std::string& from, const std::string& to, bool& existed) {
+  existed = false;
+  if (MoveFileExA(from.c_str(), to.c_str(), 0) != 0) return true;
+  const DWORD reason = GetLastError();
+  existed = reason == ERROR_ALREADY_EXISTS || reason == ERROR_FILE_EXISTS;
+  return false;
 }
 
 std::string temporaryFolder() {

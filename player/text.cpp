@@ -1,6 +1,7 @@
 // Formatting of lengths and JSON, and exact parsing of command-line numbers.
 #include "player/text.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "dsp/output_rate.h"
@@ -146,6 +147,35 @@ bool parseWholeNumber(const std::string& text, int32_t most, int32_t& value) {
   int64_t parsed;
   if (!parseDigits(text, 0, text.size(), parsed, most)) return false;
   value = static_cast<int32_t>(parsed);
+  return true;
+}
+
+std::string signedHundredths(double value) {
+  const long long hundredths = std::llround(value * 100);
+  const unsigned long long magnitude =
+      hundredths < 0 ? 0ull - static_cast<unsigned long long>(hundredths)
+                     : static_cast<unsigned long long>(hundredths);
+  char text[32];
+  std::snprintf(text, sizeof text, "%c%llu.%02llu", hundredths < 0 ? '-' : '+', magnitude / 100,
+                magnitude % 100);
+  return text;
+}
+
+bool parseHundredths(const std::string& text, int32_t least, int32_t most, int32_t& hundredths) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const size_t begin = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  const size_t point = text.find('.', begin);
+  const size_t wholeEnd = point == std::string::npos ? text.size() : point;
+  int64_t whole = 0, fraction = 0;
+  if (!parseDigits(text, begin, wholeEnd, whole, INT32_MAX / 100)) return false;
+  if (point != std::string::npos) {
+    const size_t digits = text.size() - point - 1;
+    if (digits > 2 || !parseDigits(text, point + 1, text.size(), fraction, 99)) return false;
+    if (digits == 1) fraction *= 10;
+  }
+  const int64_t value = (negative ? -1 : 1) * (whole * 100 + fraction);
+  if (value < least || value > most) return false;
+  hundredths = static_cast<int32_t>(value);
   return true;
 }
 

@@ -36,4 +36,11 @@ bool parseMilliseconds(const std::string& text, int32_t& ms);
 // A whole number from 0 to most.
 bool parseWholeNumber(const std::string& text, int32_t most, int32_t& value);
 
+// A value rounded to hundredths with its sign: "+5.09", "-0.24", "+0.00" (never "-0.00").
+std::string signedHundredths(double value);
+
+// A decimal number with an optional sign and up to two decimals ("-3", "+1.5", "-23.25") as a
+// count of hundredths, from least to most hundredths.
+bool parseHundredths(const std::string& text, int32_t least, int32_t most, int32_t& hundredths);
+
 }  // namespace player

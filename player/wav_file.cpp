@@ -1,8 +1,6 @@
-// Writing of the render's WAV file.
+// Writing of a render's WAV file.
 #include "player/wav_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "dsp/output_rate.h"
@@ -14,130 +12,95 @@ namespace {
 
 constexpr uint16_t kChannels = 2;
 constexpr uint16_t kBitsPerSample = 16;
-constexpr size_t kHeaderBytes = 44;
-constexpr int64_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
-// A file is written through a buffer of this size, so that a render of minutes makes tens of
-// writes to the system rather than thousands (about six seconds of sound each). A stream keeps
-// the library's buffer, so that a player reading it gets the sound as it is made.
-constexpr size_t kFileBufferBytes = 1 << 20;
+constexpr uint32_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
 
-void putLe16(unsigned char* at, uint16_t value) {
-  at[0] = static_cast<unsigned char>(value);
-  at[1] = static_cast<unsigned char>(value >> 8);
+void putLe16(std::vector<unsigned char>& bytes, uint16_t value) {
+  bytes.push_back(static_cast<unsigned char>(value));
+  bytes.push_back(static_cast<unsigned char>(value >> 8));
 }
 
-void putLe32(unsigned char* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+void putLe32(std::vector<unsigned char>& bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
-void makeHeader(unsigned char* header, uint32_t dataBytes) {
-  std::memcpy(header, "RIFF", 4);
-  putLe32(header + 4, 36 + dataBytes);
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  putLe32(header + 16, 16);
-  putLe16(header + 20, 1);  // PCM
-  putLe16(header + 22, kChannels);
-  putLe32(header + 24, uint32_t(dsp::kOutputRateHz));
-  putLe32(header + 28, uint32_t(dsp::kOutputRateHz) * kBytesPerFrame);
-  putLe16(header + 32, kBytesPerFrame);
-  putLe16(header + 34, kBitsPerSample);
-  std::memcpy(header + 36, "data", 4);
-  putLe32(header + 40, dataBytes);
+void putId(std::vector<unsigned char>& bytes, const char* id) {
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(id[i]));
+}
+
+// One entry of the INFO list: its id, its size, the text with its zero byte, and a pad byte
+// that keeps the next entry at an even offset.
+void putInfoEntry(std::vector<unsigned char>& list, const char* id, const std::string& text) {
+  putId(list, id);
+  putLe32(list, uint32_t(text.size() + 1));
+  list.insert(list.end(), text.begin(), text.end());
+  list.push_back(0);
+  if (list.size() % 2 != 0) list.push_back(0);
+}
+
+std::vector<unsigned char> infoChunk(const OutputTags& tags) {
+  std::vector<unsigned char> list;
+  putId(list, "LIST");
+  putLe32(list, 0);
+  putId(list, "INFO");
+  for (const OutputTag& tag : tags)
+    if (tag.infoId != nullptr) putInfoEntry(list, tag.infoId, tag.value);
+  putInfoEntry(list, "ISFT", kEncoderName);
+  const uint32_t size = uint32_t(list.size() - 8);
+  for (int i = 0; i < 4; ++i) list[4 + i] = static_cast<unsigned char>(size >> (8 * i));
+  return list;
 }
 
 }  // namespace
 
-WavFile::~WavFile() { abandon(); }
+std::vector<unsigned char> WavFile::header(int64_t frames) const {
+  const uint32_t dataBytes = static_cast<uint32_t>(frames * kBytesPerFrame);
+  std::vector<unsigned char> bytes;
+  bytes.reserve(44 + info_.size());
+  putId(bytes, "RIFF");
+  putLe32(bytes, uint32_t(4 + 24 + info_.size() + 8) + dataBytes);
+  putId(bytes, "WAVE");
+  putId(bytes, "fmt ");
+  putLe32(bytes, 16);
+  putLe16(bytes, 1);  // PCM
+  putLe16(bytes, kChannels);
+  putLe32(bytes, uint32_t(dsp::kOutputRateHz));
+  putLe32(bytes, uint32_t(dsp::kOutputRateHz) * kBytesPerFrame);
+  putLe16(bytes, uint16_t(kBytesPerFrame));
+  putLe16(bytes, kBitsPerSample);
+  bytes.insert(bytes.end(), info_.begin(), info_.end());
+  putId(bytes, "data");
+  putLe32(bytes, dataBytes);
+  return bytes;
+}
 
-bool WavFile::open(const std::string& path, int64_t frames, bool (*giveUp)(),
+bool WavFile::open(const std::string& path, const AudioFileSpec& spec, bool (*giveUp)(),
                    std::string& error) {
-  abandon();
-  path_ = path;
-  target_ = findOutputTarget(path);
-  file_ = target_.place == OutputPlace::file
-              ? createTemporaryBeside(target_.path, temporaryPath_, error)
-              : openOutputStream(target_, giveUp, error);
-  if (file_ == nullptr) return false;
-  if (target_.place == OutputPlace::file) {
-    buffer_.resize(kFileBufferBytes);
-    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
-  }
-  dataBytes_ = 0;
-  framesAnnounced_ = frames;
-  failure_.clear();
-  unsigned char header[kHeaderBytes];
-  makeHeader(header, static_cast<uint32_t>(frames * kBytesPerFrame));
-  if (std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes) noteFailure();
+  spec_ = spec;
+  frames_ = 0;
+  if (!out_.open(path, giveUp, error)) return false;
+  info_ = infoChunk(spec.tags);
+  const std::vector<unsigned char> bytes = header(spec.frames);
+  out_.write(bytes.data(), bytes.size());
   return true;
 }
 
-bool WavFile::append(const char* frames, size_t bytes) {
-  if (file_ == nullptr || !failure_.empty()) return false;
-  if (std::fwrite(frames, 1, bytes, file_) != bytes) {
-    noteFailure();
-    return false;
+bool WavFile::append(const int16_t* samples, size_t frames) {
+  bytes_.resize(frames * kBytesPerFrame);
+  for (size_t i = 0; i < frames * kChannels; ++i) {
+    bytes_[2 * i] = static_cast<unsigned char>(samples[i]);
+    bytes_[2 * i + 1] = static_cast<unsigned char>(uint16_t(samples[i]) >> 8);
   }
-  dataBytes_ += static_cast<int64_t>(bytes);
+  if (!out_.write(bytes_.data(), bytes_.size())) return false;
+  frames_ += int64_t(frames);
   return true;
 }
 
-bool WavFile::finish(std::string& error) {
-  if (file_ == nullptr) {
-    error = "no file is open";
-    return false;
+bool WavFile::finish(const Loudness*, std::string& error) {
+  if (!out_.isStream()) {
+    const std::vector<unsigned char> bytes = header(frames_);
+    if (out_.seek(0)) out_.write(bytes.data(), bytes.size());
   }
-  if (isStream()) {
-    if (failure_.empty() && framesWritten() != framesAnnounced_) {
-      failure_ = "the render ended before the frames its header announced";
-    }
-    if (failure_.empty() && std::fflush(file_) != 0) noteFailure();
-    close();
-    error = writeError();
-    return failure_.empty();
-  }
-  unsigned char header[kHeaderBytes];
-  makeHeader(header, static_cast<uint32_t>(dataBytes_));
-  if (failure_.empty() && (std::fseek(file_, 0, SEEK_SET) != 0 ||
-                           std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes ||
-                           std::fflush(file_) != 0)) {
-    noteFailure();
-  }
-  close();
-  if (failure_.empty() && !replaceFile(temporaryPath_, target_.path)) {
-    failure_ = std::strerror(errno);
-    error = "cannot rename " + temporaryPath_ + " into place (" + failure_ + ")";
-  } else {
-    error = writeError();
-  }
-  if (!failure_.empty()) std::remove(temporaryPath_.c_str());
-  return failure_.empty();
-}
-
-void WavFile::abandon() {
-  if (file_ == nullptr) return;
-  close();
-  if (!isStream()) std::remove(temporaryPath_.c_str());
-}
-
-std::string WavFile::writeError() const {
-  if (failure_.empty()) return "";
-  return "cannot write " + (target_.place == OutputPlace::standardOutput ? "to standard output"
-                                                                         : path_) +
-         " (" + failure_ + ")";
-}
-
-void WavFile::noteFailure() {
-  if (failure_.empty()) failure_ = errno != 0 ? std::strerror(errno) : "write error";
-}
-
-// Standard output is flushed and left open: the player may still write to it.
-void WavFile::close() {
-  if (target_.place == OutputPlace::standardOutput) {
-    if (std::fflush(file_) != 0) noteFailure();
-  } else if (std::fclose(file_) != 0) {
-    noteFailure();
-  }
-  file_ = nullptr;
+  return complete(error);
 }
 
 }  // namespace player

@@ -2,7 +2,9 @@
 # The main job in one command, from a fresh clone on Debian 12: installs what is missing (as the
 # test command does), builds the module, the player and the demo's composer (Release, in
 # build/), renders examples/demo.s98 through the module into demo.wav, printing its title and
-# length, and draws its spectrogram into demo.png.
+# length, and draws its spectrogram into build/demo.png. The README shows the same picture as
+# the committed demo.png; the demo leaves that one alone, so that a fresh clone stays as it
+# was checked out.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,8 +24,8 @@ step "render examples/demo.s98 through the module into demo.wav"
 # With stderr not a terminal, render prints one summary line: title, length, speed.
 build/bin/ombrix render examples/demo.s98 -o demo.wav 2>&1 | cat
 
-step "spectrogram demo.png"
+step "spectrogram build/demo.png"
 title=$(build/bin/ombrix info examples/demo.s98 | sed -n 's/^title: //p')
 sox demo.wav -n remix - spectrogram -x 960 -y 400 -z 90 -t "$title" -c "Ombrix, examples/demo.s98" \
-  -o demo.png
-echo "demo.wav and demo.png written in $root"
+  -o build/demo.png
+echo "demo.wav and build/demo.png written in $root"

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          clang libclang-rt-14-dev g++-mingw-w64-i686 libz-mingw-w64-dev libao-dev sox)
+          clang libclang-rt-14-dev g++-mingw-w64-i686 libz-mingw-w64-dev libao-dev sox
+          libflac-dev libebur128-dev)
 i386_packages=(wine wine32:i386)
 
 missing=()

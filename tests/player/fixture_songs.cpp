@@ -10,18 +10,23 @@
 
 namespace {
 
-S98Writer& withNotes(S98Writer& song) {
-  song.write(0xB0, 0x07)  // channel 1: algorithm 7, no feedback
-      .write(0xB4, 0xC0)  // both outputs
-      .write(0x30, 0x01)  // operator 1: multiple 1
-      .write(0x40, 0x00)  // operator 1: full level
+// FM channel 1 as one carrier, operator 1 at totalLevel (0: full level).
+S98Writer& withCarrier(S98Writer& song, uint8_t totalLevel) {
+  return song.write(0xB0, 0x07)  // channel 1: algorithm 7, no feedback
+      .write(0xB4, 0xC0)         // both outputs
+      .write(0x30, 0x01)         // operator 1: multiple 1
+      .write(0x40, totalLevel)
       .write(0x44, 0x7F)  // operators 2 to 4 silent
       .write(0x48, 0x7F)
       .write(0x4C, 0x7F)
       .write(0x50, 0x1F)  // fastest attack
       .write(0x60, 0x00)  // no decay
       .write(0x70, 0x00)
-      .write(0x80, 0x0F)  // sustain at full level, fastest release
+      .write(0x80, 0x0F);  // sustain at full level, fastest release
+}
+
+S98Writer& withNotes(S98Writer& song) {
+  withCarrier(song, 0)
       .write(0xA4, 0x22)  // block 4, F-number 0x269
       .write(0xA0, 0x69)
       .write(0x28, 0xF0)  // key on, all operators of channel 1
@@ -46,6 +51,18 @@ Bytes lateToneSong(uint32_t silentTicks, uint32_t toneTicks) {
   S98Writer song;
   song.wait(silentTicks);
   withNotes(song).wait(toneTicks).end();
+  return song.image();
+}
+
+Bytes sineSong(const std::string& title, uint32_t ticks, uint8_t totalLevel) {
+  S98Writer song;
+  withCarrier(song.title(title), totalLevel)
+      // Block 5, F-number 1178: 1178 x 2^4 x (7987200 / 144) / 2^20 = 997.0 Hz.
+      .write(0xA4, 0x2C)
+      .write(0xA0, 0x9A)
+      .write(0x28, 0xF0)
+      .wait(ticks)
+      .end();
   return song.image();
 }
 

@@ -13,6 +13,11 @@ Bytes toneSong(const std::string& title, uint32_t ticks, bool loops);
 // Silence for silentTicks ticks, then the tones of toneSong for toneTicks ticks.
 Bytes lateToneSong(uint32_t silentTicks, uint32_t toneTicks);
 
+// A sine of 997 Hz on FM channel 1 (one carrier at total level totalLevel, 0.75 dB a step)
+// over ticks ticks, in both sides: a signal of known loudness, since BS.1770 weights 997 Hz by
+// 0 dB.
+Bytes sineSong(const std::string& title, uint32_t ticks, uint8_t totalLevel);
+
 // A song whose stream is an end byte at once: length 0.
 Bytes emptySong(bool loops);
 

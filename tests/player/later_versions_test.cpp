@@ -1,5 +1,5 @@
 // S98 versions 1 to 3 in the command-line player: read by default through the module, refused
-// with --strict; rewrites of a version 0 song render byte for byte as the original; info names
+// with --strict; rewrites of a version 0 song render sample for sample as the original; info names
 // the version, the tick, the devices (and which are skipped) and every tag, in UTF-8, in time in
 // proportion to the tags; odd files as collections hold them play, and refused headers name
 // their fault.
@@ -21,18 +21,19 @@ Bytes fileBytes(const std::string& path) {
   return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The WAV file's bytes from rendering `song` with `extra` arguments, or nothing on failure.
-Bytes renderedBytes(const ScratchFolder& folder, const std::string& song,
-                    const std::vector<std::string>& extra = {}) {
+// The samples from rendering `song` with `extra` arguments, or nothing on failure. The files
+// differ where the rewrites' tags do, in their INFO chunks.
+std::vector<int16_t> renderedSamples(const ScratchFolder& folder, const std::string& song,
+                                     const std::vector<std::string>& extra = {}) {
   const std::string out = folder.file("out.wav");
   std::vector<std::string> args = {"render", song, "-o", out};
   args.insert(args.end(), extra.begin(), extra.end());
   OmbrixResult result = runOmbrix(args);
   EXPECT_EQ(0, result.status) << result.err;
-  return result.status == 0 ? fileBytes(out) : Bytes{};
+  return result.status == 0 ? wavSamples(out) : std::vector<int16_t>{};
 }
 
-TEST(LaterVersions, RewritesOfAVersion0SongRenderByteForByteAsIt) {
+TEST(LaterVersions, RewritesOfAVersion0SongRenderSampleForSampleAsIt) {
   ScratchFolder folder;
   const struct {
     const char* name;
@@ -42,12 +43,14 @@ TEST(LaterVersions, RewritesOfAVersion0SongRenderByteForByteAsIt) {
                {"demo", fileBytes(OMBRIX_DEMO_SONG), {"--seconds", "12"}}};
   for (const auto& song : songs) {
     ASSERT_GT(song.image.size(), 28u) << song.name;
-    const Bytes original = renderedBytes(folder, writeSong(folder, "original.s98", song.image), song.extra);
+    const std::vector<int16_t> original =
+        renderedSamples(folder, writeSong(folder, "original.s98", song.image), song.extra);
     ASSERT_FALSE(original.empty());
     for (const LaterRewrite& rewrite : laterRewrites(song.image)) {
       const std::string path = writeSong(folder, std::string("rewrite-") + rewrite.suffix + ".s98",
                                          rewrite.image);
-      EXPECT_TRUE(renderedBytes(folder, path, song.extra) == original) << song.name << " " << rewrite.suffix;
+      EXPECT_TRUE(renderedSamples(folder, path, song.extra) == original)
+          << song.name << " " << rewrite.suffix;
     }
   }
 }

@@ -156,6 +156,28 @@ OmbrixResult runOmbrixWithOutput(const std::vector<std::string>& args, const cha
   return runToTheEnd(args, "", {}, -1, SIGINT, false, standardOutput);
 }
 
+bool runOmbrixIntoPipe(const std::vector<std::string>& args, const std::string& path) {
+  // The shell reports cat's status; the player's is written into a file beside path.
+  const std::string statusFile = path + ".status";
+  std::vector<std::string> words = {
+      "/bin/sh", "-c",
+      "out=$1; status=$2; shift 2; { \"$@\"; echo $? >\"$status\"; } | cat >\"$out\"",
+      "sh", path, statusFile, OMBRIX_PLAYER, "--module",
+      (moduleFolder() / fs::path(OMBRIX_MODULE).filename()).string()};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  pid_t child;
+  if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  const std::string playerStatus = readText(statusFile);
+  fs::remove(statusFile);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && playerStatus == "0\n";
+}
+
 ScratchFolder::ScratchFolder() : path_(makeTemporaryFolder()) {}
 
 ScratchFolder::~ScratchFolder() {

@@ -26,6 +26,10 @@ OmbrixResult runOmbrix(const std::vector<std::string>& args, const std::string& 
 // /dev/full), or closed when it is null; `out` is then empty.
 OmbrixResult runOmbrixWithOutput(const std::vector<std::string>& args, const char* standardOutput);
 
+// Runs ombrix --module <this process's module copy> args... with its standard output into a
+// pipe, which `cat` copies into the file at path; false when either did not exit with 0.
+bool runOmbrixIntoPipe(const std::vector<std::string>& args, const std::string& path);
+
 // The folder holding this process's copy of the module.
 const std::filesystem::path& moduleFolder();
 

@@ -17,22 +17,15 @@
 
 #include "fixture_songs.h"
 #include "ombrix_run.h"
+#include "wav_checks.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kHeaderBytes = 44;
-
 uint32_t le32(const std::vector<unsigned char>& bytes, size_t at) {
   return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
          uint32_t(bytes[at + 3]) << 24;
-}
-
-std::string writeSong(const ScratchFolder& folder, const std::string& name, const Bytes& image) {
-  std::string path = folder.file(name);
-  writeFile(path, image);
-  return path;
 }
 
 // The WAV a one-second render of `song` writes into a regular file: what every other target
@@ -43,7 +36,7 @@ std::vector<unsigned char> fileRender(const ScratchFolder& folder, const std::st
   EXPECT_EQ(0, result.status) << result.err;
   std::vector<unsigned char> wav = readFile(path);
   fs::remove(path);
-  EXPECT_EQ(size_t(kHeaderBytes + 44100 * 4), wav.size());
+  EXPECT_EQ(44100 * 4u, wavChunks(wav).dataBytes);
   return wav;
 }
 
@@ -141,20 +134,9 @@ TEST(RenderTarget, DevicesFifosAndLinksAreWrittenThroughAndStayAsTheyWere) {
 
 // `ombrix render SONG --seconds 1 -o -` into a pipe; what came out of the pipe.
 std::vector<unsigned char> renderIntoPipe(const ScratchFolder& folder, const std::string& song) {
-  std::string module = (moduleFolder() / fs::path(OMBRIX_MODULE).filename()).string();
-  std::string out = folder.file("piped.wav");
-  std::vector<std::string> words = {
-      "/bin/sh", "-c", "\"$0\" --module \"$1\" render \"$2\" --seconds 1 -o - | cat >\"$3\"",
-      OMBRIX_PLAYER, module, song, out};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
-  pid_t child;
-  EXPECT_EQ(0, posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv.data(), environ));
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return readFile(out);
+  EXPECT_TRUE(runOmbrixIntoPipe({"render", song, "--seconds", "1", "-o", "-"},
+                                folder.file("piped.wav")));
+  return readFile(folder.file("piped.wav"));
 }
 
 TEST(RenderTarget, StandardOutputCarriesTheWavWithItsSizesSetAhead) {
@@ -164,7 +146,7 @@ TEST(RenderTarget, StandardOutputCarriesTheWavWithItsSizesSetAhead) {
   std::vector<unsigned char> piped = renderIntoPipe(folder, song);
   ASSERT_EQ(expected.size(), piped.size());
   EXPECT_EQ(piped.size() - 8, le32(piped, 4));
-  EXPECT_EQ(piped.size() - kHeaderBytes, le32(piped, 40));
+  EXPECT_EQ(piped.size() - wavChunks(piped).data, wavChunks(piped).dataBytes);
   EXPECT_EQ(expected, piped);
 
   OmbrixResult several = runOmbrix({"render", song, song, "-o", "-"});

@@ -3,10 +3,12 @@
 # Renders the same songs with `ombrix render` through the native module and, under Wine, with
 # ombrix.exe through IN_OMBRIX.dll, and fails unless every pair of WAV files is byte-identical.
 # The songs: the player's fixture songs in every outer form (written by the native build's
-# write-player-fixtures), one of them started at a seek target, examples/demo.s98 when present,
+# write-player-fixtures), one of them started at a seek target and one at a gain,
+# examples/demo.s98 when present (once at a gain),
 # and one song rendered to standard output; then songs in the later S98 versions: two for
 # several devices, and rewrites of the tone song and of the demo as version 1 and 3, which must
-# also render byte for byte as their version 0 original on each side. Each side runs from a fresh folder holding its
+# also render sample for sample as their version 0 original on each side (their files differ
+# where their tags do, in the INFO chunk). Each side runs from a fresh folder holding its
 # program, its module and the native build's rhythm samples, so that both start from the same
 # default settings.
 set -euo pipefail
@@ -60,6 +62,24 @@ for song in "$work"/songs/*.s98; do
   esac
 done
 renders+=("tone-plain-from-500ms|songs/tone-plain.s98 --start 500")
+# The player's gain scales in integers, so that both builds write the same samples.
+renders+=("tone-plain-gain|songs/tone-plain.s98 --gain -7.25")
+[ -f "$work/songs/demo.s98" ] && renders+=("demo-gain|songs/demo.s98 --seconds $demo_seconds --gain +4.5")
+
+# The samples of a WAV file: the body of its data chunk, found by walking its chunks.
+wav_samples() {
+  local file=$1 at=12 id size
+  while :; do
+    id=$(dd if="$file" bs=1 skip="$at" count=4 2>/dev/null)
+    size=$(od -An -tu4 -j $((at + 4)) -N4 "$file" | tr -d ' ')
+    [ -n "$size" ] || return 1
+    if [ "$id" = data ]; then
+      tail -c +$((at + 9)) "$file" | head -c "$size"
+      return 0
+    fi
+    at=$((at + 8 + size + size % 2))
+  done
+}
 
 cd "$work"
 failures=0
@@ -98,8 +118,8 @@ for side in native windows; do
     original="$side-out/tone-plain.wav"
     [ "${name#demo-}" != "$name" ] && original="$side-out/demo.wav"
     renders+=("$side $name")
-    if cmp -s "$rewrite" "$original"; then
-      echo "ok   $name ($side): identical to $(basename "$original")"
+    if cmp -s <(wav_samples "$rewrite") <(wav_samples "$original"); then
+      echo "ok   $name ($side): the samples of $(basename "$original")"
     else
       echo "FAIL $name ($side): differs from $(basename "$original")"
       failures=$((failures + 1))
