@@ -26,6 +26,7 @@ constexpr int32_t kRhythmInstrumentCount = 6;
 constexpr int32_t kRhythmInstrumentAmount = 20;
 const char kIniFileName[] = "plugin.ini";
 const char kLaterVersionsKey[] = "ReadLaterVersions";
+const char kExactSeekKey[] = "ExactSeek";
 const char kSettingsVariable[] = "OMBRIX_SETTINGS";
 
 bool isPathSeparator(char c) {
@@ -145,7 +146,7 @@ ChipSetup* soundChipSetup() { return &soundChipCalls; }
 
 // When the settings file is unknown (see findSettingsFile), the settings are neither read nor
 // written and the defaults apply.
-void configureChipFromFolder(ChipSetup* chip, const char* moduleFolder, song::SongSettings* songSettings) {
+void configureChipFromFolder(ChipSetup* chip, const char* moduleFolder, ModuleSettings* settings) {
   char defaultFolder[kPathCapacity];
   std::snprintf(defaultFolder, sizeof defaultFolder, "%s", moduleFolder);
   char iniFile[kPathCapacity];
@@ -159,14 +160,15 @@ void configureChipFromFolder(ChipSetup* chip, const char* moduleFolder, song::So
   song::SongEnding ending = song::kDefaultSongEnding;
   ending.loopCount = numberSetting("LoopCount", song::kDefaultSongEnding.loopCount, iniPath);
   ending.fadeSeconds = numberSetting("FadeSeconds", song::kDefaultSongEnding.fadeSeconds, iniPath);
-  songSettings->ending = song::boundedSongEnding(ending);
-  songSettings->laterVersions = numberSetting(kLaterVersionsKey, 0, iniPath) != 0;
+  settings->songs.ending = song::boundedSongEnding(ending);
+  settings->songs.laterVersions = numberSetting(kLaterVersionsKey, 0, iniPath) != 0;
+  settings->exactSeek = numberSetting(kExactSeekKey, 0, iniPath) != 0;
 }
 
-void configureChip(HINSTANCE instance, song::SongSettings* songSettings) {
+void configureChip(HINSTANCE instance, ModuleSettings* settings) {
   char moduleFolder[kPathCapacity];
   findModuleFolder(instance, moduleFolder);
-  configureChipFromFolder(soundChipSetup(), moduleFolder, songSettings);
+  configureChipFromFolder(soundChipSetup(), moduleFolder, settings);
 }
 
 }  // namespace chip

@@ -26,10 +26,18 @@ struct ChipSetup {
 // The SoundChip's set-up calls as a ChipSetup.
 ChipSetup* soundChipSetup();
 
+// The settings of plugin.ini beyond the chip's: how songs end and which S98 versions are read,
+// and whether a seek plays the song through to its target (ExactSeek) rather than replaying the
+// writes up to the wait boundary at or after it.
+struct ModuleSettings {
+  song::SongSettings songs;
+  bool exactSeek;
+};
+constexpr ModuleSettings kDefaultModuleSettings = {song::kDefaultSongSettings, false};
+
 // Reads plugin.ini beside the module file of `instance`, initialises the SoundChip and sets its
-// volumes, and gives the song settings it holds (how songs end, which S98 versions are read) in
-// `songSettings`. Called once, from the host's Init.
-void configureChip(HINSTANCE instance, song::SongSettings* songSettings);
+// volumes, and gives the module's other settings in `settings`. Called once, from the host's Init.
+void configureChip(HINSTANCE instance, ModuleSettings* settings);
 
 // The folder of the module file of `instance`, as a canonical full path ending in its separator,
 // into `folder` (kPathCapacity characters). False, with `folder` empty, when the path cannot be
@@ -39,7 +47,7 @@ bool findModuleFolder(HINSTANCE instance, char* folder);
 // Everything configureChip does once the module folder is known, handing the chip's values to
 // `chip`. An empty folder (one that could not be found) leaves plugin.ini alone and uses the
 // defaults.
-void configureChipFromFolder(ChipSetup* chip, const char* moduleFolder, song::SongSettings* songSettings);
+void configureChipFromFolder(ChipSetup* chip, const char* moduleFolder, ModuleSettings* settings);
 
 // Writes `value` as decimal text: "0", or the digits without leading zeros after a minus sign
 // when negative. The platform's result is not looked at.

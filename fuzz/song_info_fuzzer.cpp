@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t fileSize = size - (file - data);
 
   const SongSettings settings = {kDefaultSongEnding, (flags & kInfoLaterVersions) != 0};
-  moduleState.songSettings = settings;
+  moduleState.settings.songs = settings;
   const std::string path = scratchFolder() + name;
   const bool created = !(flags & kInfoNoFile) && !name.empty() && name != "." && name != ".." &&
                        writeScratchFile(path, file, fileSize);

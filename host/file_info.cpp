@@ -42,7 +42,7 @@ void OMBRIX_CDECL GetFileInfo(const char* fileName, char* title, int* lengthMs) 
     }
   }
   int32_t length = 0;
-  if (song::getSongInfo(answered, title, kHostTitleCapacity, &length, moduleState.songSettings) == 1 &&
+  if (song::getSongInfo(answered, title, kHostTitleCapacity, &length, moduleState.settings.songs) == 1 &&
       lengthMs != nullptr) {
     *lengthMs = length;
   }

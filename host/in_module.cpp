@@ -39,7 +39,7 @@ void Config(HWND) {}
 
 void About(HWND parent) { MessageBoxA(parent, kAboutText, kDescription, MB_OK); }
 
-void Init() { chip::configureChip(inModule.hDllInstance, &moduleState.songSettings); }
+void Init() { chip::configureChip(inModule.hDllInstance, &moduleState.settings); }
 
 // The chip stays: it lives until the module is unloaded.
 void Quit() { stopPlayback(); }

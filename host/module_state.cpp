@@ -3,6 +3,6 @@
 
 namespace host {
 
-ModuleState moduleState = {1, "", "", song::kDefaultSongSettings, {}};
+ModuleState moduleState = {1, "", "", chip::kDefaultModuleSettings, {}};
 
 }  // namespace host

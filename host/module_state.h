@@ -8,9 +8,9 @@
 #pragma once
 #include <cstdint>
 
+#include "chip/configure_chip.h"
 #include "platform/win32.h"
 #include "song/song.h"
-#include "song/song_settings.h"
 
 namespace host {
 
@@ -25,9 +25,10 @@ struct ModuleState {
   char currentFile[kCurrentFileCapacity];
   // The file playing now, from Play until Stop; empty when none.
   char playingFile[kCurrentFileCapacity];
-  // How songs end and which S98 versions are read: written by Init (from plugin.ini) before any
-  // song is loaded, read by every load after it, on either thread.
-  song::SongSettings songSettings;
+  // How songs end, which S98 versions are read and how seeks run: written by Init (from
+  // plugin.ini) before any song is loaded, read by every load after it, on either thread, and by
+  // the play thread's seeks.
+  chip::ModuleSettings settings;
   // The play thread's mix accumulator, handed to the song it plays (song::setSongOutput).
   int32_t mixAccumulator[song::kMixAccumulatorFrames * 2];
 };

@@ -73,17 +73,63 @@ uint32_t writeBlock(Out_Module* out, HANDLE event, int16_t* pcm, int bytes) {
   return 0;
 }
 
-// Carries out a pending seek: the output restarts at the target and the song replays up to it.
-void carryOutSeek(song::Song* song, Out_Module* out) {
+// The song the thread plays, and where its output stands: the frames rendered since the song
+// last started, and, while an exact seek runs, the frame it runs to.
+struct Replay {
+  song::Song* song;
+  bool exactSeek;       // ExactSeek: a seek plays the song through to its target
+  int64_t framesPlayed;
+  int64_t seekFrame;    // -1 while no exact seek runs
+};
+
+// Frames of an exact seek rendered between two looks at the requests: a tenth of a second of
+// music, a fraction of a millisecond of work, so that a stop, another seek or Quit is seen at
+// once however far the seek goes.
+constexpr int64_t kSeekSliceFrames = 4410;
+
+// The frame at which the output stands `ms` after the song's start: floor(ms x 44.1).
+int64_t frameAtMs(int32_t ms, int32_t rate) { return ms > 0 ? int64_t(ms) * rate / 1000 : 0; }
+
+// Carries out a pending seek: the output restarts at the target. Without ExactSeek the song
+// replays its writes up to the wait boundary at or after it; with it, the song is run to the
+// target's frame with its output discarded (from the start again for a target behind it), a
+// slice at a time from the block loop, so that what follows is what playing through plays.
+void carryOutSeek(Replay& replay, Out_Module* out) {
   requestFlags.fetch_and(~kSeekRequest, std::memory_order_acq_rel);
   const int32_t target = seekTarget.load(std::memory_order_relaxed);
   out->Flush(target);
-  song->player.seek(song, target);
+  song::Song* song = replay.song;
+  if (!replay.exactSeek) {
+    song->player.seek(song, target);
+    return;
+  }
+  replay.seekFrame = frameAtMs(target, song->player.sampleRate(song));
+  if (replay.seekFrame < replay.framesPlayed) {
+    song->player.start(song);
+    replay.framesPlayed = 0;
+  }
+}
+
+// One slice of an exact seek: the song run on, its output discarded into `scratch`, until it has
+// reached the target or ended (a song that has ended plays only silence, so it stands there).
+void runSeekSlice(Replay& replay, int16_t* scratch, int32_t scratchFrames, bool songEnds) {
+  song::Song* song = replay.song;
+  for (int64_t sliced = 0; sliced < kSeekSliceFrames; sliced += scratchFrames) {
+    const int64_t left = replay.seekFrame - replay.framesPlayed;
+    if (left <= 0 || (songEnds && song->player.hasEnded(song) != 0)) {
+      replay.seekFrame = -1;
+      return;
+    }
+    const int32_t frames = int32_t(left < scratchFrames ? left : scratchFrames);
+    song->player.render(song, scratch, frames);
+    replay.framesPlayed += frames;
+  }
 }
 
 // After the song's end: reports it once the output has played out, then waits 10 ms at a time
 // for a request. False once a stop has been seen and the song stopped; true after a seek.
-bool waitAtEnd(song::Song* song, Out_Module* out, HANDLE event, bool& endReported) {
+bool waitAtEnd(Replay& replay, Out_Module* out, HANDLE event, bool& endReported) {
+  song::Song* song = replay.song;
   for (;;) {
     const uint32_t requests = requestFlags.load(std::memory_order_acquire);
     if (requests & kStopRequest) {
@@ -91,7 +137,7 @@ bool waitAtEnd(song::Song* song, Out_Module* out, HANDLE event, bool& endReporte
       return false;
     }
     if (requests & kSeekRequest) {
-      carryOutSeek(song, out);
+      carryOutSeek(replay, out);
       if (song->player.hasEnded(song) == 0) endReported = false;
       return true;
     }
@@ -104,20 +150,32 @@ bool waitAtEnd(song::Song* song, Out_Module* out, HANDLE event, bool& endReporte
 }
 
 // The block loop; returns once a stop request has been seen and the song stopped.
-void playBlocks(song::Song* song, int16_t* pcm, int32_t blockFrames, int32_t rate, HANDLE event) {
+void playBlocks(Replay& replay, int16_t* pcm, int32_t blockFrames, int32_t rate, HANDLE event) {
   const In_Module& host = inModule;
   Out_Module* out = host.outMod;
+  song::Song* song = replay.song;
   // The DSP hook may hand back up to twice the frames it was given: the buffer's whole room.
   const int maxFrames = blockFrames * 2;
   const bool songEnds = songsEnd(song->ending);
   bool endReported = false;
   for (;;) {
+    if (replay.seekFrame >= 0) {
+      const uint32_t requests = requestFlags.load(std::memory_order_acquire);
+      if (requests & kStopRequest) {
+        song->player.stop(song);
+        return;
+      }
+      if (requests & kSeekRequest) carryOutSeek(replay, out);
+      runSeekSlice(replay, pcm, blockFrames, songEnds);
+      continue;
+    }
     if (songEnds && song->player.hasEnded(song) != 0) {
-      if (!waitAtEnd(song, out, event, endReported)) return;
+      if (!waitAtEnd(replay, out, event, endReported)) return;
       continue;
     }
     const int32_t timestamp = song->player.position(song);
     song->player.render(song, pcm, blockFrames);
+    replay.framesPlayed += blockFrames;
     host.SAAddPCMData(pcm, kChannels, kBitsPerSample, timestamp);
     host.VSAAddPCMData(pcm, kChannels, kBitsPerSample, timestamp);
     int frames = blockFrames;
@@ -131,7 +189,7 @@ void playBlocks(song::Song* song, int16_t* pcm, int32_t blockFrames, int32_t rat
       song->player.stop(song);
       return;
     }
-    if (requests & kSeekRequest) carryOutSeek(song, out);
+    if (requests & kSeekRequest) carryOutSeek(replay, out);
   }
 }
 
@@ -139,7 +197,7 @@ void playBlocks(song::Song* song, int16_t* pcm, int32_t blockFrames, int32_t rat
 
 DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
   char* fileName = static_cast<char*>(fileNameCopy);
-  const song::SongSettings& settings = moduleState.songSettings;
+  const song::SongSettings& settings = moduleState.settings.songs;
   song::Song* song = song::loadSong(fileName, settings);
   std::free(fileName);
   if (song == nullptr && song::songsEnd(settings.ending)) reportEndOfFile();
@@ -161,7 +219,8 @@ DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
       SetThreadPriority(GetCurrentThread(), priorityFor(song->player.priorityIndex(song)));
       song::setSongOutput(song, chip::soundChipMaker(), moduleState.mixAccumulator);
       song->player.start(song);
-      playBlocks(song, pcm, blockFrames, rate, event);
+      Replay replay = {song, moduleState.settings.exactSeek, 0, -1};
+      playBlocks(replay, pcm, blockFrames, rate, event);
     }
 
     song->player.destroy(song);

@@ -16,7 +16,6 @@
 
 #include "dsp/output_rate.h"
 #include "player/system.h"
-#include "dsp/output_rate.h"
 #include "player/render_sink.h"
 
 namespace player {

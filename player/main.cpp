@@ -26,7 +26,7 @@ namespace {
 const char kUsage[] =
     "usage: ombrix [--module PATH] COMMAND ...\n"
     "  ombrix render FILE... [-o OUT.wav|OUT.flac|DIR|-] [--format wav|flac] [--flac-level N]\n"
-    "                [--gain DB | --normalize [LUFS]] [--seconds S] [--start MS] [-j N] [-n]\n"
+    "                [--gain DB | --normalize [LUFS]] [--seconds S] [--start MS|M:SS.MMM] [-j N] [-n]\n"
     "                [--no-progress]\n"
     "      render each file through the module into a 44.1 kHz 16-bit stereo WAV or FLAC file\n"
     "      with the song's tags (-o -: to standard output; --format for a folder or -); by\n"
@@ -114,7 +114,7 @@ std::string takeSeconds(const std::string& value, const char* needs, PlayerOptio
 
 std::string takeStart(const std::string& value, const char* needs, PlayerOptions& options,
                       ParseState&) {
-  if (!parseMilliseconds(value, options.startMs)) return needs;
+  if (!parseSongTime(value, options.startMs)) return needs;
   options.haveStart = true;
   return "";
 }
@@ -153,7 +153,7 @@ const ValueOption kValueOptions[] = {
     {"--module", nullptr, "--module needs a path", false, takeModule},
     {"-o", "--output", "-o needs a file or folder", false, takeOutput},
     {"--seconds", nullptr, "--seconds needs a number of seconds, e.g. 30 or 1.5", true, takeSeconds},
-    {"--start", nullptr, "--start needs a whole number of milliseconds", true, takeStart},
+    {"--start", nullptr, "--start needs a time: whole milliseconds, or m:ss.mmm", true, takeStart},
     {"--loops", nullptr, kLoopsNeeds.c_str(), true, takeLoops},
     {"--fade", nullptr, kFadeNeeds.c_str(), true, takeFade},
     {"-j", "--jobs", kJobsNeeds.c_str(), false, takeJobs},
@@ -309,7 +309,8 @@ int run(int argc, char** argv) {
     return runRenderJobs(options) | listsStatus;
   }
   ModuleSettings settings;
-  if (!settings.prepare(host.settingsPath(), options.ending, !options.strict, error)) {
+  // The player's own ways unless --strict: later versions read, seeks played through.
+  if (!settings.prepare(host.settingsPath(), options.ending, !options.strict, !options.strict, error)) {
     std::fprintf(stderr, "ombrix: %s\n", error.c_str());
     return 1;
   }

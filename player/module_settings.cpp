@@ -62,7 +62,7 @@ ModuleSettings::~ModuleSettings() {
 }
 
 bool ModuleSettings::prepare(const std::string& userSettings, const song::SongEnding& ending,
-                             bool laterVersions, std::string& error) {
+                             bool laterVersions, bool exactSeek, std::string& error) {
   std::string text;
   if (!readUserSettings(userSettings, text, error)) return false;
   removeDeadPlayersFiles();
@@ -70,7 +70,8 @@ bool ModuleSettings::prepare(const std::string& userSettings, const song::SongEn
   if (path_.empty()) return false;
   if (!writeText(path_, text) || !writeNumber("LoopCount", ending.loopCount, path_) ||
       !writeNumber("FadeSeconds", ending.fadeSeconds, path_) ||
-      !writeNumber("ReadLaterVersions", laterVersions ? 1 : 0, path_)) {
+      !writeNumber("ReadLaterVersions", laterVersions ? 1 : 0, path_) ||
+      !writeNumber("ExactSeek", exactSeek ? 1 : 0, path_)) {
     error = "cannot write the module's settings to " + path_;
     return false;
   }

@@ -17,12 +17,13 @@ class ModuleSettings {
   ~ModuleSettings();  // removes the copy
 
   // Makes the copy of userSettings (plugin.ini beside the module; none when it does not exist)
-  // with LoopCount and FadeSeconds from ending and ReadLaterVersions from laterVersions, and
+  // with LoopCount and FadeSeconds from ending, ReadLaterVersions from laterVersions and
+  // ExactSeek from exactSeek, and
   // names it to the module; first clears away the copies of players no longer running. False,
   // with the reason in error, when the user's file is no regular file of at most 1 MiB or the
   // copy cannot be made.
   bool prepare(const std::string& userSettings, const song::SongEnding& ending, bool laterVersions,
-               std::string& error);
+               bool exactSeek, std::string& error);
 
  private:
   std::string path_;

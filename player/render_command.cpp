@@ -113,8 +113,14 @@ namespace {
 int64_t framesToRender(const PlayerOptions& options, int lengthMs, bool loops) {
   if (options.haveSeconds) return options.frames;
   if (lengthMs <= 0) return loops && !song::songsEnd(options.ending) ? kLoopingSongFrames : 0;
-  int64_t remainingMs = options.haveStart ? int64_t(lengthMs) - options.startMs : lengthMs;
-  return remainingMs > 0 ? remainingMs * kFramesPerSecond / 1000 : 0;
+  if (!options.haveStart) return int64_t(lengthMs) * kFramesPerSecond / 1000;
+  // A render from a start time played through (not --strict) is the tail of the whole render:
+  // its frames from floor(start x 44.1) on. A strict one replays to the wait at or after the
+  // start and takes the rest of the length from there.
+  const int64_t remaining = options.strict ? (int64_t(lengthMs) - options.startMs) * kFramesPerSecond / 1000
+                                           : int64_t(lengthMs) * kFramesPerSecond / 1000 -
+                                                 int64_t(options.startMs) * kFramesPerSecond / 1000;
+  return remaining > 0 ? remaining : 0;
 }
 
 // OMBRIX_RENDER_PACED=1 lets the recording output pace the module like a sound card, so that a

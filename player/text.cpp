@@ -143,6 +143,27 @@ bool parseMilliseconds(const std::string& text, int32_t& ms) {
   return true;
 }
 
+bool parseSongTime(const std::string& text, int32_t& ms) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return parseMilliseconds(text, ms);
+  const size_t point = text.find('.', colon);
+  const size_t secondsEnd = point == std::string::npos ? text.size() : point;
+  int64_t minutes, seconds, thousandths = 0;
+  if (!parseDigits(text, 0, colon, minutes, INT32_MAX / 60000) ||
+      secondsEnd - colon - 1 != 2 || !parseDigits(text, colon + 1, secondsEnd, seconds, 59)) {
+    return false;
+  }
+  if (point != std::string::npos) {
+    const size_t decimals = text.size() - point - 1;
+    if (decimals < 1 || decimals > 3 || !parseDigits(text, point + 1, text.size(), thousandths, 999)) return false;
+    for (size_t i = decimals; i < 3; ++i) thousandths *= 10;
+  }
+  const int64_t total = minutes * 60000 + seconds * 1000 + thousandths;
+  if (total > INT32_MAX) return false;
+  ms = static_cast<int32_t>(total);
+  return true;
+}
+
 bool parseWholeNumber(const std::string& text, int32_t most, int32_t& value) {
   int64_t parsed;
   if (!parseDigits(text, 0, text.size(), parsed, most)) return false;

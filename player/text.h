@@ -32,6 +32,9 @@ bool parseSecondsAsFrames(const std::string& text, int64_t& frames);
 
 // A whole number of milliseconds from 0 up to the largest song time, 2^31 - 1.
 bool parseMilliseconds(const std::string& text, int32_t& ms);
+// A song time as milliseconds ("83500") or as minutes, seconds and milliseconds the way lengths
+// are shown ("1:23.500", "1:23"; seconds below 60, up to three decimals), within the same range.
+bool parseSongTime(const std::string& text, int32_t& ms);
 
 // A whole number from 0 to most.
 bool parseWholeNumber(const std::string& text, int32_t most, int32_t& value);

@@ -12,7 +12,6 @@
 #include "../platform/scratch_folder.h"
 #include "chip/configure_chip.h"
 #include "recording_chip_setup.h"
-#include "song/song_settings.h"
 
 using namespace chip;
 using namespace song;
@@ -35,23 +34,23 @@ class ConfigureChip : public testing::Test {
   std::string ini() const { return folder.file("plugin.ini"); }
   // The set-up from `moduleFolder`, into the recording chip and the song settings.
   void configure(const std::string& moduleFolder) {
-    configureChipFromFolder(&chip.setup, moduleFolder.c_str(), &songSettings);
+    configureChipFromFolder(&chip.setup, moduleFolder.c_str(), &settings);
   }
   ScratchFolder folder;
   RecordingChipSetup chip;
-  SongSettings songSettings = {{-1, -1}, true};  // nothing like what any file gives
+  ModuleSettings settings = {{{-1, -1}, true}, true};  // nothing like what any file gives
 };
 
 // The song-ending keys follow the chip's, with their endless defaults, and then the choice of
 // S98 versions, off.
-const char kEndingKeys[] = "LoopCount=0\nFadeSeconds=8\nReadLaterVersions=0\n";
+const char kEndingKeys[] = "LoopCount=0\nFadeSeconds=8\nReadLaterVersions=0\nExactSeek=0\n";
 
 TEST_F(ConfigureChip, FirstStartWritesTheSectionWithEveryKeyInOrder) {
   configure(folder.path());
   EXPECT_EQ(readWholeFile(ini()), "[OMBRIX]\nRhythmWaveFilePath=" + folder.path() +
                                       "\nVolumeFM=0\nVolumeSSG=0\nVolumeRHYTHM=0\nVolumeADPCM=0\n" +
                                       kEndingKeys);
-  EXPECT_EQ(songSettings.ending.loopCount, 0);
+  EXPECT_EQ(settings.songs.ending.loopCount, 0);
   EXPECT_EQ(chip.calls, expectedCalls(folder.path(), "0", "0", "0", "0"));
 }
 
@@ -116,8 +115,8 @@ TEST_F(ConfigureChip, SongEndingIsReadBoundedAndWrittenBackAsRead) {
     writeWholeFile(ini(), std::string("[OMBRIX]\nLoopCount=") + c.loopCount +
                               "\nFadeSeconds=" + c.fadeSeconds + "\n");
     configure(folder.path());
-    EXPECT_EQ(songSettings.ending.loopCount, c.inEffect.loopCount) << c.loopCount;
-    EXPECT_EQ(songSettings.ending.fadeSeconds, c.inEffect.fadeSeconds) << c.fadeSeconds;
+    EXPECT_EQ(settings.songs.ending.loopCount, c.inEffect.loopCount) << c.loopCount;
+    EXPECT_EQ(settings.songs.ending.fadeSeconds, c.inEffect.fadeSeconds) << c.fadeSeconds;
     const std::string file = readWholeFile(ini());
     EXPECT_NE(file.find("LoopCount=" + std::to_string(std::atoi(c.loopCount)) + "\n"),
               std::string::npos)
@@ -139,10 +138,10 @@ TEST_F(ConfigureChip, ReadLaterVersionsFromTheFile) {
     std::string text = "[OMBRIX]\n";
     if (c.fileLine != nullptr) text += std::string("ReadLaterVersions=") + c.fileLine + "\n";
     writeWholeFile(ini(), text);
-    songSettings.laterVersions = !c.on;
+    settings.songs.laterVersions = !c.on;
     configure(folder.path());
     const std::string label = c.fileLine ? c.fileLine : "-";
-    EXPECT_EQ(songSettings.laterVersions, c.on) << label;
+    EXPECT_EQ(settings.songs.laterVersions, c.on) << label;
     EXPECT_NE(readWholeFile(ini()).find(std::string("\nReadLaterVersions=") + c.writtenBack + "\n"),
               std::string::npos)
         << label;
@@ -158,11 +157,11 @@ TEST_F(ConfigureChip, FileNamedByTheEnvironmentStandsInForPluginIni) {
   configure(folder.path());
   unsetenv("OMBRIX_SETTINGS");
   EXPECT_EQ(chip.calls, expectedCalls(folder.path(), "0", "-6", "0", "0"));
-  EXPECT_EQ(songSettings.ending.loopCount, 2);
+  EXPECT_EQ(settings.songs.ending.loopCount, 2);
   EXPECT_EQ(readWholeFile(ini()), "[OMBRIX]\nVolumeFM=4\n");
   EXPECT_EQ(readWholeFile(named),
             "[OMBRIX]\nVolumeSSG=6\nLoopCount=2\nRhythmWaveFilePath=" + folder.path() +
-                "\nVolumeFM=0\nVolumeRHYTHM=0\nVolumeADPCM=0\nFadeSeconds=8\nReadLaterVersions=0\n");
+                "\nVolumeFM=0\nVolumeRHYTHM=0\nVolumeADPCM=0\nFadeSeconds=8\nReadLaterVersions=0\nExactSeek=0\n");
 }
 
 TEST_F(ConfigureChip, RhythmFolderIsUsedAsRead) {

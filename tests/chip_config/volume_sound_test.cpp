@@ -58,8 +58,8 @@ class VolumeAsHeard : public testing::Test {
   // Configures the chip from a plugin.ini holding `key`=`value` and measures the tone.
   double levelWith(const std::string& key, const std::string& value, void (*play)()) {
     writeWholeFile(folder.file("plugin.ini"), "[OMBRIX]\n" + key + "=" + value + "\n");
-    song::SongSettings songSettings{};
-    configureChipFromFolder(soundChipSetup(), folder.path().c_str(), &songSettings);
+    ModuleSettings settings{};
+    configureChipFromFolder(soundChipSetup(), folder.path().c_str(), &settings);
     return rmsOf(play);
   }
   ScratchFolder folder;

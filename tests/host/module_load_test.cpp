@@ -35,7 +35,7 @@ TEST(ModuleFile, LoadsGivesItsRecordAndKeepsItsSettingsBesideItself) {
   record->Quit();
   EXPECT_EQ(readWholeFile(folder.file("plugin.ini")),
             "[OMBRIX]\nRhythmWaveFilePath=" + folder.path() +
-                "\nVolumeFM=0\nVolumeSSG=0\nVolumeRHYTHM=0\nVolumeADPCM=0\nLoopCount=0\nFadeSeconds=8\nReadLaterVersions=0\n");
+                "\nVolumeFM=0\nVolumeSSG=0\nVolumeRHYTHM=0\nVolumeADPCM=0\nLoopCount=0\nFadeSeconds=8\nReadLaterVersions=0\nExactSeek=0\n");
   dlclose(module);
 }
 

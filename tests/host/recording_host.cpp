@@ -72,7 +72,8 @@ int outOpen(int rate, int channels, int bits, int bufferMs, int preBufferMs) {
   return recordingHost.openResult();
 }
 void outClose() { recordingHost.record("Close", {}); }
-int outWrite(char*, int length) {
+int outWrite(char* data, int length) {
+  recordingHost.keepWritten(data, length);
   recordingHost.record("Write", {length});
   recordingHost.useRoom(length);
   return 0;
@@ -91,7 +92,10 @@ int outPause(int pause) {
 }
 void outSetVolume(int volume) { recordingHost.record("out.SetVolume", {volume}); }
 void outSetPan(int pan) { recordingHost.record("out.SetPan", {pan}); }
-void outFlush(int timeMs) { recordingHost.record("Flush", {timeMs}); }
+void outFlush(int timeMs) {
+  recordingHost.flushWritten();
+  recordingHost.record("Flush", {timeMs});
+}
 int outGetOutputTime() {
   recordingHost.record("out.GetOutputTime", {});
   return recordingHost.outputTime();
@@ -134,6 +138,7 @@ void RecordingHost::attach(In_Module& module, int room) {
   module.outMod = &outputModule;
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.clear();
+  written_.clear();
   openResult_ = 100;
   dspActive_ = false;
   dspFrames_ = 0;
@@ -251,4 +256,25 @@ void RecordingHost::useRoom(int bytes) {
 int RecordingHost::outputTime() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return outputTime_;
+}
+
+void RecordingHost::keepWritten(const char* data, int length) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  written_.insert(written_.end(), data, data + length);
+  changed_.notify_all();
+}
+
+void RecordingHost::flushWritten() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  written_.clear();
+}
+
+std::vector<char> RecordingHost::writtenSinceFlush() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return written_;
+}
+
+bool RecordingHost::waitForWritten(size_t bytes) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, kLongestWait, [&] { return written_.size() >= bytes; });
 }

@@ -40,6 +40,12 @@ class RecordingHost {
   void holdIn(const std::string& name);
   void release();
 
+  // The bytes written since the last Flush (or since attach): what the output will play from
+  // the time it was flushed to.
+  std::vector<char> writtenSinceFlush() const;
+  // Waits (at most 20 s) until `bytes` have been written since the last Flush; false on time-out.
+  bool waitForWritten(size_t bytes) const;
+
   std::vector<HostCall> calls() const;
   std::vector<HostCall> callsNamed(const std::string& name) const;
   // Waits (at most 20 s) until `count` calls named `name` have been made; false on time-out.
@@ -49,6 +55,8 @@ class RecordingHost {
 
   // Entered by the hooks.
   void record(const std::string& name, std::vector<int> arguments);
+  void keepWritten(const char* data, int length);
+  void flushWritten();
   int openResult() const;
   bool dspActive() const;
   int dspFrames() const;
@@ -61,6 +69,7 @@ class RecordingHost {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<HostCall> calls_;
+  std::vector<char> written_;
   int openResult_ = 100;
   bool dspActive_ = false;
   int dspFrames_ = 0;

@@ -27,12 +27,12 @@ class SongEndPlayback : public testing::Test {
  protected:
   void SetUp() override {
     recordingHost.attach(inModule, 1 << 30);
-    moduleState.songSettings.ending = {2, 0};
+    moduleState.settings.songs.ending = {2, 0};
   }
   void TearDown() override {
     recordingHost.release();
     Stop();
-    moduleState.songSettings.ending = kDefaultSongEnding;
+    moduleState.settings.songs.ending = kDefaultSongEnding;
   }
   static size_t indexOf(const std::vector<HostCall>& calls, const std::string& name) {
     for (size_t i = 0; i < calls.size(); ++i) {

@@ -44,7 +44,7 @@ rm -f "$bin/plugin.ini"
 ini=$(tr -d '\r' <"$bin/plugin.ini" 2>/dev/null || true)
 keys=$(printf '%s\n' "$ini" | sed -n 's/=.*//p' | tr '\n' ' ')
 if [ "$(printf '%s\n' "$ini" | head -1)" != "[OMBRIX]" ] ||
-   [ "$keys" != "RhythmWaveFilePath VolumeFM VolumeSSG VolumeRHYTHM VolumeADPCM LoopCount FadeSeconds ReadLaterVersions " ]; then
+   [ "$keys" != "RhythmWaveFilePath VolumeFM VolumeSSG VolumeRHYTHM VolumeADPCM LoopCount FadeSeconds ReadLaterVersions ExactSeek " ]; then
   echo "Init did not write plugin.ini with every setting in order; it holds:" >&2
   echo "${ini:-(no file)}" >&2
   exit 1
@@ -57,7 +57,7 @@ printf '[ombrix]\r\nvolumefm=-10\r\nVolumeSSG=abc\r\n' >"$bin/plugin.ini"
 (cd "$bin" && wine in_ombrix_probe.exe) >/dev/null
 settings=$(tr -d '\r' <"$bin/plugin.ini" | tr 'A-Z' 'a-z' | grep '=' | sort | tr '\n' ' ')
 case "$settings" in
-  'fadeseconds=8 loopcount=0 readlaterversions=0 rhythmwavefilepath='*'\ volumeadpcm=0 volumefm=-10 volumerhythm=0 volumessg=0 ') ;;
+  'exactseek=0 fadeseconds=8 loopcount=0 readlaterversions=0 rhythmwavefilepath='*'\ volumeadpcm=0 volumefm=-10 volumerhythm=0 volumessg=0 ') ;;
   *) echo "Init did not keep and complete existing settings; plugin.ini holds:" >&2
      tr -d '\r' <"$bin/plugin.ini" >&2
      exit 1 ;;

@@ -4,7 +4,7 @@
 # ombrix.exe through IN_OMBRIX.dll, and fails unless every pair of WAV files is byte-identical.
 # The songs: the player's fixture songs in every outer form (written by the native build's
 # write-player-fixtures), one of them started at a seek target and one at a gain,
-# examples/demo.s98 when present (once at a gain),
+# examples/demo.s98 when present (once at a gain, twice from a start time played through),
 # and one song rendered to standard output; then songs in the later S98 versions: two for
 # several devices, and rewrites of the tone song and of the demo as version 1 and 3, which must
 # also render sample for sample as their version 0 original on each side (their files differ
@@ -65,6 +65,11 @@ renders+=("tone-plain-from-500ms|songs/tone-plain.s98 --start 500")
 # The player's gain scales in integers, so that both builds write the same samples.
 renders+=("tone-plain-gain|songs/tone-plain.s98 --gain -7.25")
 [ -f "$work/songs/demo.s98" ] && renders+=("demo-gain|songs/demo.s98 --seconds $demo_seconds --gain +4.5")
+# Seeks played through to their target: in the second pass at an odd millisecond, and in the fade.
+if [ -f "$work/songs/demo.s98" ]; then
+  renders+=("demo-from-45001ms|songs/demo.s98 --start 45001 --seconds 4")
+  renders+=("demo-from-fade|songs/demo.s98 --start 1:13.500")
+fi
 
 # The samples of a WAV file: the body of its data chunk, found by walking its chunks.
 wav_samples() {
