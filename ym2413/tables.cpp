@@ -63,6 +63,24 @@ constexpr WaveTables buildWaveTables() {
 
 constexpr WaveTables kWaveTables = buildWaveTables();
 
+namespace {
+
+constexpr OperatorTables buildOperatorTables() {
+  OperatorTables tables{};
+  for (int phase = 0; phase < 1024; ++phase) {
+    const int quarter = (phase & 256) ? 255 - (phase & 255) : phase & 255;
+    const int sign = phase >> 9;
+    tables.wave[kSine][phase] = uint16_t(2 * kWaveTables.logSine[quarter] + sign);
+    tables.wave[kHalfSine][phase] = sign ? uint16_t(2 * kWaveTables.logSine[0]) : tables.wave[kSine][phase];
+  }
+  for (int i = 0; i < 256; ++i) tables.power[i] = uint16_t((kWaveTables.exponent[255 - i] + 1024) * 4);
+  return tables;
+}
+
+}  // namespace
+
+constexpr OperatorTables kOperatorTables = buildOperatorTables();
+
 const uint8_t kDoubledMultiple[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 
 const uint8_t kKeyScaleLevel[16] = {0, 24, 32, 37, 40, 43, 45, 47, 48, 50, 51, 52, 53, 54, 55, 56};

@@ -13,6 +13,17 @@ struct WaveTables {
 };
 extern const WaveTables kWaveTables;
 
+// The same two tables laid out for the operator's sample: each waveform over a whole period as
+// 2 x log-sine + the sign (phase bit 9), the half sine's silent half as the quietest positive
+// value; and the exponent's mantissa ((exp[255 - i] + 1024) x 4), shifted right by the
+// log-domain value's octave.
+constexpr int kSine = 0, kHalfSine = 1;
+struct OperatorTables {
+  uint16_t wave[2][1024];
+  uint16_t power[256];
+};
+extern const OperatorTables kOperatorTables;
+
 // The multiplier field's factor, doubled (MUL 0 is x 1/2; 11, 13 and 15 repeat their neighbours).
 extern const uint8_t kDoubledMultiple[16];
 // Key-scale level base by the top four F-number bits, before the block's 8 units an octave.

@@ -1,237 +1,230 @@
-// The OPLL, one native sample at a time.
+// The OPLL's sample loop: per sample the envelope counter, the LFOs and the noise register move
+// on; each operator takes its envelope step and phase step, then the operators' outputs make the
+// channels' 9-bit values and the two outputs' sums. The operators' parameters are set up again
+// only at the first sample after register writes, which is also when key changes take effect.
 #include "ym2413/ym2413.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "ym2413/channel_setup.h"
+#include "ym2413/envelope.h"
+#include "ym2413/lfo.h"
+#include "ym2413/rhythm.h"
 #include "ym2413/tables.h"
 
 namespace ym2413 {
 
 namespace {
 
-constexpr int kMaxLevel = 1023;
-constexpr int kSilentLevel = 0x380;  // an envelope above this outputs nothing
-constexpr int kDampEnd = 512;
-constexpr int kDampRate = 48;
-constexpr int kSustainOnReleaseRate = 20;
-constexpr int kPercussiveReleaseRate = 28;
-constexpr uint32_t kAmPeriod = 13440;
+constexpr int kBassDrum = 2 * kFirstDrumChannel;  // channel 7's modulator; its carrier follows
+constexpr int kHighHat = kBassDrum + 2, kSnare = kBassDrum + 3, kTom = kBassDrum + 4, kTopCymbal = kBassDrum + 5;
 
-struct Params {
-  int am, vib, egSustained, ksr, mul;
-  int ksl, halfSine, feedback;
-  int ar, dr, sl, rr;
-  int baseAttenuation;
-  int fnum, block, sus;
-};
-
-int clampRate(int r) { return r > 63 ? 63 : r; }
-
-int stepSize(int rate, uint32_t c) {
-  if (rate < 4) return 0;
-  if (rate < 48) {
-    int shift = 11 - (rate >> 2);
-    if (c & ((1u << shift) - 1)) return 0;
-    return kEnvelopeSlowPattern[rate & 3][(c >> shift) & 7];
-  }
-  if (rate < 60) return kEnvelopeFastSteps[rate - 48][c & 7];
-  return 8;
+// The operator's 14-bit output for a phase index (any bits above the tenth are dropped) and the
+// attenuation its envelope gives it (envelopeFill). An envelope above 0x380 needs no test: its
+// attenuation alone shifts the output to 0.
+inline int32_t operatorOutput(const uint16_t* wave, uint32_t phase, uint32_t attenuation) {
+  const uint32_t logSine = wave[phase & 1023];
+  const uint32_t value = (logSine >> 1) + attenuation;
+  const int32_t magnitude = kOperatorTables.power[value & 255] >> (value >> 8);
+  const int32_t negative = -int32_t(logSine & 1);
+  return (magnitude ^ negative) - negative;
 }
 
-int operatorOutput(int phaseIndex, bool halfSine, int attenuation) {
-  int logSine;
-  bool negative;
-  if (halfSine && (phaseIndex & 512)) {
-    logSine = kWaveTables.logSine[0];
-    negative = false;
-  } else {
-    int q = phaseIndex & 255;
-    if (phaseIndex & 256) q = 255 - q;
-    logSine = kWaveTables.logSine[q];
-    negative = (phaseIndex & 512) != 0;
+// Walks a block of `frames` samples in spans that end where an operator's attack starts after
+// its damp phase: before each span, the phases of the operators whose attack starts there are
+// cleared.
+template <int kCount, typename Span>
+void spansBetweenRestarts(const int (&restart)[kCount], uint32_t (&phase)[kCount], int frames, Span span) {
+  int from = 0;
+  while (from < frames) {
+    int to = frames;
+    for (int k = 0; k < kCount; ++k) {
+      if (restart[k] == from) phase[k] = 0;
+      if (restart[k] > from && restart[k] < to) to = restart[k];
+    }
+    span(from, to);
+    from = to;
   }
-  int a = logSine + 4 * attenuation;
-  int shift = a >> 8;
-  if (shift >= 13) return 0;
-  int magnitude = ((kWaveTables.exponent[255 - (a & 255)] + 1024) * 4) >> shift;
-  return negative ? -magnitude : magnitude;
 }
+
+// The sum of one output's 9-bit values on the reference's scale.
+inline int32_t outputScale(int32_t sum) { return sum * 128 / 9; }
 
 }  // namespace
 
 void Ym2413::reset() {
   std::memset(registers_, 0, sizeof registers_);
-  for (Operator& op : operators_) op = Operator{0, kMaxLevel, EnvelopeState::release, false, 0, 0};
+  for (Operator& op : operators_) {
+    op = Operator{};
+    op.level = kMaxLevel;
+    op.state = EnvelopeState::release;
+  }
+  for (Channel& channel : channels_) channel = Channel{};
   envelopeCounter_ = 0;
-  amCounter_ = 0;
+  tremoloCounter_ = 0;
   vibratoCounter_ = 0;
-  noise_ = 1;
+  noise_ = kNoiseSeed;
+  applyWrites();
 }
 
 void Ym2413::write(uint32_t bank, uint32_t reg, uint8_t data) {
   if (bank != 0 || reg >= kRegisters) return;
   registers_[reg] = data;
+  written_ = true;
 }
 
 void Ym2413::generate(int32_t* out, int frames) {
-  for (int i = 0; i < frames; ++i) sample(&out[2 * i], &out[2 * i + 1]);
+  if (frames <= 0) return;
+  if (written_) applyWrites();
+  while (frames > 0) {
+    const uint32_t toStep = kVibratoStepSamples - vibratoCounter_ % kVibratoStepSamples;
+    const int count = int(std::min<uint32_t>({uint32_t(frames), toStep, kBlockFrames}));
+    run(out, count);
+    out += count * kOutputsPerFrame;
+    frames -= count;
+    if (vibratoCounter_ % kVibratoStepSamples == 0) followVibrato();
+  }
 }
 
-void Ym2413::sample(int32_t* melodyOut, int32_t* rhythmOut) {
-  const uint8_t* regs = registers_;
-  const bool rhythm = (regs[0x0E] & 0x20) != 0;
-  const uint32_t c = ++envelopeCounter_;
-  const uint32_t amC = amCounter_;
-  const int amValue = int(amC < 6720 ? amC : 13503 - amC) >> 7;
-  const int pm = kVibratoSteps[(vibratoCounter_ >> 10) & 7];
-  const int noiseBit = (noise_ >> 22) & 1;
-  {
-    uint32_t b = noise_;
-    uint32_t fresh = ((b >> 22) ^ (b >> 8) ^ (b >> 7) ^ b) & 1;
-    noise_ = ((b << 1) | fresh) & 0x7FFFFF;
+// The operators set up from the registers, then the key changes: a key-on's attack uses the
+// rates just written.
+void Ym2413::applyWrites() {
+  const int32_t offset = vibratoOffset(vibratoCounter_);
+  for (int channel = 0; channel < kChannels; ++channel)
+    channels_[channel].feedback = setUpChannel(registers_, channel, offset, &operators_[2 * channel]);
+  for (int index = 0; index < kOperators; ++index) {
+    Operator& op = operators_[index];
+    const bool key = operatorKey(registers_, index);
+    if (key && !op.keyed) envelopeKeyOn(&op);
+    if (!key && op.keyed) envelopeKeyOff(&op);
+    op.keyed = key;
   }
+  written_ = false;
+}
 
-  int attenuation[kOperators];
-  bool halfSine[kOperators];
-  int feedback[kChannels];
-  for (int ch = 0; ch < kChannels; ++ch) {
-    const bool drum = rhythm && ch >= 6;
-    const uint8_t* inst;
-    if (drum) {
-      inst = kRhythmRom[ch - 6].bytes;
-    } else {
-      int n = regs[0x30 + ch] >> 4;
-      inst = n ? kMelodyRom[n - 1].bytes : regs;
+// The steps of the operators with vibrato on, at the vibrato's new offset.
+void Ym2413::followVibrato() {
+  const int32_t offset = vibratoOffset(vibratoCounter_);
+  for (int index = 0; index < kOperators; ++index) {
+    Operator& op = operators_[index];
+    if (op.vibrato) op.step = phaseStep(channelPitch(registers_, index / 2), op.doubledMultiple, true, offset);
+  }
+}
+
+// A block of samples: the samples' shared values first (the envelope counter runs on from
+// envelopeCounter_), then the channels add their values to their output's sums.
+void Ym2413::run(int32_t* out, int frames) {
+  const bool rhythm = rhythmMode(registers_);
+  const int melodyChannels = rhythm ? kFirstDrumChannel : kChannels;
+  SharedBlock shared;
+  for (int i = 0; i < frames; ++i) {
+    shared.tremolo[i] = tremoloLevel(tremoloCounter_);
+    tremoloCounter_ = tremoloCounter_ + 1 == kTremoloPeriod ? 0 : tremoloCounter_ + 1;
+    shared.noise[i] = noiseStep(&noise_);
+  }
+  int32_t melody[kBlockFrames] = {};
+  for (int channel = 0; channel < melodyChannels; channel += kChannelGroup) melodyBlock(channel, shared, melody, frames);
+  int32_t drums[kBlockFrames] = {};
+  if (rhythm) rhythmBlock(shared, drums, frames);
+  for (int i = 0; i < frames; ++i) {
+    out[kOutputsPerFrame * i] = outputScale(melody[i]);
+    out[kOutputsPerFrame * i + 1] = outputScale(drums[i]);
+  }
+  envelopeCounter_ += uint32_t(frames);
+  vibratoCounter_ += uint32_t(frames);
+}
+
+// Three melody channels' 9-bit values, side by side, so that the three modulators' chains of
+// feedback from sample to sample overlap: the carrier is modulated by half the modulator's output
+// of the previous sample, the modulator by its own last two outputs when feedback is on.
+void Ym2413::melodyBlock(int firstChannel, const SharedBlock& shared, int32_t* sums, int frames) {
+  constexpr int kGroup = kChannelGroup, kGroupOperators = 2 * kChannelGroup;
+  Operator* ops = &operators_[2 * firstChannel];
+  uint16_t attenuation[kGroupOperators][kBlockFrames];
+  int restart[kGroupOperators];
+  uint32_t phase[kGroupOperators], step[kGroupOperators];
+  const uint16_t* wave[kGroupOperators];
+  for (int k = 0; k < kGroupOperators; ++k) {
+    phase[k] = ops[k].phase;  // before the envelope's attack can clear it: spansBetweenRestarts does
+    restart[k] = envelopeFill(&ops[k], envelopeCounter_ + 1, shared.tremolo, frames, attenuation[k]);
+    step[k] = ops[k].step;
+    wave[k] = kOperatorTables.wave[ops[k].waveform];
+  }
+  int32_t last[kGroup], previous[kGroup];
+  uint32_t feedbackShift[kGroup];
+  int32_t feedbackMask[kGroup];
+  for (int k = 0; k < kGroup; ++k) {
+    const Channel& state = channels_[firstChannel + k];
+    last[k] = state.modulatorOutput;
+    previous[k] = state.previousModulatorOutput;
+    feedbackShift[k] = 10 - state.feedback;
+    feedbackMask[k] = state.feedback ? -1 : 0;
+  }
+  spansBetweenRestarts(restart, phase, frames, [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      int32_t sum = 0;
+      for (int k = 0; k < kGroup; ++k) {
+        const int m = 2 * k, c = 2 * k + 1;
+        phase[m] += step[m];
+        phase[c] += step[c];
+        const int32_t feedback = ((last[k] + previous[k]) >> feedbackShift[k]) & feedbackMask[k];
+        const int32_t input = last[k] >> 1;
+        previous[k] = last[k];
+        last[k] = operatorOutput(wave[m], (phase[m] >> 10) + uint32_t(feedback), attenuation[m][i]);
+        sum += operatorOutput(wave[c], (phase[c] >> 10) + uint32_t(input), attenuation[c][i]) >> 5;
+      }
+      sums[i] += sum;
     }
-    const int fnum = regs[0x10 + ch] | ((regs[0x20 + ch] & 1) << 8);
-    const int block = (regs[0x20 + ch] >> 1) & 7;
-    const int sus = (regs[0x20 + ch] >> 5) & 1;
-    const bool chanKey = (regs[0x20 + ch] & 0x10) != 0;
-    const int keyCode = 2 * block + (fnum >> 8);
-    int kslBase = kKeyScaleLevel[fnum >> 5] - 8 * (7 - block);
-    if (kslBase < 0) kslBase = 0;
-    feedback[ch] = inst[3] & 7;
-    for (int o = 0; o < 2; ++o) {
-      Operator& op = operators_[2 * ch + o];
-      const uint8_t flags = inst[o];
-      const int am = flags >> 7, vib = (flags >> 6) & 1, sustained = (flags >> 5) & 1, ksr = (flags >> 4) & 1;
-      const int mul = flags & 15;
-      const int ksl = (o == 0 ? inst[2] : inst[3]) >> 6;
-      halfSine[2 * ch + o] = ((inst[3] >> (3 + o)) & 1) != 0;
-      const int ar = inst[4 + o] >> 4, dr = inst[4 + o] & 15;
-      const int sl = inst[6 + o] >> 4, rr = inst[6 + o] & 15;
-      int base;
-      if (o == 0 && !(drum && ch != 6)) {
-        base = (inst[2] & 63) * 8;
-      } else if (!drum || ch == 6) {
-        base = (regs[0x30 + ch] & 15) * 32;
-      } else {
-        base = (o == 0 ? regs[0x30 + ch] >> 4 : regs[0x30 + ch] & 15) * 32;
-      }
-      bool key = chanKey;
-      if (drum) {
-        static const int kDrumBit[3][2] = {{4, 4}, {0, 3}, {2, 1}};
-        key = key || ((regs[0x0E] >> kDrumBit[ch - 6][o]) & 1);
-      }
-      const int ksv = ksr ? keyCode : keyCode >> 2;
-      auto rate = [&](int r) { return r ? clampRate(4 * r + ksv) : 0; };
-      const int slTarget = (sl == 15 ? 31 : sl) * 32;
+  });
+  for (int k = 0; k < kGroupOperators; ++k) ops[k].phase = phase[k];
+  for (int k = 0; k < kGroup; ++k) {
+    channels_[firstChannel + k].modulatorOutput = last[k];
+    channels_[firstChannel + k].previousModulatorOutput = previous[k];
+  }
+}
 
-      // Key events.
-      if (key && !op.keyed) {
-        if (op.level < kDampEnd) {
-          op.state = EnvelopeState::damp;
-        } else {
-          op.state = EnvelopeState::attack;
-          op.phase = 0;
-          if (rate(ar) >= 62) op.level = 0;
-        }
-      } else if (!key && op.keyed) {
-        op.state = EnvelopeState::release;
-      }
-      op.keyed = key;
-
-      // Envelope.
-      if (op.state == EnvelopeState::attack && op.level == 0) op.state = EnvelopeState::decay;
-      if (op.state == EnvelopeState::decay && op.level >= slTarget) op.state = EnvelopeState::sustain;
-      int r6 = 0;
-      switch (op.state) {
-        case EnvelopeState::damp: r6 = kDampRate; break;
-        case EnvelopeState::attack: r6 = rate(ar); break;
-        case EnvelopeState::decay: r6 = rate(dr); break;
-        case EnvelopeState::sustain: r6 = sustained ? 0 : rate(rr); break;
-        case EnvelopeState::release:
-          r6 = sus ? kSustainOnReleaseRate : sustained ? rate(rr) : kPercussiveReleaseRate;
-          break;
-      }
-      const int size = stepSize(r6, c);
-      if (op.state == EnvelopeState::attack) {
-        if (r6 < 62 && size) op.level += (~op.level * size) >> 4;
-      } else if (size) {
-        op.level += size;
-        if (op.level > kMaxLevel) op.level = kMaxLevel;
-      }
-      if (op.state == EnvelopeState::damp && op.level >= kDampEnd) {
-        op.state = EnvelopeState::attack;
-        op.phase = 0;
-        if (rate(ar) >= 62) op.level = 0;
-      }
-
-      // Phase.
-      int f12 = fnum * 8;
-      if (vib) f12 = (f12 + ((pm * ((fnum >> 6) & 7)) >> 1)) & 0xFFF;
-      const uint32_t step = ((uint32_t(f12 << block) >> 2) * kDoubledMultiple[mul]) >> 1;
-      op.phase += step;
-
-      int total = op.level + (am ? amValue : 0) + base + (ksl ? kslBase << ksl : 0);
-      if (total > kMaxLevel) total = kMaxLevel;
-      attenuation[2 * ch + o] = op.level > kSilentLevel ? -1 : total;
+// The drums' sum: the bass drum is a channel whose carrier takes this very sample's modulator
+// output; the tom plays its own phase; the high hat, snare and top cymbal play drumPhases. Each
+// drum channel's value counts twice, as it fills two of the chip's output slots.
+void Ym2413::rhythmBlock(const SharedBlock& shared, int32_t* sums, int frames) {
+  constexpr int kDrumOperators = kOperators - kBassDrum;
+  constexpr int kBd = 0, kBdCarrier = 1, kHh = kHighHat - kBassDrum, kSd = kSnare - kBassDrum,
+                kTm = kTom - kBassDrum, kCy = kTopCymbal - kBassDrum;
+  Operator* ops = &operators_[kBassDrum];
+  uint16_t attenuation[kDrumOperators][kBlockFrames];
+  int restart[kDrumOperators];
+  uint32_t phase[kDrumOperators], step[kDrumOperators];
+  const uint16_t* wave[kDrumOperators];
+  for (int k = 0; k < kDrumOperators; ++k) {
+    phase[k] = ops[k].phase;  // before the envelope's attack can clear it: spansBetweenRestarts does
+    restart[k] = envelopeFill(&ops[k], envelopeCounter_ + 1, shared.tremolo, frames, attenuation[k]);
+    step[k] = ops[k].step;
+    wave[k] = kOperatorTables.wave[ops[k].waveform];
+  }
+  Channel& bass = channels_[kFirstDrumChannel];
+  int32_t last = bass.modulatorOutput, previous = bass.previousModulatorOutput;
+  const uint32_t feedbackShift = 10 - bass.feedback;
+  const int32_t feedbackMask = bass.feedback ? -1 : 0;
+  spansBetweenRestarts(restart, phase, frames, [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      for (int k = 0; k < kDrumOperators; ++k) phase[k] += step[k];
+      const int32_t feedback = ((last + previous) >> feedbackShift) & feedbackMask;
+      previous = last;
+      last = operatorOutput(wave[kBd], (phase[kBd] >> 10) + uint32_t(feedback), attenuation[kBd][i]);
+      const int32_t bassDrum =
+          operatorOutput(wave[kBdCarrier], (phase[kBdCarrier] >> 10) + uint32_t(last >> 1), attenuation[kBdCarrier][i]) >> 5;
+      const DrumPhases drum = drumPhases((phase[kHh] >> 10) & 1023, (phase[kCy] >> 10) & 1023, shared.noise[i]);
+      const int32_t highHatAndSnare = drumPairSum(operatorOutput(wave[kHh], drum.highHat, attenuation[kHh][i]) >> 5,
+                                                  operatorOutput(wave[kSd], drum.snare, attenuation[kSd][i]) >> 5);
+      const int32_t tomAndCymbal = drumPairSum(operatorOutput(wave[kTm], phase[kTm] >> 10, attenuation[kTm][i]) >> 5,
+                                               operatorOutput(wave[kCy], drum.topCymbal, attenuation[kCy][i]) >> 5);
+      sums[i] = 2 * (bassDrum + highHatAndSnare + tomAndCymbal);
     }
-  }
-
-  auto output = [&](int index, int phaseIndex) {
-    return attenuation[index] < 0 ? 0 : operatorOutput(phaseIndex & 1023, halfSine[index], attenuation[index]);
-  };
-  auto index = [&](int index) { return int(operators_[index].phase >> 10) & 1023; };
-
-  int melody = 0;
-  const int melodyChannels = rhythm ? 6 : kChannels;
-  for (int ch = 0; ch < melodyChannels; ++ch) {
-    Operator& mod = operators_[2 * ch];
-    Operator& car = operators_[2 * ch + 1];
-    const int fb = feedback[ch];
-    const int selfMod = fb ? (mod.output + mod.previousOutput) >> (10 - fb) : 0;
-    const int carrierInput = mod.output >> 1;
-    mod.previousOutput = mod.output;
-    mod.output = output(2 * ch, index(2 * ch) + selfMod);
-    car.output = output(2 * ch + 1, index(2 * ch + 1) + carrierInput);
-    melody += car.output >> 5;
-  }
-  int rhythmSum = 0;
-  if (rhythm) {
-    // Bass drum: its carrier takes the modulator's output of this very sample.
-    Operator& bdMod = operators_[12];
-    Operator& bdCar = operators_[13];
-    const int fb = feedback[6];
-    const int selfMod = fb ? (bdMod.output + bdMod.previousOutput) >> (10 - fb) : 0;
-    bdMod.previousOutput = bdMod.output;
-    bdMod.output = output(12, index(12) + selfMod);
-    bdCar.output = output(13, index(13) + (bdMod.output >> 1));
-    const int h = index(14), cy = index(17);
-    const int ps = (((h >> 2) ^ (h >> 7)) | (h >> 3) | ((cy >> 5) ^ (cy >> 3))) & 1;
-    const int h8 = (h >> 8) & 1;
-    const int hh = output(14, 512 * ps + (noiseBit == ps ? 0xD0 : 0x34)) >> 5;
-    const int sd = output(15, (256 << h8) ^ (256 * noiseBit)) >> 5;
-    const int tom = output(16, index(16)) >> 5;
-    const int cym = output(17, 256 + 512 * ps) >> 5;
-    auto limit = [](int v) { return v < -257 ? -257 : v > 256 ? 256 : v; };
-    rhythmSum = 2 * (bdCar.output >> 5) + 2 * limit(hh + sd) + 2 * limit(tom + cym);
-  }
-  *melodyOut = melody * 128 / 9;
-  *rhythmOut = rhythmSum * 128 / 9;
-
-  amCounter_ = amC + 1 == kAmPeriod ? 0 : amC + 1;
-  ++vibratoCounter_;
+  });
+  for (int k = 0; k < kDrumOperators; ++k) ops[k].phase = phase[k];
+  bass.modulatorOutput = last;
+  bass.previousModulatorOutput = previous;
 }
 
 }  // namespace ym2413

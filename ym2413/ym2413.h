@@ -6,24 +6,16 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "ym2413/envelope.h"
+#include "ym2413/operator.h"
+
 namespace ym2413 {
 
 constexpr int kChannels = 9;
 constexpr int kOperators = 2 * kChannels;  // channel k's modulator is 2k, its carrier 2k + 1
 constexpr int kOutputsPerFrame = 2;        // melody (MO), rhythm (RO)
 constexpr uint32_t kClockDivider = 72;     // clocks per native sample
-constexpr int kRegisters = 0x40;
-
-enum class EnvelopeState : uint8_t { damp, attack, decay, sustain, release };
-
-struct Operator {
-  uint32_t phase;  // the accumulator; the wave's 10-bit index is (phase >> 10) & 1023
-  int32_t level;   // envelope attenuation, 0 (loudest) to 1023, in 0.09375 dB units
-  EnvelopeState state;
-  bool keyed;      // the key as taken at the start of the last sample
-  int32_t output;  // this sample's output, 14-bit signed
-  int32_t previousOutput;
-};
+constexpr uint32_t kRegisters = 0x40;
 
 class Ym2413 {
  public:
@@ -33,21 +25,41 @@ class Ym2413 {
   // envelope and LFO counters at 0, the noise register at 1.
   void reset();
   // A register write, effective from the next generated sample. The OPLL has one bank; writes
-  // to any other bank are ignored, as are the addresses the chip does not use.
+  // to any other bank, or past the register file, are ignored.
   void write(uint32_t bank, uint32_t reg, uint8_t data);
   // Writes `frames` native samples, the melody and rhythm outputs interleaved, in the reference
-  // renders' units: each output's sum of 9-bit channel values x 128 / 9.
+  // renders' units: each output's sum of 9-bit channel values x 128 / 9, truncated.
   void generate(int32_t* out, int frames);
 
  private:
-  void sample(int32_t* melody, int32_t* rhythm);
+  // The modulator's last two outputs, which feed back into it and (the last) modulate the carrier.
+  struct Channel {
+    int32_t modulatorOutput;
+    int32_t previousModulatorOutput;
+    uint32_t feedback;
+  };
+
+  void applyWrites();
+  void followVibrato();
+  // What every channel of a block of samples shares: each sample's tremolo and noise bit.
+  static constexpr uint32_t kBlockFrames = 256;
+  struct SharedBlock {
+    int32_t tremolo[kBlockFrames];
+    uint32_t noise[kBlockFrames];
+  };
+  void run(int32_t* out, int frames);
+  static constexpr int kChannelGroup = 3;
+  void melodyBlock(int firstChannel, const SharedBlock& shared, int32_t* sums, int frames);
+  void rhythmBlock(const SharedBlock& shared, int32_t* sums, int frames);
 
   uint8_t registers_[kRegisters];
   Operator operators_[kOperators];
+  Channel channels_[kChannels];
   uint32_t envelopeCounter_;
-  uint32_t amCounter_;
+  uint32_t tremoloCounter_;
   uint32_t vibratoCounter_;
   uint32_t noise_;
+  bool written_;  // registers written since the operators were last set up
 };
 
 static_assert(std::is_trivially_copyable_v<Ym2413>, "a chip's state is kept by copying it");

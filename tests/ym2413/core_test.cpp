@@ -1,0 +1,146 @@
+// The core against the plain per-sample model and on its own: random register programs played in
+// blocks of every size render as the plain model does, every register and value can be written
+// in any order, a copied chip plays on exactly as the original, and the drums follow the chip's
+// own high-hat phase rule.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "plain_opll.h"
+#include "ym2413/tables.h"
+#include "ym2413/ym2413.h"
+
+namespace {
+
+using ym2413::kOutputsPerFrame;
+
+// A register program: writes at sample instants, and where generate is called in between.
+struct ProgramStep {
+  int frames;  // samples generated before the write (in one call)
+  uint32_t bank, reg;
+  uint8_t data;
+};
+
+// Mostly the chip's own registers, with keys held long enough for slow envelopes to move, some
+// writes in the same instant, a few to unused addresses and to the second bank.
+std::vector<ProgramStep> randomProgram(uint32_t seed, int steps) {
+  std::mt19937 random(seed);
+  std::vector<ProgramStep> program;
+  for (int i = 0; i < steps; ++i) {
+    ProgramStep step{};
+    const uint32_t wait = random() % 8;
+    step.frames = wait < 3 ? 0 : wait < 5 ? int(random() % 16) : int(random() % 3000);
+    const uint32_t kind = random() % 16;
+    step.bank = kind == 0 ? 1 : 0;
+    step.reg = kind == 1 ? random() % 256 : random() % ym2413::kRegisters;
+    step.data = uint8_t(random());
+    program.push_back(step);
+  }
+  return program;
+}
+
+template <typename Chip>
+std::vector<int32_t> play(Chip& chip, const std::vector<ProgramStep>& program) {
+  std::vector<int32_t> out;
+  for (const ProgramStep& step : program) {
+    const size_t at = out.size();
+    out.resize(at + size_t(step.frames) * kOutputsPerFrame);
+    chip.generate(out.data() + at, step.frames);
+    chip.write(step.bank, step.reg, step.data);
+  }
+  return out;
+}
+
+void expectSameSamples(const std::vector<int32_t>& ours, const std::vector<int32_t>& plain, const char* what) {
+  ASSERT_EQ(ours.size(), plain.size()) << what;
+  for (size_t i = 0; i < ours.size(); ++i)
+    ASSERT_EQ(ours[i], plain[i]) << what << ": frame " << i / kOutputsPerFrame << ", output " << i % kOutputsPerFrame;
+}
+
+TEST(Ym2413Core, RandomProgramsRenderAsThePlainModel) {
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    const std::vector<ProgramStep> program = randomProgram(seed, 600);
+    ym2413::Ym2413 chip;
+    plain_opll::PlainOpll plain;
+    expectSameSamples(play(chip, program), play(plain, program), ("seed " + std::to_string(seed)).c_str());
+  }
+}
+
+// Every address of both banks with every value, in a shuffled order, a few samples apart: the
+// core neither crashes nor reads outside its tables (the sanitizer builds run this too), and
+// still renders as the plain model.
+TEST(Ym2413Core, EveryRegisterAndValueInAnyOrder) {
+  std::vector<ProgramStep> program;
+  for (uint32_t bank = 0; bank < 2; ++bank)
+    for (uint32_t reg = 0; reg < 256; ++reg)
+      for (uint32_t data = 0; data < 256; ++data) program.push_back({0, bank, reg, uint8_t(data)});
+  std::mt19937 random(2413);
+  std::shuffle(program.begin(), program.end(), random);
+  for (ProgramStep& step : program) step.frames = int(random() % 4);
+  ym2413::Ym2413 chip;
+  plain_opll::PlainOpll plain;
+  expectSameSamples(play(chip, program), play(plain, program), "every register");
+}
+
+TEST(Ym2413Core, ACopiedChipPlaysOnAsTheOriginal) {
+  const std::vector<ProgramStep> program = randomProgram(77, 400);
+  const std::vector<ProgramStep> first(program.begin(), program.begin() + 200);
+  const std::vector<ProgramStep> rest(program.begin() + 200, program.end());
+  ym2413::Ym2413 chip;
+  play(chip, first);
+  ym2413::Ym2413 copy = chip;
+  expectSameSamples(play(copy, rest), play(chip, rest), "copy");
+}
+
+TEST(Ym2413Core, ResetGivesThePowerOnState) {
+  const std::vector<ProgramStep> program = randomProgram(5, 300);
+  ym2413::Ym2413 fresh, used;
+  play(used, randomProgram(6, 300));
+  used.reset();
+  expectSameSamples(play(used, program), play(fresh, program), "reset");
+}
+
+// In rhythm mode the high hat and top cymbal take three phase bits from the high hat's own
+// operator (channel 8's modulator), not from the bass drum's carrier: with the bass drum silent,
+// channel 7's pitch changes nothing on the rhythm output.
+TEST(Ym2413Core, HighHatPhaseBitsComeFromItsOwnOperator) {
+  auto rhythmOutput = [](uint8_t bassDrumFnum) {
+    ym2413::Ym2413 chip;
+    const uint8_t writes[][2] = {{0x0E, 0x20}, {0x16, bassDrumFnum}, {0x26, 0x05}, {0x17, 0x51}, {0x27, 0x07},
+                                 {0x18, 0xC3}, {0x28, 0x05}, {0x37, 0x00}, {0x38, 0x00}, {0x0E, 0x23}};
+    for (const auto& w : writes) chip.write(0, w[0], w[1]);
+    std::vector<int32_t> out(20000 * kOutputsPerFrame);
+    chip.generate(out.data(), 20000);
+    std::vector<int32_t> rhythm;
+    for (size_t i = 1; i < out.size(); i += kOutputsPerFrame) rhythm.push_back(out[i]);
+    return rhythm;
+  };
+  const std::vector<int32_t> reference = rhythmOutput(0x20);
+  EXPECT_NE(std::count(reference.begin(), reference.end(), 0), long(reference.size())) << "the cymbals sound";
+  EXPECT_EQ(rhythmOutput(0xE7), reference);
+}
+
+// The wave tables' check values, worked out by the compiler from their formulas.
+TEST(Ym2413Tables, WaveTablesHaveTheirCheckValues) {
+  const ym2413::WaveTables& t = ym2413::kWaveTables;
+  EXPECT_EQ(t.logSine[0], 2137);
+  EXPECT_EQ(t.logSine[64], 352);
+  EXPECT_EQ(t.logSine[128], 127);
+  EXPECT_EQ(t.logSine[192], 29);
+  EXPECT_EQ(t.logSine[255], 0);
+  EXPECT_EQ(t.exponent[64], 194);
+  EXPECT_EQ(t.exponent[128], 424);
+  EXPECT_EQ(t.exponent[192], 698);
+  EXPECT_EQ(t.exponent[255], 1018);
+  long logSineSum = 0, exponentSum = 0;
+  for (int i = 0; i < 256; ++i) {
+    logSineSum += t.logSine[i];
+    exponentSum += t.exponent[i];
+  }
+  EXPECT_EQ(logSineSum, 65406);
+  EXPECT_EQ(exponentSum, 115543);
+}
+
+}  // namespace
