@@ -1,7 +1,8 @@
 // The OPLL's tables (see the header). The two wave tables are worked out by the compiler from
 // their formulas with nothing but IEEE double adds, multiplies and divides, which every compiler
 // evaluates exactly alike, so that every target carries the same tables; no entry lies within
-// 0.0003 of a rounding tie, far above the error of the series below.
+// 0.0003 of a rounding tie, far above the error of the series below, and the build checks the
+// tables' known values.
 #include "ym2413/tables.h"
 
 namespace ym2413 {
@@ -64,6 +65,18 @@ constexpr WaveTables buildWaveTables() {
 constexpr WaveTables kWaveTables = buildWaveTables();
 
 namespace {
+
+constexpr long tableSum(const uint16_t (&table)[256]) {
+  long sum = 0;
+  for (uint16_t value : table) sum += value;
+  return sum;
+}
+
+// The die ROMs' check values, so that every target's build proves its tables.
+static_assert(kWaveTables.logSine[0] == 2137 && kWaveTables.logSine[64] == 352 && kWaveTables.logSine[128] == 127 &&
+              kWaveTables.logSine[192] == 29 && kWaveTables.logSine[255] == 0 && tableSum(kWaveTables.logSine) == 65406);
+static_assert(kWaveTables.exponent[64] == 194 && kWaveTables.exponent[128] == 424 && kWaveTables.exponent[192] == 698 &&
+              kWaveTables.exponent[255] == 1018 && tableSum(kWaveTables.exponent) == 115543);
 
 constexpr OperatorTables buildOperatorTables() {
   OperatorTables tables{};

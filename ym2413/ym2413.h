@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "ym2413/envelope.h"
 #include "ym2413/operator.h"
 
 namespace ym2413 {

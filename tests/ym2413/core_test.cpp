@@ -4,12 +4,13 @@
 // own high-hat phase rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "plain_opll.h"
-#include "ym2413/tables.h"
 #include "ym2413/ym2413.h"
 
 namespace {
@@ -120,27 +121,6 @@ TEST(Ym2413Core, HighHatPhaseBitsComeFromItsOwnOperator) {
   const std::vector<int32_t> reference = rhythmOutput(0x20);
   EXPECT_NE(std::count(reference.begin(), reference.end(), 0), long(reference.size())) << "the cymbals sound";
   EXPECT_EQ(rhythmOutput(0xE7), reference);
-}
-
-// The wave tables' check values, worked out by the compiler from their formulas.
-TEST(Ym2413Tables, WaveTablesHaveTheirCheckValues) {
-  const ym2413::WaveTables& t = ym2413::kWaveTables;
-  EXPECT_EQ(t.logSine[0], 2137);
-  EXPECT_EQ(t.logSine[64], 352);
-  EXPECT_EQ(t.logSine[128], 127);
-  EXPECT_EQ(t.logSine[192], 29);
-  EXPECT_EQ(t.logSine[255], 0);
-  EXPECT_EQ(t.exponent[64], 194);
-  EXPECT_EQ(t.exponent[128], 424);
-  EXPECT_EQ(t.exponent[192], 698);
-  EXPECT_EQ(t.exponent[255], 1018);
-  long logSineSum = 0, exponentSum = 0;
-  for (int i = 0; i < 256; ++i) {
-    logSineSum += t.logSine[i];
-    exponentSum += t.exponent[i];
-  }
-  EXPECT_EQ(logSineSum, 65406);
-  EXPECT_EQ(exponentSum, 115543);
 }
 
 }  // namespace
