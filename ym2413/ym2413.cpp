@@ -1,7 +1,9 @@
-// The OPLL's sample loop: per sample the envelope counter, the LFOs and the noise register move
-// on; each operator takes its envelope step and phase step, then the operators' outputs make the
-// channels' 9-bit values and the two outputs' sums. The operators' parameters are set up again
-// only at the first sample after register writes, which is also when key changes take effect.
+// The OPLL's sample loop. The operators' parameters are set up again only at the first sample
+// after register writes, which is also when key changes take effect. Samples are made in blocks
+// that end where the vibrato moves: each operator's envelope is worked out through the block
+// first, as the attenuation of each of its samples; then per sample every operator adds its
+// phase step, and the operators' outputs make the channels' 9-bit values and the two outputs'
+// sums.
 #include "ym2413/ym2413.h"
 
 #include <algorithm>
@@ -125,8 +127,12 @@ void Ym2413::run(int32_t* out, int frames) {
   }
   int32_t melody[kBlockFrames] = {};
   for (int channel = 0; channel < melodyChannels; channel += kChannelGroup) melodyBlock(channel, shared, melody, frames);
-  int32_t drums[kBlockFrames] = {};
-  if (rhythm) rhythmBlock(shared, drums, frames);
+  int32_t drums[kBlockFrames];
+  if (rhythm) {
+    rhythmBlock(shared, drums, frames);
+  } else {
+    std::fill(drums, drums + frames, 0);
+  }
   for (int i = 0; i < frames; ++i) {
     out[kOutputsPerFrame * i] = outputScale(melody[i]);
     out[kOutputsPerFrame * i + 1] = outputScale(drums[i]);
@@ -146,7 +152,9 @@ void Ym2413::melodyBlock(int firstChannel, const SharedBlock& shared, int32_t* s
   uint32_t phase[kGroupOperators], step[kGroupOperators];
   const uint16_t* wave[kGroupOperators];
   for (int k = 0; k < kGroupOperators; ++k) {
-    phase[k] = ops[k].phase;  // before the envelope's attack can clear it: spansBetweenRestarts does
+    // The phase is taken before the envelope is: an attack after the damp clears it, which the
+    // sample loop does where that attack starts.
+    phase[k] = ops[k].phase;
     restart[k] = envelopeFill(&ops[k], envelopeCounter_ + 1, shared.tremolo, frames, attenuation[k]);
     step[k] = ops[k].step;
     wave[k] = kOperatorTables.wave[ops[k].waveform];
@@ -197,7 +205,9 @@ void Ym2413::rhythmBlock(const SharedBlock& shared, int32_t* sums, int frames) {
   uint32_t phase[kDrumOperators], step[kDrumOperators];
   const uint16_t* wave[kDrumOperators];
   for (int k = 0; k < kDrumOperators; ++k) {
-    phase[k] = ops[k].phase;  // before the envelope's attack can clear it: spansBetweenRestarts does
+    // The phase is taken before the envelope is: an attack after the damp clears it, which the
+    // sample loop does where that attack starts.
+    phase[k] = ops[k].phase;
     restart[k] = envelopeFill(&ops[k], envelopeCounter_ + 1, shared.tremolo, frames, attenuation[k]);
     step[k] = ops[k].step;
     wave[k] = kOperatorTables.wave[ops[k].waveform];

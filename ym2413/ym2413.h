@@ -31,7 +31,8 @@ class Ym2413 {
   void generate(int32_t* out, int frames);
 
  private:
-  // The modulator's last two outputs, which feed back into it and (the last) modulate the carrier.
+  // The modulator's last two outputs, which feed back into it (by its feedback, 0-7) and (the
+  // last) modulate the carrier.
   struct Channel {
     int32_t modulatorOutput;
     int32_t previousModulatorOutput;
@@ -47,7 +48,9 @@ class Ym2413 {
     uint32_t noise[kBlockFrames];
   };
   void run(int32_t* out, int frames);
+  // Melody channels made side by side, so that their modulators' feedback chains overlap.
   static constexpr int kChannelGroup = 3;
+  static_assert(kChannels % kChannelGroup == 0 && 6 % kChannelGroup == 0, "rhythm mode leaves six melody channels");
   void melodyBlock(int firstChannel, const SharedBlock& shared, int32_t* sums, int frames);
   void rhythmBlock(const SharedBlock& shared, int32_t* sums, int frames);
 
