@@ -2,7 +2,7 @@
 // built-in instruments, with vibrato and tremolo among them, changing notes every eighth of a
 // second, and the five drums in a two-bar pattern. Prints the CPU time per second of music and
 // per channel-sample (nine channel slots a sample: six melody channels and the three that carry
-// the drums).
+// the drums), in seconds with their SI prefix.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -74,12 +74,11 @@ void BM_OpllSongWithRhythm(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  const double seconds = double(state.iterations()) * frames / kNativeRate;
-  // Per second of music (a rate of its inverse), and per channel-sample.
-  state.counters["cpu_ms_per_s"] = benchmark::Counter(seconds / 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["ns_per_channel_sample"] = benchmark::Counter(
-      double(state.iterations()) * frames * ym2413::kChannels / 1e9,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // CPU time per second of music and per channel-sample, as inverted rates.
+  const double samples = double(state.iterations()) * frames;
+  const auto kPer = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
+  state.counters["per_second_of_music"] = benchmark::Counter(samples / kNativeRate, kPer);
+  state.counters["per_channel_sample"] = benchmark::Counter(samples * ym2413::kChannels, kPer);
 }
 BENCHMARK(BM_OpllSongWithRhythm)->Unit(benchmark::kMillisecond);
 

@@ -2,11 +2,16 @@
 // released at unload; its rhythm kit is read from the folder that chipInit names. A song with
 // several devices has further chips made, each a copy of the SoundChip's set-up (output rate,
 // resampling, volumes, rhythm kit) at its device's own clock.
+//
+// Module-wide state of this folder, touched by the play thread alone once Init has set the chip
+// up: the SoundChip, whether a song holds it, the chips made for songs, and the settings they
+// copy.
 #include "chip/sound_chip.h"
 
 #include <new>
 
 #include "chip/rhythm_files.h"
+#include "ym2608/pc98_clock.h"
 #include "ym2608/ym2608_chip.h"
 
 namespace chip {
@@ -45,57 +50,68 @@ ym2608::Ym2608Chip** freeMadeSlot() {
   return nullptr;
 }
 
-ym2608::Ym2608Chip& chipOf(void* context) {
-  return context ? *static_cast<ym2608::Ym2608Chip*>(context) : soundChip;
+// Whether a song has the SoundChip as one of its devices now.
+bool soundChipTaken = false;
+
+ym2608::Ym2608Chip& chipOf(dsp::SoundDevice* device) { return *static_cast<ym2608::Ym2608Chip*>(device->self); }
+
+// Sets `chip` up as `plan` asks: its SSG wiring, and its clock where that differs (which
+// allocates a new resampler). False when the clock cannot be taken.
+bool setUpChip(ym2608::Ym2608Chip& chip, const song::DevicePlan& plan) {
+  chip.setSsgSides(plan.ssgMutedLeft, plan.ssgMutedRight);
+  if (plan.clock == chip.clock()) return true;
+  return chip.setClock(plan.clock);
 }
 
-void resetChip(void* context) { chipOf(context).reset(); }
-void writeChip(void* context, uint32_t address, uint32_t data) { chipOf(context).write(address, data); }
-void mixChip(void* context, int32_t* buffer, int32_t frames) { chipOf(context).mix(buffer, frames); }
-
-bool setUpChip(void* context, const song::SongChipSetup& setup) {
-  ym2608::Ym2608Chip& chip = chipOf(context);
-  chip.setSsgSides(setup.ssgMutedLeft, setup.ssgMutedRight);
-  if (setup.clock == chip.clock()) return true;
-  return chip.setClock(setup.clock);
-}
-
-void releaseChip(void* context) {
-  for (ym2608::Ym2608Chip*& slot : madeChips) {
-    if (slot == context) slot = nullptr;
-  }
-  delete static_cast<ym2608::Ym2608Chip*>(context);
-}
-
-song::SongChip portOf(ym2608::Ym2608Chip* chip);
-
-bool makeChip(void*, const song::SongChipSetup& setup, song::SongChip* made) {
+// A new chip with the SoundChip's set-up at the plan's clock, or null.
+ym2608::Ym2608Chip* makeChip(const song::DevicePlan& plan) {
   ym2608::Ym2608Chip** slot = freeMadeSlot();
-  if (!settings.ready || slot == nullptr) return false;
+  if (!settings.ready || slot == nullptr) return nullptr;
   ym2608::Ym2608Chip* chip = new (std::nothrow) ym2608::Ym2608Chip;
-  if (chip == nullptr) return false;
+  if (chip == nullptr) return nullptr;
   ym2608::RhythmKit kit{};
   ym2608::rhythmKitCopy(soundChip.kit(), &kit);  // without memory for it the rhythm stays silent
-  if (!chip->init(setup.clock, settings.outputRate, settings.interpolate, &kit, modelFor(setup.clock))) {
+  if (!chip->init(plan.clock, settings.outputRate, settings.interpolate, &kit, modelFor(plan.clock))) {
     delete chip;
-    return false;
+    return nullptr;
   }
   *slot = chip;
   chip->setFmVolume(settings.fm);
   chip->setSsgVolume(settings.ssg);
   chip->setRhythmTotalVolume(settings.rhythmTotal);
-  for (int32_t i = 0; i < ym2608::kRhythmInstruments; ++i)
-    chip->setRhythmVolume(i, settings.rhythm[i]);
+  for (int32_t i = 0; i < ym2608::kRhythmInstruments; ++i) chip->setRhythmVolume(i, settings.rhythm[i]);
   chip->setAdpcmVolume(settings.adpcm);
-  chip->setSsgSides(setup.ssgMutedLeft, setup.ssgMutedRight);
-  *made = portOf(chip);
-  return true;
+  chip->setSsgSides(plan.ssgMutedLeft, plan.ssgMutedRight);
+  return chip;
 }
 
-// A null context stands for the SoundChip, which is never released.
-song::SongChip portOf(ym2608::Ym2608Chip* chip) {
-  return {resetChip, writeChip, mixChip, chip, setUpChip, makeChip, releaseChip};
+dsp::SoundDevice* acquireDevice(song::DeviceMaker*, const song::DevicePlan& plan) {
+  if (!soundChipTaken) {
+    soundChipTaken = true;
+    // A clock the chip cannot take leaves it at the one it has, as the song's first device.
+    setUpChip(soundChip, plan);
+    return soundChip.device();
+  }
+  ym2608::Ym2608Chip* chip = makeChip(plan);
+  return chip ? chip->device() : nullptr;
 }
+
+void releaseDevice(song::DeviceMaker*, dsp::SoundDevice* device) {
+  ym2608::Ym2608Chip* chip = &chipOf(device);
+  if (chip == &soundChip) {
+    // Back to a PC-98 OPNA with its mono SSG, as a version 0 song plays it.
+    soundChipTaken = false;
+    soundChip.setSsgSides(0, 0);
+    soundChip.setClock(ym2608::kPc98ChipClockHz);
+    return;
+  }
+  for (ym2608::Ym2608Chip*& slot : madeChips) {
+    if (slot == chip) slot = nullptr;
+  }
+  delete chip;
+}
+
+song::DeviceMaker maker = {acquireDevice, releaseDevice, nullptr};
 
 }  // namespace
 
@@ -129,10 +145,8 @@ void chipSetAdpcmVolume(int32_t amount) {
   settings.adpcm = amount;
   soundChip.setAdpcmVolume(amount);
 }
-void chipReset() { soundChip.reset(); }
-void chipWrite(uint32_t address, uint32_t data) { soundChip.write(address, data); }
-void chipMix(int32_t* buffer, int32_t frames) { soundChip.mix(buffer, frames); }
+song::DeviceMaker* soundChipMaker() { return &maker; }
 
-song::SongChip soundChipPort() { return portOf(nullptr); }
+dsp::SoundDevice* soundChipDevice() { return soundChip.device(); }
 
 }  // namespace chip

@@ -137,7 +137,7 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
       continue;
     }
     song::SongLengths lengths = {song.lengthMs, -1, song.lengthMs};
-    song::getSongLengths(file.c_str(), options.ending, &lengths);
+    song::getSongLengths(file.c_str(), song::SongSettings{options.ending, !options.strict}, &lengths);
     warnAbout(file, song.facts);
     if (options.json) {
       printJson(file, song.title, song.lengthMs, lengths, options.ending, song.facts);

@@ -11,7 +11,6 @@
 #include "player/system.h"
 #include "player/text.h"
 #include "song/command_stream.h"
-#include "song/later_versions.h"
 #include "song/s98_devices.h"
 #include "song/s98_image.h"
 #include "song/song_tags.h"
@@ -20,6 +19,8 @@
 namespace player {
 
 namespace {
+
+bool inspectLaterVersions = false;
 
 SongFileFacts fault(FileProblem problem, const std::string& detail) {
   SongFileFacts facts;
@@ -187,6 +188,8 @@ SongFileFacts describeImage(const song::S98Image& image) {
 
 }  // namespace
 
+void setInspectLaterVersions(bool on) { inspectLaterVersions = on; }
+
 SongFileFacts inspectSongFile(const std::string& path) {
   switch (pathKind(path)) {
     case PathKind::missing:
@@ -200,7 +203,7 @@ SongFileFacts inspectSongFile(const std::string& path) {
   }
   errno = 0;
   song::S98Image image;
-  const song::S98ImageFault result = readS98Image(path.c_str(), song::laterVersionsRead(), &image);
+  const song::S98ImageFault result = readS98Image(path.c_str(), inspectLaterVersions, &image);
   SongFileFacts facts =
       result == song::S98ImageFault::none ? describeImage(image) : imageFault(result, image);
   std::free(image.bytes);

@@ -51,16 +51,16 @@ uint8_t ssgSide(uint32_t panning, int side) {
 }  // namespace
 
 DevicePlan planDevice(const S98Device& device) {
-  DevicePlan plan = {DeviceRole::skipped, {0, 0, 0}, kStereoBoth};
+  DevicePlan plan = {DeviceRole::skipped, 0, 0, 0, kStereoBoth};
   for (const RoleOfType& entry : kRoles) {
     if (device.type != uint32_t(entry.type)) continue;
     const uint64_t clock = uint64_t(device.clock) * entry.clockMultiple / entry.clockDivisor;
     if (clock < kLowestChipClock || clock > kHighestChipClock) return plan;
     plan.role = entry.role;
-    plan.setup.clock = uint32_t(clock);
+    plan.clock = uint32_t(clock);
     if (entry.role == DeviceRole::opna) return plan;  // stereo itself: its panning is unused
-    plan.setup.ssgMutedLeft = ssgSide(device.panning, 0);
-    plan.setup.ssgMutedRight = ssgSide(device.panning, 1);
+    plan.ssgMutedLeft = ssgSide(device.panning, 0);
+    plan.ssgMutedRight = ssgSide(device.panning, 1);
     plan.fmPanning = uint8_t((device.panning & kFmLeftMuted ? 0 : 0x80) |
                              (device.panning & kFmRightMuted ? 0 : 0x40));
     return plan;

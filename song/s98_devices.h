@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "song/s98_layout.h"
-#include "song/song_chip.h"
 
 namespace song {
 
@@ -14,8 +13,11 @@ enum class DeviceRole : uint8_t { skipped, opna, opn, psg };
 
 struct DevicePlan {
   DeviceRole role;
-  SongChipSetup setup;  // the chip's clock and SSG sides; meaningful unless skipped
-  uint8_t fmPanning;    // OPN: register 0xB4's stereo bits for its three FM channels
+  // Meaningful unless skipped:
+  uint32_t clock;         // the OPN-equivalent clock: 3993600 Hz for a PC-98 OPNA
+  uint8_t ssgMutedLeft;   // SSG channels kept off the left side (bit k: channel k)
+  uint8_t ssgMutedRight;  // and off the right side; both 0 on a YM2608's mono SSG
+  uint8_t fmPanning;      // OPN: register 0xB4's stereo bits for its three FM channels
 };
 
 // The OPN-equivalent clocks a device may play at: a device whose clock gives one outside them
@@ -25,7 +27,8 @@ constexpr uint32_t kHighestChipClock = 32000000;
 
 // The plan for a device entry.
 DevicePlan planDevice(const S98Device& device);
-// Whether a device in `role` has the register written (address as SongChip::write takes it).
+// Whether a device in `role` has the register written: `address` 0x000-0x0FF in the first bank,
+// 0x100 + r for register r of the second.
 bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data);
 // What a chip for `plan` is written after each reset, before the song's own writes: an OPNA
 // turns on its channels 4 to 6, an OPN's FM gets its board's stereo wiring. Writes the pairs

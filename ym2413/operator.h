@@ -1,5 +1,6 @@
 // One of the chip's eighteen operators: its phase and envelope state, and the parameters worked
-// out from its instrument and its channel's registers whenever those change.
+// out from its instrument and its channel's registers whenever those change; and what a channel
+// keeps of its modulator from sample to sample.
 #pragma once
 #include <cstdint>
 
@@ -21,6 +22,14 @@ struct Operator {
   bool vibrato;           // VIB: the step follows the LFO's pitch offset
   uint8_t waveform;       // kSine or kHalfSine
   uint8_t doubledMultiple;
+};
+
+// A channel's modulator: its last two outputs, which feed back into it (by its feedback, 0-7)
+// and (the last) modulate the carrier.
+struct ChannelState {
+  int32_t modulatorOutput;
+  int32_t previousModulatorOutput;
+  uint32_t feedback;
 };
 
 }  // namespace ym2413

@@ -1,98 +1,48 @@
-// The OPLL's tables (see the header). The two wave tables are worked out by the compiler from
-// their formulas with nothing but IEEE double adds, multiplies and divides, which every compiler
-// evaluates exactly alike, so that every target carries the same tables; no entry lies within
-// 0.0003 of a rounding tie, far above the error of the series below, and the build checks the
-// tables' known values.
+// The OPLL's tables (see the header); the two wave tables come from their formulas, evaluated
+// with the portable series so that every target builds the same tables.
 #include "ym2413/tables.h"
+
+#include "dsp/portable_math.h"
 
 namespace ym2413 {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kLn2 = 0.69314718055994530942;
+uint16_t rounded(double x) { return static_cast<uint16_t>(x + 0.5); }
 
-// e^x for 0 <= x < 1, from its Taylor series.
-constexpr double seriesExp(double x) {
-  double sum = 1, term = 1;
-  for (int k = 1; k < 30; ++k) {
-    term = term * x / k;
-    sum += term;
-  }
-  return sum;
-}
-
-// sin x for 0 <= x <= pi / 2, from its Taylor series.
-constexpr double seriesSin(double x) {
-  double sum = x, term = x;
-  for (int k = 1; k < 20; ++k) {
-    term = -term * x * x / ((2 * k) * (2 * k + 1));
-    sum += term;
-  }
-  return sum;
-}
-
-// log2 y for 0 < y <= 1: y = m / 2^e with m in [1, 2) (exact halvings), and
-// ln m = 2 atanh((m - 1) / (m + 1)), whose series converges fast for m below 2.
-constexpr double seriesLog2(double y) {
-  int halvings = 0;
-  while (y < 1) {
-    y *= 2;
-    ++halvings;
-  }
-  const double z = (y - 1) / (y + 1);
-  double sum = 0, power = z;
-  for (int k = 0; k < 40; ++k) {
-    sum += power / (2 * k + 1);
-    power *= z * z;
-  }
-  return 2 * sum / kLn2 - halvings;
-}
-
-constexpr uint16_t rounded(double x) { return static_cast<uint16_t>(x + 0.5); }
-
-constexpr WaveTables buildWaveTables() {
-  WaveTables tables{};
+WaveTables buildWaveTables() {
+  WaveTables tables;
   for (int i = 0; i < 256; ++i) {
-    tables.logSine[i] = rounded(-seriesLog2(seriesSin((i + 0.5) * kPi / 512)) * 256);
-    tables.exponent[i] = rounded((seriesExp(i / 256.0 * kLn2) - 1) * 1024);
+    tables.logSine[i] = rounded(-dsp::portableLog2(dsp::portableSinPi((i + 0.5) / 512)) * 256);
+    tables.exponent[i] = rounded((dsp::portableExp(i / 256.0 * dsp::kLn2) - 1) * 1024);
   }
   return tables;
 }
 
-}  // namespace
-
-constexpr WaveTables kWaveTables = buildWaveTables();
-
-namespace {
-
-constexpr long tableSum(const uint16_t (&table)[256]) {
-  long sum = 0;
-  for (uint16_t value : table) sum += value;
-  return sum;
-}
-
-// The die ROMs' check values, so that every target's build proves its tables.
-static_assert(kWaveTables.logSine[0] == 2137 && kWaveTables.logSine[64] == 352 && kWaveTables.logSine[128] == 127 &&
-              kWaveTables.logSine[192] == 29 && kWaveTables.logSine[255] == 0 && tableSum(kWaveTables.logSine) == 65406);
-static_assert(kWaveTables.exponent[64] == 194 && kWaveTables.exponent[128] == 424 && kWaveTables.exponent[192] == 698 &&
-              kWaveTables.exponent[255] == 1018 && tableSum(kWaveTables.exponent) == 115543);
-
-constexpr OperatorTables buildOperatorTables() {
-  OperatorTables tables{};
+OperatorTables buildOperatorTables() {
+  const WaveTables& wave = waveTables();
+  OperatorTables tables;
   for (int phase = 0; phase < 1024; ++phase) {
     const int quarter = (phase & 256) ? 255 - (phase & 255) : phase & 255;
     const int sign = phase >> 9;
-    tables.wave[kSine][phase] = uint16_t(2 * kWaveTables.logSine[quarter] + sign);
-    tables.wave[kHalfSine][phase] = sign ? uint16_t(2 * kWaveTables.logSine[0]) : tables.wave[kSine][phase];
+    tables.wave[kSine][phase] = uint16_t(2 * wave.logSine[quarter] + sign);
+    tables.wave[kHalfSine][phase] = sign ? uint16_t(2 * wave.logSine[0]) : tables.wave[kSine][phase];
   }
-  for (int i = 0; i < 256; ++i) tables.power[i] = uint16_t((kWaveTables.exponent[255 - i] + 1024) * 4);
+  for (int i = 0; i < 256; ++i) tables.power[i] = uint16_t((wave.exponent[255 - i] + 1024) * 4);
   return tables;
 }
 
 }  // namespace
 
-constexpr OperatorTables kOperatorTables = buildOperatorTables();
+const WaveTables& waveTables() {
+  static const WaveTables tables = buildWaveTables();
+  return tables;
+}
+
+const OperatorTables& operatorTables() {
+  static const OperatorTables tables = buildOperatorTables();
+  return tables;
+}
 
 const uint8_t kDoubledMultiple[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 

@@ -6,12 +6,13 @@
 
 namespace ym2413 {
 
-// A quarter wave of -log2(sin) in 1/256 octave units, and (2^(i/256) - 1) x 1024, rounded.
+// A quarter wave of -log2(sin) in 1/256 octave units, and (2^(i/256) - 1) x 1024, rounded;
+// built on first use (thread-safe static initialisation), the same on every target.
 struct WaveTables {
   uint16_t logSine[256];
   uint16_t exponent[256];
 };
-extern const WaveTables kWaveTables;
+const WaveTables& waveTables();
 
 // The same two tables laid out for the operator's sample: each waveform over a whole period as
 // 2 x log-sine + the sign (phase bit 9), the half sine's silent half as the quietest positive
@@ -22,7 +23,7 @@ struct OperatorTables {
   uint16_t wave[2][1024];
   uint16_t power[256];
 };
-extern const OperatorTables kOperatorTables;
+const OperatorTables& operatorTables();
 
 // The multiplier field's factor, doubled (MUL 0 is x 1/2; 11, 13 and 15 repeat their neighbours).
 extern const uint8_t kDoubledMultiple[16];

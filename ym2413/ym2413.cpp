@@ -19,36 +19,92 @@ namespace ym2413 {
 
 namespace {
 
-constexpr int kBassDrum = 2 * kFirstDrumChannel;  // channel 7's modulator; its carrier follows
-constexpr int kHighHat = kBassDrum + 2, kSnare = kBassDrum + 3, kTom = kBassDrum + 4, kTopCymbal = kBassDrum + 5;
-
 // The operator's 14-bit output for a phase index (any bits above the tenth are dropped) and the
 // attenuation its envelope gives it (envelopeFill). An envelope above 0x380 needs no test: its
 // attenuation alone shifts the output to 0.
-inline int32_t operatorOutput(const uint16_t* wave, uint32_t phase, uint32_t attenuation) {
+inline int32_t operatorOutput(const uint16_t* power, const uint16_t* wave, uint32_t phase, uint32_t attenuation) {
   const uint32_t logSine = wave[phase & 1023];
   const uint32_t value = (logSine >> 1) + attenuation;
-  const int32_t magnitude = kOperatorTables.power[value & 255] >> (value >> 8);
+  const int32_t magnitude = power[value & 255] >> (value >> 8);
   const int32_t negative = -int32_t(logSine & 1);
   return (magnitude ^ negative) - negative;
 }
 
-// Walks a block of `frames` samples in spans that end where an operator's attack starts after
-// its damp phase: before each span, the phases of the operators whose attack starts there are
-// cleared.
-template <int kCount, typename Span>
-void spansBetweenRestarts(const int (&restart)[kCount], uint32_t (&phase)[kCount], int frames, Span span) {
-  int from = 0;
-  while (from < frames) {
-    int to = frames;
+// A few operators through a block of samples: their envelopes worked out first, as the
+// attenuation of each sample, and their phases, steps and waveforms held here for the sample
+// loop, which walks the block in spans that end where an operator's attack starts after its damp
+// phase (its phase is cleared before the span that starts there).
+template <int kCount>
+struct OperatorBlock {
+  uint16_t attenuation[kCount][kBlockFrames];
+  int restart[kCount];
+  uint32_t phase[kCount], step[kCount];
+  const uint16_t* wave[kCount];
+  const uint16_t* power;
+
+  OperatorBlock(const Operator* ops, const OperatorTables& tables) : power(tables.power) {
     for (int k = 0; k < kCount; ++k) {
-      if (restart[k] == from) phase[k] = 0;
-      if (restart[k] > from && restart[k] < to) to = restart[k];
+      phase[k] = ops[k].phase;
+      step[k] = ops[k].step;
+      wave[k] = tables.wave[ops[k].waveform];
     }
-    span(from, to);
-    from = to;
   }
-}
+  // The phases were taken before: an attack after the damp clears an operator's phase, which the
+  // sample loop does where that attack starts.
+  void fillEnvelopes(Operator* ops, uint32_t firstCounter, const int32_t* tremolo, int frames) {
+    for (int k = 0; k < kCount; ++k) restart[k] = envelopeFill(&ops[k], firstCounter, tremolo, frames, attenuation[k]);
+  }
+  void storePhases(Operator* ops) const {
+    for (int k = 0; k < kCount; ++k) ops[k].phase = phase[k];
+  }
+
+  // Operator k's output at sample i for a phase index.
+  int32_t output(int k, int i, uint32_t phaseIndex) const {
+    return operatorOutput(power, wave[k], phaseIndex, attenuation[k][i]);
+  }
+  uint32_t advance(int k) {
+    phase[k] += step[k];
+    return phase[k] >> 10;
+  }
+
+  template <typename Span>
+  void walk(int frames, Span span) {
+    int from = 0;
+    while (from < frames) {
+      int to = frames;
+      for (int k = 0; k < kCount; ++k) {
+        if (restart[k] == from) phase[k] = 0;
+        if (restart[k] > from && restart[k] < to) to = restart[k];
+      }
+      span(from, to);
+      from = to;
+    }
+  }
+};
+
+// A modulator's last two outputs and its feedback: the sum of both shifted right by 10 - FB, or
+// nothing for FB 0.
+struct Feedback {
+  int32_t last, previous;
+  uint32_t shift;
+  int32_t mask;
+
+  void load(const ChannelState& state) {
+    last = state.modulatorOutput;
+    previous = state.previousModulatorOutput;
+    shift = 10 - state.feedback;
+    mask = state.feedback ? -1 : 0;
+  }
+  uint32_t input() const { return uint32_t(((last + previous) >> shift) & mask); }
+  void push(int32_t output) {
+    previous = last;
+    last = output;
+  }
+  void store(ChannelState* state) const {
+    state->modulatorOutput = last;
+    state->previousModulatorOutput = previous;
+  }
+};
 
 // The sum of one output's 9-bit values on the reference's scale.
 inline int32_t outputScale(int32_t sum) { return sum * 128 / 9; }
@@ -62,7 +118,7 @@ void Ym2413::reset() {
     op.level = kMaxLevel;
     op.state = EnvelopeState::release;
   }
-  for (Channel& channel : channels_) channel = Channel{};
+  for (ChannelState& channel : channels_) channel = ChannelState{};
   envelopeCounter_ = 0;
   tremoloCounter_ = 0;
   vibratoCounter_ = 0;
@@ -81,7 +137,7 @@ void Ym2413::generate(int32_t* out, int frames) {
   if (written_) applyWrites();
   while (frames > 0) {
     const uint32_t toStep = kVibratoStepSamples - vibratoCounter_ % kVibratoStepSamples;
-    const int count = int(std::min<uint32_t>({uint32_t(frames), toStep, kBlockFrames}));
+    const int count = int(std::min<uint32_t>({uint32_t(frames), toStep, uint32_t(kBlockFrames)}));
     run(out, count);
     out += count * kOutputsPerFrame;
     frames -= count;
@@ -126,7 +182,8 @@ void Ym2413::run(int32_t* out, int frames) {
     shared.noise[i] = noiseStep(&noise_);
   }
   int32_t melody[kBlockFrames] = {};
-  for (int channel = 0; channel < melodyChannels; channel += kChannelGroup) melodyBlock(channel, shared, melody, frames);
+  for (int channel = 0; channel < melodyChannels; channel += kChannelGroup)
+    melodyBlock(channel, shared, melody, frames);
   int32_t drums[kBlockFrames];
   if (rhythm) {
     rhythmBlock(shared, drums, frames);
@@ -145,96 +202,54 @@ void Ym2413::run(int32_t* out, int frames) {
 // feedback from sample to sample overlap: the carrier is modulated by half the modulator's output
 // of the previous sample, the modulator by its own last two outputs when feedback is on.
 void Ym2413::melodyBlock(int firstChannel, const SharedBlock& shared, int32_t* sums, int frames) {
-  constexpr int kGroup = kChannelGroup, kGroupOperators = 2 * kChannelGroup;
   Operator* ops = &operators_[2 * firstChannel];
-  uint16_t attenuation[kGroupOperators][kBlockFrames];
-  int restart[kGroupOperators];
-  uint32_t phase[kGroupOperators], step[kGroupOperators];
-  const uint16_t* wave[kGroupOperators];
-  for (int k = 0; k < kGroupOperators; ++k) {
-    // The phase is taken before the envelope is: an attack after the damp clears it, which the
-    // sample loop does where that attack starts.
-    phase[k] = ops[k].phase;
-    restart[k] = envelopeFill(&ops[k], envelopeCounter_ + 1, shared.tremolo, frames, attenuation[k]);
-    step[k] = ops[k].step;
-    wave[k] = kOperatorTables.wave[ops[k].waveform];
-  }
-  int32_t last[kGroup], previous[kGroup];
-  uint32_t feedbackShift[kGroup];
-  int32_t feedbackMask[kGroup];
-  for (int k = 0; k < kGroup; ++k) {
-    const Channel& state = channels_[firstChannel + k];
-    last[k] = state.modulatorOutput;
-    previous[k] = state.previousModulatorOutput;
-    feedbackShift[k] = 10 - state.feedback;
-    feedbackMask[k] = state.feedback ? -1 : 0;
-  }
-  spansBetweenRestarts(restart, phase, frames, [&](int from, int to) {
+  OperatorBlock<2 * kChannelGroup> block(ops, operatorTables());
+  block.fillEnvelopes(ops, envelopeCounter_ + 1, shared.tremolo, frames);
+  Feedback feedback[kChannelGroup];
+  for (int k = 0; k < kChannelGroup; ++k) feedback[k].load(channels_[firstChannel + k]);
+  block.walk(frames, [&](int from, int to) {
     for (int i = from; i < to; ++i) {
       int32_t sum = 0;
-      for (int k = 0; k < kGroup; ++k) {
-        const int m = 2 * k, c = 2 * k + 1;
-        phase[m] += step[m];
-        phase[c] += step[c];
-        const int32_t feedback = ((last[k] + previous[k]) >> feedbackShift[k]) & feedbackMask[k];
-        const int32_t input = last[k] >> 1;
-        previous[k] = last[k];
-        last[k] = operatorOutput(wave[m], (phase[m] >> 10) + uint32_t(feedback), attenuation[m][i]);
-        sum += operatorOutput(wave[c], (phase[c] >> 10) + uint32_t(input), attenuation[c][i]) >> 5;
+      for (int k = 0; k < kChannelGroup; ++k) {
+        const int modulator = 2 * k, carrier = 2 * k + 1;
+        const uint32_t modulatorPhase = block.advance(modulator), carrierPhase = block.advance(carrier);
+        const uint32_t input = uint32_t(feedback[k].last >> 1);
+        feedback[k].push(block.output(modulator, i, modulatorPhase + feedback[k].input()));
+        sum += block.output(carrier, i, carrierPhase + input) >> 5;
       }
       sums[i] += sum;
     }
   });
-  for (int k = 0; k < kGroupOperators; ++k) ops[k].phase = phase[k];
-  for (int k = 0; k < kGroup; ++k) {
-    channels_[firstChannel + k].modulatorOutput = last[k];
-    channels_[firstChannel + k].previousModulatorOutput = previous[k];
-  }
+  block.storePhases(ops);
+  for (int k = 0; k < kChannelGroup; ++k) feedback[k].store(&channels_[firstChannel + k]);
 }
 
 // The drums' sum: the bass drum is a channel whose carrier takes this very sample's modulator
 // output; the tom plays its own phase; the high hat, snare and top cymbal play drumPhases. Each
 // drum channel's value counts twice, as it fills two of the chip's output slots.
 void Ym2413::rhythmBlock(const SharedBlock& shared, int32_t* sums, int frames) {
-  constexpr int kDrumOperators = kOperators - kBassDrum;
-  constexpr int kBd = 0, kBdCarrier = 1, kHh = kHighHat - kBassDrum, kSd = kSnare - kBassDrum,
-                kTm = kTom - kBassDrum, kCy = kTopCymbal - kBassDrum;
-  Operator* ops = &operators_[kBassDrum];
-  uint16_t attenuation[kDrumOperators][kBlockFrames];
-  int restart[kDrumOperators];
-  uint32_t phase[kDrumOperators], step[kDrumOperators];
-  const uint16_t* wave[kDrumOperators];
-  for (int k = 0; k < kDrumOperators; ++k) {
-    // The phase is taken before the envelope is: an attack after the damp clears it, which the
-    // sample loop does where that attack starts.
-    phase[k] = ops[k].phase;
-    restart[k] = envelopeFill(&ops[k], envelopeCounter_ + 1, shared.tremolo, frames, attenuation[k]);
-    step[k] = ops[k].step;
-    wave[k] = kOperatorTables.wave[ops[k].waveform];
-  }
-  Channel& bass = channels_[kFirstDrumChannel];
-  int32_t last = bass.modulatorOutput, previous = bass.previousModulatorOutput;
-  const uint32_t feedbackShift = 10 - bass.feedback;
-  const int32_t feedbackMask = bass.feedback ? -1 : 0;
-  spansBetweenRestarts(restart, phase, frames, [&](int from, int to) {
+  enum { kBassModulator, kBassCarrier, kHighHat, kSnare, kTom, kTopCymbal, kDrumOperators };
+  Operator* ops = &operators_[2 * kFirstDrumChannel];
+  OperatorBlock<kDrumOperators> block(ops, operatorTables());
+  block.fillEnvelopes(ops, envelopeCounter_ + 1, shared.tremolo, frames);
+  Feedback bass;
+  bass.load(channels_[kFirstDrumChannel]);
+  block.walk(frames, [&](int from, int to) {
     for (int i = from; i < to; ++i) {
-      for (int k = 0; k < kDrumOperators; ++k) phase[k] += step[k];
-      const int32_t feedback = ((last + previous) >> feedbackShift) & feedbackMask;
-      previous = last;
-      last = operatorOutput(wave[kBd], (phase[kBd] >> 10) + uint32_t(feedback), attenuation[kBd][i]);
-      const int32_t bassDrum =
-          operatorOutput(wave[kBdCarrier], (phase[kBdCarrier] >> 10) + uint32_t(last >> 1), attenuation[kBdCarrier][i]) >> 5;
-      const DrumPhases drum = drumPhases((phase[kHh] >> 10) & 1023, (phase[kCy] >> 10) & 1023, shared.noise[i]);
-      const int32_t highHatAndSnare = drumPairSum(operatorOutput(wave[kHh], drum.highHat, attenuation[kHh][i]) >> 5,
-                                                  operatorOutput(wave[kSd], drum.snare, attenuation[kSd][i]) >> 5);
-      const int32_t tomAndCymbal = drumPairSum(operatorOutput(wave[kTm], phase[kTm] >> 10, attenuation[kTm][i]) >> 5,
-                                               operatorOutput(wave[kCy], drum.topCymbal, attenuation[kCy][i]) >> 5);
+      uint32_t phase[kDrumOperators];
+      for (int k = 0; k < kDrumOperators; ++k) phase[k] = block.advance(k);
+      bass.push(block.output(kBassModulator, i, phase[kBassModulator] + bass.input()));
+      const int32_t bassDrum = block.output(kBassCarrier, i, phase[kBassCarrier] + uint32_t(bass.last >> 1)) >> 5;
+      const DrumPhases drum = drumPhases(phase[kHighHat] & 1023, phase[kTopCymbal] & 1023, shared.noise[i]);
+      const int32_t highHatAndSnare = drumPairSum(block.output(kHighHat, i, drum.highHat) >> 5,
+                                                  block.output(kSnare, i, drum.snare) >> 5);
+      const int32_t tomAndCymbal = drumPairSum(block.output(kTom, i, phase[kTom]) >> 5,
+                                               block.output(kTopCymbal, i, drum.topCymbal) >> 5);
       sums[i] = 2 * (bassDrum + highHatAndSnare + tomAndCymbal);
     }
   });
-  for (int k = 0; k < kDrumOperators; ++k) ops[k].phase = phase[k];
-  bass.modulatorOutput = last;
-  bass.previousModulatorOutput = previous;
+  block.storePhases(ops);
+  bass.store(&channels_[kFirstDrumChannel]);
 }
 
 }  // namespace ym2413

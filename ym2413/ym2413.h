@@ -15,6 +15,7 @@ constexpr int kOperators = 2 * kChannels;  // channel k's modulator is 2k, its c
 constexpr int kOutputsPerFrame = 2;        // melody (MO), rhythm (RO)
 constexpr uint32_t kClockDivider = 72;     // clocks per native sample
 constexpr uint32_t kRegisters = 0x40;
+constexpr int kBlockFrames = 256;          // the most samples the chip makes in one go
 
 class Ym2413 {
  public:
@@ -31,22 +32,13 @@ class Ym2413 {
   void generate(int32_t* out, int frames);
 
  private:
-  // The modulator's last two outputs, which feed back into it (by its feedback, 0-7) and (the
-  // last) modulate the carrier.
-  struct Channel {
-    int32_t modulatorOutput;
-    int32_t previousModulatorOutput;
-    uint32_t feedback;
-  };
-
-  void applyWrites();
-  void followVibrato();
-  // What every channel of a block of samples shares: each sample's tremolo and noise bit.
-  static constexpr uint32_t kBlockFrames = 256;
+  // What the channels of a block of samples share: each sample's tremolo and noise bit.
   struct SharedBlock {
     int32_t tremolo[kBlockFrames];
     uint32_t noise[kBlockFrames];
   };
+  void applyWrites();
+  void followVibrato();
   void run(int32_t* out, int frames);
   // Melody channels made side by side, so that their modulators' feedback chains overlap.
   static constexpr int kChannelGroup = 3;
@@ -56,7 +48,7 @@ class Ym2413 {
 
   uint8_t registers_[kRegisters];
   Operator operators_[kOperators];
-  Channel channels_[kChannels];
+  ChannelState channels_[kChannels];
   uint32_t envelopeCounter_;
   uint32_t tremoloCounter_;
   uint32_t vibratoCounter_;

@@ -8,16 +8,15 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
-#include "song/later_versions.h"
 #include "song/sequencer.h"
 #include "song/song.h"
+#include "support/mix_accumulator.h"
 #include "support/s98_later.h"
 #include "support/s98_writer.h"
 #include "ym2608/sine_voice.h"
 
 using namespace chip;
 using namespace song;
-using namespace ym2608;
 
 namespace {
 
@@ -69,18 +68,13 @@ Bytes later(const Bytes& image, const std::vector<LaterDevice>& devices) {
 
 class Devices : public testing::Test {
  protected:
-  void SetUp() override {
-    chipInit(3993600, 44100, true, "");
-    setLaterVersionsRead(true);
-  }
-  void TearDown() override { setLaterVersionsRead(false); }
+  void SetUp() override { chipInit(3993600, 44100, true, ""); }
 
   static Samples render(const Bytes& image) {
     TempFile file = writeS98(image);
-    Song* loaded = loadSong(file.path().c_str());
+    Song* loaded = loadSong(file.path().c_str(), SongSettings{kDefaultSongEnding, true});
     if (loaded == nullptr) return {};
-    const SongChip chip = soundChipPort();
-    setSongChip(loaded, &chip);
+    setSongOutput(loaded, soundChipMaker(), testMixAccumulator());
     loaded->player.start(loaded);
     Samples out(2 * kFrames);
     loaded->player.render(loaded, out.data(), kFrames);

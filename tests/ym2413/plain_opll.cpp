@@ -23,19 +23,20 @@ int rateStep(int rate, uint32_t counter) {
 }
 
 int waveOutput(uint32_t phase, bool halfSine, int attenuation) {
+  const WaveTables& tables = waveTables();
   int logSine;
   bool negative;
   if (halfSine && (phase & 512)) {
-    logSine = kWaveTables.logSine[0];
+    logSine = tables.logSine[0];
     negative = false;
   } else {
     const int quarter = (phase & 256) ? 255 - (phase & 255) : phase & 255;
-    logSine = kWaveTables.logSine[quarter];
+    logSine = tables.logSine[quarter];
     negative = (phase & 512) != 0;
   }
   const int value = logSine + 4 * attenuation;
   if ((value >> 8) >= 13) return 0;
-  const int magnitude = ((kWaveTables.exponent[255 - (value & 255)] + 1024) * 4) >> (value >> 8);
+  const int magnitude = ((tables.exponent[255 - (value & 255)] + 1024) * 4) >> (value >> 8);
   return negative ? -magnitude : magnitude;
 }
 
