@@ -63,9 +63,9 @@ int nextStep(uint32_t rate, uint32_t firstCounter, int from) {
 void fillStretch(const Operator& op, const int32_t* tremolo, int from, int to, uint16_t* attenuation) {
   const int32_t base = op.level + op.attenuation;
   if (op.tremolo) {
-    for (int i = from; i < to; ++i) attenuation[i] = uint16_t(4 * std::min(base + tremolo[i], kMaxLevel));
+    for (int i = from; i < to; ++i) attenuation[i] = uint16_t(8 * std::min(base + tremolo[i], kMaxLevel));
   } else {
-    std::fill(attenuation + from, attenuation + to, uint16_t(4 * std::min(base, kMaxLevel)));
+    std::fill(attenuation + from, attenuation + to, uint16_t(8 * std::min(base, kMaxLevel)));
   }
 }
 

@@ -28,7 +28,12 @@ OperatorTables buildOperatorTables() {
     tables.wave[kSine][phase] = uint16_t(2 * wave.logSine[quarter] + sign);
     tables.wave[kHalfSine][phase] = sign ? uint16_t(2 * wave.logSine[0]) : tables.wave[kSine][phase];
   }
-  for (int i = 0; i < 256; ++i) tables.power[i] = uint16_t((wave.exponent[255 - i] + 1024) * 4);
+  for (int value = 0; value < kPowerEntries / 2; ++value) {
+    const int shift = value >> 8;
+    const int magnitude = shift >= 13 ? 0 : ((wave.exponent[255 - (value & 255)] + 1024) * 4) >> shift;
+    tables.signedPower[2 * value] = int16_t(magnitude);
+    tables.signedPower[2 * value + 1] = int16_t(-magnitude);
+  }
   return tables;
 }
 

@@ -14,14 +14,17 @@ struct WaveTables {
 };
 const WaveTables& waveTables();
 
-// The same two tables laid out for the operator's sample: each waveform over a whole period as
-// 2 x log-sine + the sign (phase bit 9), the half sine's silent half as the quietest positive
-// value; and the exponent's mantissa ((exp[255 - i] + 1024) x 4), shifted right by the
-// log-domain value's octave.
+// The same two tables laid out for the operator's sample, with the sign carried in the lowest bit
+// of the index: each waveform over a whole period as 2 x log-sine + the sign (phase bit 9), the
+// half sine's silent half as the quietest positive value; and the signed output for 2 x the
+// log-domain value (log-sine + 4 x attenuation) + the sign, 0 from 13 octaves down.
 constexpr int kSine = 0, kHalfSine = 1;
+constexpr int kMaxLogSine = 2137;
+constexpr int kPowerEntries = 2 * (kMaxLogSine + 4 * 1023 + 1);
+static_assert(2 * kMaxLogSine + 1 + 8 * 1023 < kPowerEntries, "the loudest wave entry at the largest attenuation");
 struct OperatorTables {
   uint16_t wave[2][1024];
-  uint16_t power[256];
+  int16_t signedPower[kPowerEntries];
 };
 const OperatorTables& operatorTables();
 

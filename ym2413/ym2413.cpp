@@ -20,14 +20,10 @@ namespace ym2413 {
 namespace {
 
 // The operator's 14-bit output for a phase index (any bits above the tenth are dropped) and the
-// attenuation its envelope gives it (envelopeFill). An envelope above 0x380 needs no test: its
-// attenuation alone shifts the output to 0.
-inline int32_t operatorOutput(const uint16_t* power, const uint16_t* wave, uint32_t phase, uint32_t attenuation) {
-  const uint32_t logSine = wave[phase & 1023];
-  const uint32_t value = (logSine >> 1) + attenuation;
-  const int32_t magnitude = power[value & 255] >> (value >> 8);
-  const int32_t negative = -int32_t(logSine & 1);
-  return (magnitude ^ negative) - negative;
+// attenuation its envelope gives it (envelopeFill): one look-up of the wave and one of the signed
+// output. An envelope above 0x380 needs no test: its attenuation alone makes the output 0.
+inline int32_t operatorOutput(const int16_t* signedPower, const uint16_t* wave, uint32_t phase, uint32_t attenuation) {
+  return signedPower[wave[phase & 1023] + attenuation];
 }
 
 // A few operators through a block of samples: their envelopes worked out first, as the
@@ -40,9 +36,9 @@ struct OperatorBlock {
   int restart[kCount];
   uint32_t phase[kCount], step[kCount];
   const uint16_t* wave[kCount];
-  const uint16_t* power;
+  const int16_t* signedPower;
 
-  OperatorBlock(const Operator* ops, const OperatorTables& tables) : power(tables.power) {
+  OperatorBlock(const Operator* ops, const OperatorTables& tables) : signedPower(tables.signedPower) {
     for (int k = 0; k < kCount; ++k) {
       phase[k] = ops[k].phase;
       step[k] = ops[k].step;
@@ -60,7 +56,7 @@ struct OperatorBlock {
 
   // Operator k's output at sample i for a phase index.
   int32_t output(int k, int i, uint32_t phaseIndex) const {
-    return operatorOutput(power, wave[k], phaseIndex, attenuation[k][i]);
+    return operatorOutput(signedPower, wave[k], phaseIndex, attenuation[k][i]);
   }
   uint32_t advance(int k) {
     phase[k] += step[k];
