@@ -1,10 +1,9 @@
 // The OPLL's sample loop. The operators' parameters are set up again only at the first sample
 // after register writes, which is also when key changes take effect. Samples are made in blocks
 // of at most kBlockFrames that end where the vibrato moves: each operator's envelope is worked
-// out through the block
-// first, as the attenuation of each of its samples; then per sample every operator adds its
-// phase step, and the operators' outputs make the channels' 9-bit values and the two outputs'
-// sums.
+// out through the block first, as the attenuation of each of its samples; then per sample every
+// operator adds its phase step, and the operators' outputs make the channels' 9-bit values and
+// the two outputs' sums.
 #include "ym2413/ym2413.h"
 
 #include <algorithm>
