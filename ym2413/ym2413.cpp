@@ -119,6 +119,7 @@ void Ym2413::reset() {
   tremoloCounter_ = 0;
   vibratoCounter_ = 0;
   noise_ = kNoiseSeed;
+  keyWentOff_ = keyWentOn_ = 0;
   applyWrites();
 }
 
@@ -126,6 +127,14 @@ void Ym2413::write(uint32_t bank, uint32_t reg, uint8_t data) {
   if (bank != 0 || reg >= kRegisters) return;
   registers_[reg] = data;
   written_ = true;
+  if (reg != kRhythmRegister && (reg < 0x20 || reg >= 0x20 + kChannels)) return;
+  const int first = reg == kRhythmRegister ? 2 * kFirstDrumChannel : 2 * int(reg - 0x20);
+  const int end = reg == kRhythmRegister ? kOperators : first + 2;
+  for (int index = first; index < end; ++index) {
+    const bool key = operatorKey(registers_, index);
+    if (operators_[index].keyed && !key) keyWentOff_ |= 1u << index;
+    if (!operators_[index].keyed && key) keyWentOn_ |= 1u << index;
+  }
 }
 
 void Ym2413::generate(int32_t* out, int frames) {
@@ -142,7 +151,8 @@ void Ym2413::generate(int32_t* out, int frames) {
 }
 
 // The operators set up from the registers, then the key changes: a key-on's attack uses the
-// rates just written.
+// rates just written. A key that went off and on again is released and keyed on; one that went
+// on and off again, keyed on and released.
 void Ym2413::applyWrites() {
   const int32_t offset = vibratoOffset(vibratoCounter_);
   for (int channel = 0; channel < kChannels; ++channel)
@@ -150,10 +160,16 @@ void Ym2413::applyWrites() {
   for (int index = 0; index < kOperators; ++index) {
     Operator& op = operators_[index];
     const bool key = operatorKey(registers_, index);
-    if (key && !op.keyed) envelopeKeyOn(&op);
-    if (!key && op.keyed) envelopeKeyOff(&op);
+    const bool wentOff = (keyWentOff_ >> index) & 1, wentOn = (keyWentOn_ >> index) & 1;
+    if (op.keyed && (!key || wentOff)) envelopeKeyOff(&op);
+    if (key && (!op.keyed || wentOff)) envelopeKeyOn(&op);
+    if (!op.keyed && !key && wentOn) {
+      envelopeKeyOn(&op);
+      envelopeKeyOff(&op);
+    }
     op.keyed = key;
   }
+  keyWentOff_ = keyWentOn_ = 0;
   written_ = false;
 }
 

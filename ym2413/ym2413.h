@@ -25,7 +25,10 @@ class Ym2413 {
   // envelope and LFO counters at 0, the noise register at 1.
   void reset();
   // A register write, effective from the next generated sample. The OPLL has one bank; writes
-  // to any other bank, or past the register file, are ignored.
+  // to any other bank, or past the register file, are ignored. Writes between two samples act
+  // in their order: a key turned off and on again among them restarts its note, and one turned
+  // on and off again plays it and releases it at once, as on the chip, whose bus keeps two data
+  // writes further apart than a sample.
   void write(uint32_t bank, uint32_t reg, uint8_t data);
   // Writes `frames` native samples, the melody and rhythm outputs interleaved, in the reference
   // renders' units: each output's sum of 9-bit channel values x 128 / 9, truncated.
@@ -54,6 +57,9 @@ class Ym2413 {
   uint32_t vibratoCounter_;
   uint32_t noise_;
   bool written_;  // registers written since the operators were last set up
+  // The operators (bit k: operator k) whose key went off, or on, in a write since the last
+  // sample, against the key they had then.
+  uint32_t keyWentOff_, keyWentOn_;
 };
 
 static_assert(std::is_trivially_copyable_v<Ym2413>, "a chip's state is kept by copying it");

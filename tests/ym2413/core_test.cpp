@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <random>
 #include <vector>
@@ -102,6 +103,39 @@ TEST(Ym2413Core, ResetGivesThePowerOnState) {
   play(used, randomProgram(6, 300));
   used.reset();
   expectSameSamples(play(used, program), play(fresh, program), "reset");
+}
+
+// A sine on channel 1 (the user instrument's carrier: AR 15, DR 0, SL 0, RR 15, sustained; the
+// modulator silent), melody samples after `before` samples and the writes of `moves` at once.
+std::vector<int32_t> sineMelody(bool keyedFirst, const std::vector<uint8_t>& moves, int before, int after) {
+  ym2413::Ym2413 chip;
+  const uint8_t setup[][2] = {{0x01, 0x21}, {0x02, 0x3F}, {0x05, 0xF0}, {0x07, 0x0F}, {0x30, 0x00}, {0x10, 0x00}};
+  for (const auto& w : setup) chip.write(0, w[0], w[1]);
+  chip.write(0, 0x20, keyedFirst ? 0x19 : 0x09);
+  std::vector<int32_t> out(size_t(before + after) * kOutputsPerFrame);
+  chip.generate(out.data(), before);
+  for (uint8_t keyRegister : moves) chip.write(0, 0x20, keyRegister);
+  chip.generate(out.data() + size_t(before) * kOutputsPerFrame, after);
+  std::vector<int32_t> melody;
+  for (size_t i = size_t(before) * kOutputsPerFrame; i < out.size(); i += kOutputsPerFrame) melody.push_back(out[i]);
+  return melody;
+}
+
+int32_t peak(const std::vector<int32_t>& samples, int from, int to) {
+  int32_t most = 0;
+  for (int i = from; i < to; ++i) most = std::max(most, std::abs(samples[size_t(i)]));
+  return most;
+}
+
+// Writes between two samples act in their order: a key turned off and on again restarts its note
+// (the envelope damps towards -48 dB before the new attack), and one turned on and off again
+// sounds and is released at once.
+TEST(Ym2413Core, AKeyMovedTwiceBetweenTwoSamplesActsOnBothMoves) {
+  const std::vector<int32_t> held = sineMelody(true, {}, 5000, 1000);
+  const std::vector<int32_t> restarted = sineMelody(true, {0x09, 0x19}, 5000, 1000);
+  EXPECT_LT(4 * peak(restarted, 200, 400), peak(held, 200, 400)) << "the damp before the new attack";
+  EXPECT_EQ(peak(restarted, 700, 1000), peak(held, 700, 1000)) << "the new attack";
+  EXPECT_GT(peak(sineMelody(false, {0x19, 0x09}, 5000, 1000), 0, 100), 500) << "a note keyed on and off at once";
 }
 
 // In rhythm mode the high hat and top cymbal take three phase bits from the high hat's own

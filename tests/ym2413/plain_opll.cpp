@@ -49,10 +49,26 @@ void PlainOpll::reset() {
   for (Operator& op : operators_) op = Operator{0, 1023, State::release, false, 0, 0, 0, false};
   envelopeCounter_ = amCounter_ = vibratoCounter_ = 0;
   noise_ = 1;
+  std::memset(wentOff_, 0, sizeof wentOff_);
+  std::memset(wentOn_, 0, sizeof wentOn_);
 }
 
+bool PlainOpll::key(int op) const {
+  const int ch = op / 2;
+  if (registers_[0x20 + ch] & 0x10) return true;
+  if (!(registers_[0x0E] & 0x20) || ch < 6) return false;
+  const int bits[3][2] = {{4, 4}, {0, 3}, {2, 1}};
+  return (registers_[0x0E] >> bits[ch - 6][op & 1]) & 1;
+}
+
+// Every write may move keys: what each operator's key did since the last sample is kept.
 void PlainOpll::write(uint32_t bank, uint32_t reg, uint8_t data) {
-  if (bank == 0 && reg < 0x40) registers_[reg] = data;
+  if (bank != 0 || reg >= 0x40) return;
+  registers_[reg] = data;
+  for (int op = 0; op < 18; ++op) {
+    if (operators_[op].keyed && !key(op)) wentOff_[op] = true;
+    if (!operators_[op].keyed && key(op)) wentOn_[op] = true;
+  }
 }
 
 void PlainOpll::generate(int32_t* out, int frames) {
@@ -78,26 +94,31 @@ void PlainOpll::operatorSample(int ch, int slot, int pm, int am, uint32_t counte
   const int sl = inst[6 + slot] >> 4, rr = inst[6 + slot] & 15;
   const int sustainLevel = (sl == 15 ? 31 : sl) * 32;
 
-  bool key = regs[0x20 + ch] & 0x10;
-  if (drum) {
-    const int bits[3][2] = {{4, 4}, {0, 3}, {2, 1}};
-    key = key || ((regs[0x0E] >> bits[ch - 6][slot]) & 1);
-  }
-  Operator& op = operators_[2 * ch + slot];
+  const int index = 2 * ch + slot;
+  const bool keyNow = key(index);
+  Operator& op = operators_[index];
   auto startAttack = [&] {
     op.state = State::attack;
     op.phase = 0;
     if (rate(ar) >= 62) op.level = 0;
   };
-  if (key && !op.keyed) {
+  auto keyOn = [&] {
     if (op.level < 512) {
       op.state = State::damp;
     } else {
       startAttack();
     }
+  };
+  if (keyNow && (!op.keyed || wentOff_[index])) {
+    keyOn();  // after a release, when the key went off and on again
+  } else if (!keyNow && op.keyed) {
+    op.state = State::release;
+  } else if (!keyNow && wentOn_[index]) {
+    keyOn();
+    op.state = State::release;
   }
-  if (!key && op.keyed) op.state = State::release;
-  op.keyed = key;
+  wentOff_[index] = wentOn_[index] = false;
+  op.keyed = keyNow;
 
   if (op.state == State::attack && op.level == 0) op.state = State::decay;
   if (op.state == State::decay && op.level >= sustainLevel) op.state = State::sustain;

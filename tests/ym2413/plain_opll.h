@@ -24,6 +24,7 @@ class PlainOpll {
     int attenuation;  // this sample's, or -1 for an envelope above 0x380: silent
     bool halfSine;
   };
+  bool key(int op) const;
   void sample(int32_t* melody, int32_t* rhythm);
   void operatorSample(int channel, int slot, int pm, int am, uint32_t counter);
   int output(int index, uint32_t phase) const;
@@ -31,6 +32,7 @@ class PlainOpll {
   uint8_t registers_[0x40];
   Operator operators_[18];
   uint32_t envelopeCounter_, amCounter_, vibratoCounter_, noise_;
+  bool wentOff_[18], wentOn_[18];  // the key's moves in writes since the last sample
 };
 
 }  // namespace plain_opll
