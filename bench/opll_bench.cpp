@@ -5,6 +5,7 @@
 // the drums), in seconds with their SI prefix.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,8 @@ std::vector<TimedWrite> songProgram() {
     writes.push_back({start, 0x0E, uint8_t(0x20 | kDrums[step])});
     writes.push_back({start + kStepFrames / 2, 0x0E, 0x20});
   }
+  // In the order of their instants, each instant's writes in the order they were made.
+  std::stable_sort(writes.begin(), writes.end(), [](const TimedWrite& a, const TimedWrite& b) { return a.frame < b.frame; });
   return writes;
 }
 

@@ -1,6 +1,9 @@
 // The envelope through a block of samples (see the header). On every sample the envelope counter
 // (the sample's number from power-on, plus 1) decides whether the operator's rate steps and by
-// how much; the step follows the state's rule.
+// how much: a rate r below 44 steps when the counter is a multiple of 2^(11 - r / 4), by its
+// pattern at the counter's next three bits (the counter runs on past 12 bits, so that the
+// slowest rates use all eight positions); from 44 up every sample steps, by the counter's low
+// three bits. The attack approaches 0 exponentially, every other state adds its steps.
 #include "ym2413/envelope.h"
 
 #include <algorithm>
@@ -11,17 +14,8 @@ namespace ym2413 {
 
 namespace {
 
-// The step size (0, 1, 2, 4 or 8) of a 6-bit rate at a counter value. A rate r below 48 steps
-// when the counter is a multiple of 2^(11 - r / 4), by its pattern at the counter's next three
-// bits; the counter runs on past 12 bits, so that the slowest rates use all eight positions.
-int32_t envelopeStep(uint32_t rate, uint32_t counter) {
-  if (rate < 4) return 0;
-  if (rate >= 60) return 8;
-  if (rate >= 48) return kEnvelopeFastSteps[rate - 48][counter & 7];
-  const uint32_t shift = 11 - (rate >> 2);
-  if (counter & ((1u << shift) - 1)) return 0;
-  return kEnvelopeSlowPattern[rate & 3][(counter >> shift) & 7];
-}
+constexpr uint32_t kEverySample = 44;
+constexpr uint8_t kTopSteps[8] = {8, 8, 8, 8, 8, 8, 8, 8};  // rates 60-63
 
 // At the start of each sample, the attack ends at level 0 and the decay at the sustain level.
 void envelopeTransitions(Operator* op) {
@@ -29,19 +23,13 @@ void envelopeTransitions(Operator* op) {
   if (op->state == EnvelopeState::decay && op->level >= op->sustainLevel) op->state = EnvelopeState::sustain;
 }
 
-// One sample's step: the attack approaches 0 exponentially, every other state adds; the damp
-// hands over to the attack as soon as its step reaches -48 dB.
-void envelopeTick(Operator* op, uint32_t counter) {
-  const uint32_t rate = op->rates[int(op->state)];
-  const int32_t size = envelopeStep(rate, counter);
-  if (size == 0) return;
-  if (op->state == EnvelopeState::attack) {
-    // An instant attack that did not start at once makes no progress.
-    if (rate < kInstantAttack) op->level += (~op->level * size) >> 4;
-    return;
-  }
-  op->level = std::min(op->level + size, kMaxLevel);
-  if (op->state == EnvelopeState::damp && op->level >= kDampEnd) envelopeStartAttack(op);
+int32_t stepped(EnvelopeState state, int32_t level, int32_t size) {
+  if (state == EnvelopeState::attack) return level + ((~level * size) >> 4);
+  return std::min(level + size, kMaxLevel);
+}
+
+int32_t heard(const Operator& op, int32_t level, int32_t tremolo) {
+  return 8 * std::min(level + op.attenuation + tremolo, kMaxLevel);
 }
 
 // Whether no step can change the level any more in the operator's present state: a rate below
@@ -52,21 +40,75 @@ bool envelopeSettled(const Operator& op, uint32_t rate) {
   return op.state != EnvelopeState::damp && op.level == kMaxLevel;
 }
 
-// The first sample from `from` on at which the rate steps: every sample from rate 44 up,
-// otherwise when the counter is a multiple of 2^(11 - rate / 4).
-int nextStep(uint32_t rate, uint32_t firstCounter, int from) {
-  if (rate >= 44) return from;
-  const uint32_t mask = (1u << (11 - (rate >> 2))) - 1;
-  return from + int((0u - (firstCounter + uint32_t(from))) & mask);
+// The level at which a fall ends its state: the decay at the sustain level, the damp at -48 dB,
+// any other at the bottom.
+int32_t fallEnd(const Operator& op) {
+  if (op.state == EnvelopeState::decay) return op.sustainLevel;
+  return op.state == EnvelopeState::damp ? kDampEnd : kMaxLevel;
 }
 
 void fillStretch(const Operator& op, const int32_t* tremolo, int from, int to, uint16_t* attenuation) {
-  const int32_t base = op.level + op.attenuation;
   if (op.tremolo) {
-    for (int i = from; i < to; ++i) attenuation[i] = uint16_t(8 * std::min(base + tremolo[i], kMaxLevel));
+    for (int i = from; i < to; ++i) attenuation[i] = uint16_t(heard(op, op.level, tremolo[i]));
   } else {
-    std::fill(attenuation + from, attenuation + to, uint16_t(8 * std::min(base, kMaxLevel)));
+    std::fill(attenuation + from, attenuation + to, uint16_t(heard(op, op.level, 0)));
   }
+}
+
+// A rate below 44 from sample `from` on: each stretch up to the next step holds still, then the
+// step, until the state ends (the attack at 0, a fall at its end) or the block does. Returns the
+// sample after the last step (or `frames`).
+int slowSteps(Operator* op, uint32_t rate, uint32_t firstCounter, const int32_t* tremolo, int from, int frames,
+              uint16_t* attenuation) {
+  const uint32_t shift = 11 - (rate >> 2), mask = (1u << shift) - 1;
+  const uint8_t* pattern = kEnvelopeSlowPattern[rate & 3];
+  const bool attack = op->state == EnvelopeState::attack;
+  const int32_t end = attack ? 0 : fallEnd(*op);
+  int i = from;
+  for (;;) {
+    const int step = i + int((0u - (firstCounter + uint32_t(i))) & mask);
+    fillStretch(*op, tremolo, i, std::min(step, frames), attenuation);
+    if (step >= frames) return frames;
+    const int32_t size = pattern[((firstCounter + uint32_t(step)) >> shift) & 7];
+    op->level = stepped(op->state, op->level, size);
+    fillStretch(*op, tremolo, step, step + 1, attenuation);
+    i = step + 1;
+    if (attack ? op->level == end : op->level >= end) return i;
+  }
+}
+
+// A rate from 44 up from sample `from` on: a step every sample until the state ends (the attack
+// at 0, a fall at its end) or the block does. A damp that ends starts the attack in the same
+// sample, which `restart` records. Returns the sample after the last one stepped.
+int everySample(Operator* op, uint32_t rate, uint32_t firstCounter, const int32_t* tremolo, int from, int frames,
+                uint16_t* attenuation, int* restart) {
+  const uint8_t* sizes = rate >= 60 ? kTopSteps : rate >= 48 ? kEnvelopeFastSteps[rate - 48] : kEnvelopeSlowPattern[rate & 3];
+  const int32_t tremoloMask = op->tremolo ? -1 : 0;
+  const bool attack = op->state == EnvelopeState::attack;
+  const int32_t end = attack ? 0 : fallEnd(*op);
+  int32_t level = op->level;
+  int i = from;
+  bool ended = false;
+  while (i < frames && !ended) {
+    const int32_t size = sizes[(firstCounter + uint32_t(i)) & 7];
+    if (attack) {
+      level += (~level * size) >> 4;
+      ended = level == end;
+    } else {
+      level = std::min(level + size, kMaxLevel);
+      ended = level >= end;
+    }
+    if (ended && op->state == EnvelopeState::damp) {
+      op->level = level;
+      envelopeStartAttack(op);
+      level = op->level;
+      *restart = i;
+    }
+    attenuation[i] = uint16_t(heard(*op, level, tremolo[i] & tremoloMask));
+    ++i;
+  }
+  op->level = level;
+  return i;
 }
 
 }  // namespace
@@ -78,14 +120,12 @@ int envelopeFill(Operator* op, uint32_t firstCounter, const int32_t* tremolo, in
     // Until the next step, neither level nor state changes: the transitions hold as they are.
     envelopeTransitions(op);
     const uint32_t rate = op->rates[int(op->state)];
-    const int step = envelopeSettled(*op, rate) ? frames : std::min(nextStep(rate, firstCounter, i), frames);
-    fillStretch(*op, tremolo, i, step, attenuation);
-    if (step == frames) break;
-    const bool damping = op->state == EnvelopeState::damp;
-    envelopeTick(op, firstCounter + uint32_t(step));
-    if (damping && op->state == EnvelopeState::attack) restart = step;
-    fillStretch(*op, tremolo, step, step + 1, attenuation);
-    i = step + 1;
+    if (envelopeSettled(*op, rate)) {
+      fillStretch(*op, tremolo, i, frames, attenuation);
+      break;
+    }
+    i = rate >= kEverySample ? everySample(op, rate, firstCounter, tremolo, i, frames, attenuation, &restart)
+                             : slowSteps(op, rate, firstCounter, tremolo, i, frames, attenuation);
   }
   return restart;
 }
