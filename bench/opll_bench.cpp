@@ -55,7 +55,8 @@ std::vector<TimedWrite> songProgram() {
     writes.push_back({start + kStepFrames / 2, 0x0E, 0x20});
   }
   // In the order of their instants, each instant's writes in the order they were made.
-  std::stable_sort(writes.begin(), writes.end(), [](const TimedWrite& a, const TimedWrite& b) { return a.frame < b.frame; });
+  std::stable_sort(writes.begin(), writes.end(),
+                   [](const TimedWrite& a, const TimedWrite& b) { return a.frame < b.frame; });
   return writes;
 }
 

@@ -40,11 +40,18 @@ bool envelopeSettled(const Operator& op, uint32_t rate) {
   return op.state != EnvelopeState::damp && op.level == kMaxLevel;
 }
 
-// The level at which a fall ends its state: the decay at the sustain level, the damp at -48 dB,
-// any other at the bottom.
-int32_t fallEnd(const Operator& op) {
-  if (op.state == EnvelopeState::decay) return op.sustainLevel;
-  return op.state == EnvelopeState::damp ? kDampEnd : kMaxLevel;
+// The level at which the state ends: the attack at 0, the decay at the sustain level, the damp
+// at -48 dB, any other fall at the bottom; and whether a level has reached it.
+int32_t stateEnd(const Operator& op) {
+  switch (op.state) {
+    case EnvelopeState::attack: return 0;
+    case EnvelopeState::decay: return op.sustainLevel;
+    case EnvelopeState::damp: return kDampEnd;
+    default: return kMaxLevel;
+  }
+}
+bool reached(EnvelopeState state, int32_t level, int32_t end) {
+  return state == EnvelopeState::attack ? level == end : level >= end;
 }
 
 void fillStretch(const Operator& op, const int32_t* tremolo, int from, int to, uint16_t* attenuation) {
@@ -62,18 +69,18 @@ int slowSteps(Operator* op, uint32_t rate, uint32_t firstCounter, const int32_t*
               uint16_t* attenuation) {
   const uint32_t shift = 11 - (rate >> 2), mask = (1u << shift) - 1;
   const uint8_t* pattern = kEnvelopeSlowPattern[rate & 3];
-  const bool attack = op->state == EnvelopeState::attack;
-  const int32_t end = attack ? 0 : fallEnd(*op);
+  const EnvelopeState state = op->state;
+  const int32_t end = stateEnd(*op);
   int i = from;
   for (;;) {
     const int step = i + int((0u - (firstCounter + uint32_t(i))) & mask);
     fillStretch(*op, tremolo, i, std::min(step, frames), attenuation);
     if (step >= frames) return frames;
     const int32_t size = pattern[((firstCounter + uint32_t(step)) >> shift) & 7];
-    op->level = stepped(op->state, op->level, size);
+    op->level = stepped(state, op->level, size);
     fillStretch(*op, tremolo, step, step + 1, attenuation);
     i = step + 1;
-    if (attack ? op->level == end : op->level >= end) return i;
+    if (reached(state, op->level, end)) return i;
   }
 }
 
@@ -82,23 +89,18 @@ int slowSteps(Operator* op, uint32_t rate, uint32_t firstCounter, const int32_t*
 // sample, which `restart` records. Returns the sample after the last one stepped.
 int everySample(Operator* op, uint32_t rate, uint32_t firstCounter, const int32_t* tremolo, int from, int frames,
                 uint16_t* attenuation, int* restart) {
-  const uint8_t* sizes = rate >= 60 ? kTopSteps : rate >= 48 ? kEnvelopeFastSteps[rate - 48] : kEnvelopeSlowPattern[rate & 3];
+  const uint8_t* sizes =
+      rate >= 60 ? kTopSteps : rate >= 48 ? kEnvelopeFastSteps[rate - 48] : kEnvelopeSlowPattern[rate & 3];
   const int32_t tremoloMask = op->tremolo ? -1 : 0;
-  const bool attack = op->state == EnvelopeState::attack;
-  const int32_t end = attack ? 0 : fallEnd(*op);
+  const EnvelopeState state = op->state;
+  const int32_t end = stateEnd(*op);
   int32_t level = op->level;
   int i = from;
   bool ended = false;
   while (i < frames && !ended) {
-    const int32_t size = sizes[(firstCounter + uint32_t(i)) & 7];
-    if (attack) {
-      level += (~level * size) >> 4;
-      ended = level == end;
-    } else {
-      level = std::min(level + size, kMaxLevel);
-      ended = level >= end;
-    }
-    if (ended && op->state == EnvelopeState::damp) {
+    level = stepped(state, level, sizes[(firstCounter + uint32_t(i)) & 7]);
+    ended = reached(state, level, end);
+    if (ended && state == EnvelopeState::damp) {
       op->level = level;
       envelopeStartAttack(op);
       level = op->level;

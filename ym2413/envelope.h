@@ -31,10 +31,11 @@ inline void envelopeKeyOff(Operator* op) { op->state = EnvelopeState::release; }
 
 // The operator's envelope through a block of samples whose envelope counter starts at
 // `firstCounter`, written out per sample as the attenuation its output takes, in the operator
-// tables' index units (8 per envelope unit): the envelope level plus the operator's total level or
-// volume and key-scale level, plus the tremolo's level when AM is on, at most 1023. Between the samples on which its rate steps, an envelope
-// holds still, so those stretches are filled at once. Returns the sample at which an attack
-// starts after the damp phase, where the operator's phase starts over, or -1 if none does.
+// tables' index units (8 per envelope unit): the envelope level plus the operator's total level
+// or volume and key-scale level, plus the tremolo's level when AM is on, at most 1023. Between
+// the samples on which its rate steps, an envelope holds still, so those stretches are filled at
+// once. Returns the sample at which an attack starts after the damp phase, where the operator's
+// phase starts over, or -1 if none does.
 int envelopeFill(Operator* op, uint32_t firstCounter, const int32_t* tremolo, int frames, uint16_t* attenuation);
 
 }  // namespace ym2413
