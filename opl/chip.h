@@ -10,6 +10,9 @@
 
 namespace opl {
 
+constexpr int kChannels = 18;   // nine a bank; the OPL and OPL2 have the first bank only
+constexpr int kOperators = 36;  // 2 x channel + 0 for the modulator, 1 for the carrier
+
 struct Operator {
   Envelope envelope;
   uint32_t phase;              // the accumulator; bits 19-10 index the waveform
@@ -41,11 +44,9 @@ struct Channel {
   uint8_t form;            // ChannelForm
 };
 
-class Chip {
- public:
-  explicit Chip(Variant variant);
+struct Chip {
+  explicit Chip(Variant chipVariant);
 
-  Variant variant() const { return variant_; }
   // The power-on state: every register 0, every operator silent in its release.
   void reset();
   // A register write, effective from the next generated sample. Bank 0 is the first register set,
@@ -55,29 +56,19 @@ class Chip {
   // OPL3 (output A, then output B, each clamped to 16 bits).
   void generate(int32_t* out, int frames);
 
- private:
-  int channelCount() const { return variant_ == Variant::Opl3 ? 18 : 9; }
-  void writeBank(int bank, uint32_t reg, uint8_t data);
-  void refreshOperator(int index);
-  void refreshEverything();
-  void takeKeys();
-  void advanceTimer();
-  int32_t operatorOutput(const Operator& op, uint32_t phase, uint32_t tremolo) const;
-  int32_t heard(int32_t value) const { return variant_ == Variant::Opl3 ? value : value >> 1; }
-  int32_t twoOperatorSample(Channel* channel, int first, uint32_t tremolo);
-  int32_t fourOperatorSample(Channel* channel, int first, int second, uint32_t tremolo);
-  int32_t drumSample(const Channel& channel, int index, uint32_t tremolo, uint32_t noise);
+  int channelCount() const { return variant == Variant::Opl3 ? kChannels : kChannels / 2; }
+  bool newMode() const { return variant == Variant::Opl3 && (registers[1][5] & 1); }
 
-  Variant variant_;
-  uint8_t registers_[2][256];
-  Operator operators_[36];
-  Channel channels_[18];
-  uint32_t sample_;          // samples since reset
-  uint32_t tremoloCounter_;  // 0 ... 13 439
-  uint32_t noise_;           // the 23-bit noise register
-  uint32_t timer1_;          // timer 1's count, while it runs
-  bool csmKeyOn_;            // a CSM key-on waits for the next sample
-  bool keysChanged_;         // a key input may have changed since the keys were last taken
+  Variant variant;
+  uint8_t registers[2][256];
+  Operator operators[kOperators];
+  Channel channels[kChannels];
+  uint32_t sample;           // samples since reset: the envelope counter and the vibrato's clock
+  uint32_t tremoloCounter;   // 0 ... 13 439
+  uint32_t noise;            // the 23-bit noise register
+  uint32_t timer1;           // timer 1's count, while it runs
+  bool csmKeyOn;             // a CSM key-on waits for the next sample
+  bool keysChanged;          // a key input may have changed since the keys were last taken
 };
 
 static_assert(std::is_trivially_copyable_v<Chip>, "a chip's state is kept by copying it");

@@ -8,8 +8,6 @@ namespace opl {
 enum EnvelopeStage : uint8_t { kAttack, kDecay, kSustain, kRelease };
 
 constexpr uint16_t kEnvelopeSilent = 1023;
-// Above this attenuation the operator's output is 0.
-constexpr uint16_t kEnvelopeAudible = 0x380;
 
 struct Envelope {
   uint16_t level;
@@ -27,7 +25,14 @@ inline uint8_t envelopeRate(uint32_t rate4, uint32_t keyScaling) {
 // A key-on starts the attack; the fastest attack rates reach full level at once.
 void envelopeKeyOn(Envelope* envelope);
 inline void envelopeKeyOff(Envelope* envelope) { envelope->stage = kRelease; }
-// One envelope clock; `counter` is the chip's envelope counter for this sample.
+
+// One envelope clock: the stage changes its level calls for, then this sample's step.
+// `counter` is the chip's envelope counter for the sample.
 void envelopeClock(Envelope* envelope, uint32_t counter);
+
+// The clocks of `count` samples from `counter` on, with the level after each written to
+// `levels`: the same as `count` calls of envelopeClock, with the samples between two steps filled
+// at once.
+void envelopeWalk(Envelope* envelope, uint32_t counter, int count, uint16_t* levels);
 
 }  // namespace opl

@@ -1,7 +1,8 @@
 // The eight waveforms as the operators read them, and the operator's output: each waveform is a
 // table over the 10-bit phase of its log-sine attenuation and sign, so that a sample costs one
-// look-up whatever the waveform; the attenuation then goes back to a 14-bit level through the
-// exponent table, as the chip does.
+// look-up whatever the waveform; the envelope's attenuation is added in the log domain and the
+// sum goes back to a 14-bit level through the exponent table, as the chip does, here kept as one
+// table of signed levels.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -47,24 +48,37 @@ constexpr std::array<WaveTable, 8> makeWaveTables() {
   return tables;
 }
 
-// The level for each low byte of an attenuation, before the shift by its high bits.
-constexpr std::array<uint16_t, 256> makeLevels() {
-  std::array<uint16_t, 256> levels{};
-  for (int i = 0; i < 256; ++i) levels[i] = static_cast<uint16_t>((kExponent[255 - i] + 1024) << 2);
+// The signed level of an attenuation A (in log-sine units, 1/256 octave) with a sign: entry
+// 2A + sign. The chip raises 2 to the fraction of A from the exponent table and shifts by its
+// whole part; from A = 13 x 256 on every level is 0, so the table ends there.
+constexpr int kAudibleAttenuation = 13 * 256;
+using LevelTable = std::array<int16_t, 2 * kAudibleAttenuation + 1>;
+
+constexpr LevelTable makeLevels() {
+  LevelTable levels{};
+  for (int a = 0; a < kAudibleAttenuation; ++a) {
+    const int magnitude = ((kExponent[255 - (a & 255)] + 1024) << 2) >> (a >> 8);
+    levels[2 * a] = static_cast<int16_t>(magnitude);
+    levels[2 * a + 1] = static_cast<int16_t>(-magnitude);
+  }
   return levels;
 }
 
 }  // namespace waves
 
 inline constexpr std::array<WaveTable, 8> kWaveTables = waves::makeWaveTables();
-inline constexpr std::array<uint16_t, 256> kLevelMantissa = waves::makeLevels();
+inline constexpr waves::LevelTable kSignedLevels = waves::makeLevels();
 
-// An operator's 14-bit output (+-8168 at full level) for a table entry and the envelope's
-// total attenuation (10 bits, four log-sine units each).
-inline int32_t operatorLevel(uint16_t waveEntry, uint32_t attenuation) {
-  const uint32_t total = (waveEntry >> 1) + (attenuation << 2);
-  const int32_t magnitude = kLevelMantissa[total & 255] >> (total >> 8);
-  return (waveEntry & 1) ? -magnitude : magnitude;
+// The envelope's total attenuation (10 bits, 0.09375 dB a unit, four log-sine units) as it is
+// added to a wave entry.
+constexpr uint32_t levelOffset(uint32_t attenuation) { return attenuation << 3; }
+
+// An operator's 14-bit output (+-8168 at full level) for a wave entry and the level offset of
+// its attenuation.
+inline int32_t operatorLevel(uint16_t waveEntry, uint32_t attenuationOffset) {
+  constexpr uint32_t kSilentEntry = 2 * waves::kAudibleAttenuation;
+  const uint32_t index = waveEntry + attenuationOffset;
+  return kSignedLevels[index < kSilentEntry ? index : kSilentEntry];
 }
 
 }  // namespace opl

@@ -1,0 +1,23 @@
+// A block of samples made at once: the operators' envelopes, phases and LFO attenuation are
+// stepped through the block first and kept per sample, then the channels read them sample by
+// sample. A block holds no register write, crosses no vibrato step and ends at a CSM key-on.
+#pragma once
+#include <cstdint>
+
+#include "opl/chip.h"
+
+namespace opl {
+
+constexpr int kBlockSamples = 64;
+
+struct BlockInputs {
+  uint16_t phase[kOperators][kBlockSamples];        // each operator's waveform index, before modulation
+  uint16_t attenuation[kOperators][kBlockSamples];  // each operator's total attenuation, as a level offset
+  uint8_t noise[kBlockSamples];                     // the noise bit of each sample
+};
+
+// Steps the operators, the LFOs and the noise of `chip` through the next `count` samples (at
+// most kBlockSamples, none past a vibrato step) and keeps what the channels read of each sample.
+void prepareBlock(Chip* chip, int count, BlockInputs* inputs);
+
+}  // namespace opl
