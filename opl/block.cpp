@@ -24,13 +24,13 @@ void preparePhases(Operator* op, int32_t vibrato, int count, uint16_t* phases) {
 
 void prepareAttenuation(Operator* op, uint32_t counter, const int16_t* tremolo, int count, uint16_t* attenuation) {
   envelopeWalk(&op->envelope, counter, count, attenuation);
-  // Levels, fixed attenuation and tremolo stay below 2048: the sum is made in 16 bits.
+  // Levels, fixed attenuation and tremolo stay below 2048: the sum is made in 16 bits. (The
+  // chip limits it to 1023; the level offset stops lower, where every level is 0.)
   const int16_t fixed = static_cast<int16_t>(op->fixedAttenuation);
   const int16_t mask = op->tremolo ? -1 : 0;
   for (int n = 0; n < count; ++n) {
-    int16_t total = static_cast<int16_t>(static_cast<int16_t>(attenuation[n]) + fixed + (tremolo[n] & mask));
-    if (total > static_cast<int16_t>(kEnvelopeSilent)) total = kEnvelopeSilent;
-    attenuation[n] = static_cast<uint16_t>(levelOffset(static_cast<uint32_t>(total)));
+    const int16_t total = static_cast<int16_t>(static_cast<int16_t>(attenuation[n]) + fixed + (tremolo[n] & mask));
+    attenuation[n] = levelOffset(total);
   }
 }
 
@@ -46,8 +46,8 @@ void prepareBlock(Chip* chip, int count, BlockInputs* inputs) {
   const int32_t vibrato = vibratoStep(chip->sample, depths & kVibratoDeepBit);
   const uint32_t counter = chip->sample + 1;  // the envelope counter of the block's first sample
   for (int i = 0; i < 2 * chip->channelCount(); ++i) {
-    preparePhases(&chip->operators[i], vibrato, count, inputs->phase[i]);
-    prepareAttenuation(&chip->operators[i], counter, tremolo, count, inputs->attenuation[i]);
+    preparePhases(&chip->operators[i], vibrato, count, inputs->op[i].phase);
+    prepareAttenuation(&chip->operators[i], counter, tremolo, count, inputs->op[i].attenuation);
   }
   uint32_t noise = chip->noise;
   for (int n = 0; n < count; ++n) {

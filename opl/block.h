@@ -10,10 +10,16 @@ namespace opl {
 
 constexpr int kBlockSamples = 64;
 
+// An operator's two rows: its waveform index before modulation on each sample, then its total
+// attenuation as a level offset. Kept side by side, so that one pointer reaches both.
+struct OperatorRows {
+  uint16_t phase[kBlockSamples];
+  uint16_t attenuation[kBlockSamples];
+};
+
 struct BlockInputs {
-  uint16_t phase[kOperators][kBlockSamples];        // each operator's waveform index, before modulation
-  uint16_t attenuation[kOperators][kBlockSamples];  // each operator's total attenuation, as a level offset
-  uint8_t noise[kBlockSamples];                     // the noise bit of each sample
+  OperatorRows op[kOperators];
+  uint8_t noise[kBlockSamples];  // the noise bit of each sample
 };
 
 // Steps the operators, the LFOs and the noise of `chip` through the next `count` samples (at

@@ -16,13 +16,12 @@ namespace {
 // One operator in a block: its waveform and its inputs.
 struct BlockOperator {
   const uint16_t* wave;
-  const uint16_t* phase;
-  const uint16_t* attenuation;
+  const OperatorRows* rows;
 
   int32_t play(int n, int32_t modulation) const {
-    return operatorLevel(wave[(phase[n] + static_cast<uint32_t>(modulation)) & 1023], attenuation[n]);
+    return playAt(n, (rows->phase[n] + static_cast<uint32_t>(modulation)) & 1023);
   }
-  int32_t playAt(int n, uint32_t drumPhase) const { return operatorLevel(wave[drumPhase], attenuation[n]); }
+  int32_t playAt(int n, uint32_t drumPhase) const { return operatorLevel(wave[drumPhase], rows->attenuation[n]); }
 };
 
 // The first operator's last two outputs, which its feedback and the OPL2's carrier read.
@@ -87,8 +86,12 @@ struct Mixer {
         last[k] = modulator;
         const int32_t value =
             heard(g.op[1].play(n, (modulation >> 1) & g.fmMask)) + (heard(modulation) & g.additiveMask);
-        sums[0][n] += value & g.sideMask[0];
-        if (kOpl3) sums[1][n] += value & g.sideMask[1];
+        if (kOpl3) {
+          sums[0][n] += value & g.sideMask[0];
+          sums[1][n] += value & g.sideMask[1];
+        } else {
+          sums[0][n] += value;  // the one output
+        }
       }
     }
     for (int k = 0; k < K; ++k) {
@@ -141,8 +144,8 @@ struct Mixer {
   // Channel 8's high hat (its modulator) and snare drum (its carrier).
   static void hatAndSnare(const BlockOperator* op, const BlockInputs& inputs, int count, int32_t* values) {
     for (int n = 0; n < count; ++n) {
-      const uint32_t hat = inputs.phase[14][n], noise = inputs.noise[n];
-      const uint32_t square = drumSquare(hat, inputs.phase[17][n]);
+      const uint32_t hat = inputs.op[14].phase[n], noise = inputs.noise[n];
+      const uint32_t square = drumSquare(hat, inputs.op[17].phase[n]);
       values[n] = 2 * (heard(op[14].playAt(n, highHatPhase(square, noise))) +
                        heard(op[15].playAt(n, snareDrumPhase(hat, noise))));
     }
@@ -151,7 +154,7 @@ struct Mixer {
   // Channel 9's tom-tom (its modulator, on its own phase) and top cymbal (its carrier).
   static void tomAndCymbal(const BlockOperator* op, const BlockInputs& inputs, int count, int32_t* values) {
     for (int n = 0; n < count; ++n) {
-      const uint32_t square = drumSquare(inputs.phase[14][n], inputs.phase[17][n]);
+      const uint32_t square = drumSquare(inputs.op[14].phase[n], inputs.op[17].phase[n]);
       values[n] = 2 * (heard(op[16].play(n, 0)) + heard(op[17].playAt(n, topCymbalPhase(square))));
     }
   }
@@ -175,7 +178,7 @@ struct Mixer {
     BlockOperator ops[kOperators];
     const int channels = chip->channelCount();
     for (int i = 0; i < 2 * channels; ++i)
-      ops[i] = {kWaveTables[chip->operators[i].wave].data(), inputs.phase[i], inputs.attenuation[i]};
+      ops[i] = {kWaveTables[chip->operators[i].wave].data(), &inputs.op[i]};
     int32_t sums[2][kBlockSamples] = {};
     TwoOperatorChannel twoOperatorChannels[kChannels];
     int twoOperatorCount = 0;

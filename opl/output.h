@@ -8,11 +8,15 @@ namespace opl {
 // The DAC word: the sum kept to 10 bits past its leading one (a 3-bit exponent and a mantissa),
 // rounded towards minus infinity; beyond 16 bits it clips.
 inline int32_t dacWord(int32_t sum) {
+  // The bits dropped for each magnitude >> 9 (0 ... 63): its bit length.
+  static constexpr uint8_t kDropped[64] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4,
+                                           5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+                                           6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,
+                                           6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6};
   if (sum > 32767) return 32767;
   if (sum < -32768) return -32768;
-  int dropped = 0;
-  for (uint32_t u = static_cast<uint32_t>(sum < 0 ? -sum - 1 : sum) >> 9; u != 0; u >>= 1) ++dropped;
-  return sum & ~((1 << dropped) - 1);
+  const uint32_t magnitude = static_cast<uint32_t>(sum < 0 ? -sum - 1 : sum);
+  return sum & ~((1 << kDropped[magnitude >> 9]) - 1);
 }
 
 inline int32_t clamp16(int32_t sum) { return sum > 32767 ? 32767 : (sum < -32768 ? -32768 : sum); }

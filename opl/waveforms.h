@@ -16,8 +16,13 @@ using WaveTable = std::array<uint16_t, 1024>;
 
 namespace waves {
 
+// From an attenuation of 13 x 256 log-sine units on (78 dB) every level is 0: the tables stop
+// there, and larger attenuations are kept at it.
+constexpr int kAudibleAttenuation = 13 * 256;
+
 constexpr uint16_t entry(int attenuation, bool negative) {
-  return static_cast<uint16_t>(attenuation << 1 | (negative ? 1 : 0));
+  return static_cast<uint16_t>((attenuation < kAudibleAttenuation ? attenuation : kAudibleAttenuation) << 1 |
+                               (negative ? 1 : 0));
 }
 // The sine at phase p: the quarter wave mirrored in the second and fourth quarters.
 constexpr uint16_t sine(int p, bool keepSign = true) {
@@ -48,11 +53,11 @@ constexpr std::array<WaveTable, 8> makeWaveTables() {
   return tables;
 }
 
-// The signed level of an attenuation A (in log-sine units, 1/256 octave) with a sign: entry
-// 2A + sign. The chip raises 2 to the fraction of A from the exponent table and shifts by its
-// whole part; from A = 13 x 256 on every level is 0, so the table ends there.
-constexpr int kAudibleAttenuation = 13 * 256;
-using LevelTable = std::array<int16_t, 2 * kAudibleAttenuation + 1>;
+// The signed level of a total attenuation A (wave and envelope, in log-sine units) with a sign:
+// entry 2A + sign. The chip raises 2 to the fraction of A from the exponent table and shifts by
+// its whole part. Wave entries and envelope offsets each stop at the audible limit, so the table
+// covers their sum.
+using LevelTable = std::array<int16_t, 4 * kAudibleAttenuation + 2>;
 
 constexpr LevelTable makeLevels() {
   LevelTable levels{};
@@ -70,15 +75,16 @@ inline constexpr std::array<WaveTable, 8> kWaveTables = waves::makeWaveTables();
 inline constexpr waves::LevelTable kSignedLevels = waves::makeLevels();
 
 // The envelope's total attenuation (10 bits, 0.09375 dB a unit, four log-sine units) as it is
-// added to a wave entry.
-constexpr uint32_t levelOffset(uint32_t attenuation) { return attenuation << 3; }
+// added to a wave entry; in 16 bits, for attenuations below 4096.
+constexpr int16_t kAudibleEnvelope = waves::kAudibleAttenuation / 4;
+constexpr uint16_t levelOffset(int16_t attenuation) {
+  return static_cast<uint16_t>((attenuation < kAudibleEnvelope ? attenuation : kAudibleEnvelope) << 3);
+}
 
 // An operator's 14-bit output (+-8168 at full level) for a wave entry and the level offset of
 // its attenuation.
-inline int32_t operatorLevel(uint16_t waveEntry, uint32_t attenuationOffset) {
-  constexpr uint32_t kSilentEntry = 2 * waves::kAudibleAttenuation;
-  const uint32_t index = waveEntry + attenuationOffset;
-  return kSignedLevels[index < kSilentEntry ? index : kSilentEntry];
+inline int32_t operatorLevel(uint16_t waveEntry, uint16_t attenuationOffset) {
+  return kSignedLevels[static_cast<uint32_t>(waveEntry) + attenuationOffset];
 }
 
 }  // namespace opl

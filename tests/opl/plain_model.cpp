@@ -26,7 +26,7 @@ struct PlainSample {
     const Operator& op = chip->operators[index];
     uint32_t attenuation = op.envelope.level + op.fixedAttenuation + (op.tremolo ? tremolo : 0);
     if (attenuation > kEnvelopeSilent) attenuation = kEnvelopeSilent;
-    return operatorLevel(kWaveTables[op.wave][phase & 1023], levelOffset(attenuation));
+    return operatorLevel(kWaveTables[op.wave][phase & 1023], levelOffset(static_cast<int16_t>(attenuation)));
   }
   uint32_t phase(int index) const { return phaseIndex(chip->operators[index].phase); }
 
