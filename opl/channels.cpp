@@ -1,8 +1,9 @@
-// Channel connections through a block, one channel at a time, the chip's differences made at
-// compile time: the OPL and OPL2 halve every heard operator and let the carrier hear the
-// modulator of the sample before; the OPL3 hears full operators, this sample's modulator, and
-// has 4-operator channels. A channel's samples go to a row of values, then to the outputs it
-// reaches; the sums go to the chip's output format.
+// Channel connections through a block, the chip's differences made at compile time: the OPL and
+// OPL2 halve every heard operator and let the carrier hear the modulator of the sample before;
+// the OPL3 hears full operators, this sample's modulator, and has 4-operator channels. The
+// two-operator channels run three side by side straight into the output sums; a channel of
+// another form (4 operators, drums) runs alone into a row of values that goes to the outputs it
+// reaches. The sums go to the chip's output format.
 #include "opl/channels.h"
 
 #include "opl/output.h"
@@ -24,10 +25,18 @@ struct BlockOperator {
   int32_t playAt(int n, uint32_t drumPhase) const { return operatorLevel(wave[drumPhase], rows->attenuation[n]); }
 };
 
-// The first operator's last two outputs, which its feedback and the OPL2's carrier read.
-struct History {
+// The first operator's last two outputs, which its feedback (and the OPL2's carrier) read. The
+// feedback input is their sum shifted right by 10 - FB; without feedback the mask makes it 0.
+struct Feedback {
   int32_t last, before;
-  explicit History(const Channel& channel) : last(channel.history[0]), before(channel.history[1]) {}
+  int shift;
+  int32_t mask;
+
+  static Feedback of(const Channel& channel) {
+    return {channel.history[0], channel.history[1], channel.feedbackShift ? channel.feedbackShift : 9,
+            channel.feedbackShift ? -1 : 0};
+  }
+  int32_t input() const { return ((last + before) >> shift) & mask; }
   void add(int32_t out) {
     before = last;
     last = out;
@@ -42,48 +51,39 @@ template <bool kOpl3>
 struct Mixer {
   static int32_t heard(int32_t value) { return kOpl3 ? value : value >> 1; }
 
-  // Without feedback the first operator's samples do not wait on each other.
-  template <bool kFeedback>
-  static int32_t playFirst(History* history, int shift, const BlockOperator& op, int n) {
-    const int32_t out = op.play(n, kFeedback ? (history->last + history->before) >> shift : 0);
-    history->add(out);
+  static int32_t playFirst(Feedback* feedback, const BlockOperator& op, int n) {
+    const int32_t out = op.play(n, feedback->input());
+    feedback->add(out);
     return out;
   }
 
-  // A two-operator channel as the group loop reads it: its connection as masks, so that one
-  // loop without branches serves every channel, and its outputs.
+  // A two-operator channel as the group loop reads it: its connection and outputs as masks, so
+  // that one loop without branches serves every channel.
   struct TwoOperatorChannel {
     Channel* channel;
     const BlockOperator* op;
-    int shift;                // the feedback's shift, 9 without feedback (its mask then 0)
-    int32_t feedbackMask;     // all ones with feedback
-    int32_t fmMask;           // all ones when the carrier hears the modulator
-    int32_t additiveMask;     // all ones when the modulator is heard too
-    int32_t sideMask[2];      // all ones for each output the channel reaches
+    int32_t fmMask;        // all ones when the carrier hears the modulator
+    int32_t additiveMask;  // all ones when the modulator is heard too
+    int32_t sideMask[2];   // all ones for each output the channel reaches
   };
 
   static TwoOperatorChannel twoOperatorChannel(Channel* channel, const BlockOperator* op) {
     const int32_t additive = channel->additive ? -1 : 0;
-    return {channel,     op, channel->feedbackShift ? channel->feedbackShift : 9, channel->feedbackShift ? -1 : 0,
-            ~additive,   additive, {channel->outputs & 1 ? -1 : 0, channel->outputs & 2 ? -1 : 0}};
+    return {channel, op, ~additive, additive, {channel->outputs & 1 ? -1 : 0, channel->outputs & 2 ? -1 : 0}};
   }
 
   // K two-operator channels through the block side by side: their feedback loops wait on the
   // operators' table look-ups, and running several at once keeps those waits overlapped.
   template <int K>
   static void twoOperatorGroup(const TwoOperatorChannel* group, int count, int32_t (*sums)[kBlockSamples]) {
-    int32_t last[K], before[K];
-    for (int k = 0; k < K; ++k) {
-      last[k] = group[k].channel->history[0];
-      before[k] = group[k].channel->history[1];
-    }
+    Feedback feedback[K];
+    for (int k = 0; k < K; ++k) feedback[k] = Feedback::of(*group[k].channel);
     for (int n = 0; n < count; ++n) {
       for (int k = 0; k < K; ++k) {
         const TwoOperatorChannel& g = group[k];
-        const int32_t modulator = g.op[0].play(n, ((last[k] + before[k]) >> g.shift) & g.feedbackMask);
-        const int32_t modulation = kOpl3 ? modulator : last[k];
-        before[k] = last[k];
-        last[k] = modulator;
+        const int32_t previous = feedback[k].last;
+        const int32_t modulator = playFirst(&feedback[k], g.op[0], n);
+        const int32_t modulation = kOpl3 ? modulator : previous;
         const int32_t value =
             heard(g.op[1].play(n, (modulation >> 1) & g.fmMask)) + (heard(modulation) & g.additiveMask);
         if (kOpl3) {
@@ -94,10 +94,7 @@ struct Mixer {
         }
       }
     }
-    for (int k = 0; k < K; ++k) {
-      group[k].channel->history[0] = last[k];
-      group[k].channel->history[1] = before[k];
-    }
+    for (int k = 0; k < K; ++k) feedback[k].store(group[k].channel);
   }
 
   static void twoOperatorGroups(const TwoOperatorChannel* channels, int total, int count,
@@ -113,11 +110,10 @@ struct Mixer {
   // connection.
   static void fourOperators(Channel* channel, const Channel& second, const BlockOperator* op,
                             const BlockOperator* op3, int count, int32_t* values) {
-    History history(*channel);
-    const int shift = channel->feedbackShift;
+    Feedback feedback = Feedback::of(*channel);
     const int connection = (channel->additive ? 1 : 0) | (second.additive ? 2 : 0);
     for (int n = 0; n < count; ++n) {
-      const int32_t out1 = shift ? playFirst<true>(&history, shift, op[0], n) : playFirst<false>(&history, 0, op[0], n);
+      const int32_t out1 = playFirst(&feedback, op[0], n);
       switch (connection) {
         case 0: values[n] = op3[1].play(n, op3[0].play(n, op[1].play(n, out1 >> 1) >> 1) >> 1); break;  // 1>2>3>4
         case 1: values[n] = out1 + op3[1].play(n, op3[0].play(n, op[1].play(n, 0) >> 1) >> 1); break;   // 1+(2>3>4)
@@ -125,20 +121,18 @@ struct Mixer {
         default: values[n] = out1 + op3[0].play(n, op[1].play(n, 0) >> 1) + op3[1].play(n, 0); break;  // 1+(2>3)+4
       }
     }
-    history.store(channel);
+    feedback.store(channel);
   }
 
   // The bass drum's carrier hears this sample's modulator on every chip, and only the carrier
   // is heard; with CNT set it plays unmodulated. Every drum counts twice.
   static void bassDrum(Channel* channel, const BlockOperator* op, int count, int32_t* values) {
-    History history(*channel);
-    const int shift = channel->feedbackShift;
+    Feedback feedback = Feedback::of(*channel);
     for (int n = 0; n < count; ++n) {
-      const int32_t modulator =
-          shift ? playFirst<true>(&history, shift, op[0], n) : playFirst<false>(&history, 0, op[0], n);
+      const int32_t modulator = playFirst(&feedback, op[0], n);
       values[n] = 2 * heard(op[1].play(n, channel->additive ? 0 : modulator >> 1));
     }
-    history.store(channel);
+    feedback.store(channel);
   }
 
   // Channel 8's high hat (its modulator) and snare drum (its carrier).
@@ -159,7 +153,8 @@ struct Mixer {
     }
   }
 
-  // The samples of a channel of another form into `values`; false for one that makes none of its own.
+  // The samples of a channel of another form into `values`; false for the two-operator channels,
+  // made in groups, and the second channel of a pair, which makes none of its own.
   static bool channelRun(Chip* chip, int c, const BlockOperator* ops, const BlockInputs& inputs, int count,
                          int32_t* values) {
     Channel* channel = &chip->channels[c];
