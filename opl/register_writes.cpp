@@ -76,7 +76,7 @@ void refreshEverything(Chip* chip) {
     channel.outputs = newMode ? (connection >> 4) & 3 : 3;
     channel.form = kTwoOperators;
   }
-  if (newMode) {
+  if (newMode) {  // 4-operator pairs are an OPL3-mode feature
     const uint8_t pairs = chip->registers[1][kFourOperator];
     for (int k = 0; k < 6; ++k) {
       if (!((pairs >> k) & 1)) continue;
