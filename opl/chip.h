@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "opl/envelope.h"
+#include "opl/registers.h"
 #include "opl/variant.h"
 
 namespace opl {
@@ -57,7 +58,7 @@ struct Chip {
   void generate(int32_t* out, int frames);
 
   int channelCount() const { return variant == Variant::Opl3 ? kChannels : kChannels / 2; }
-  bool newMode() const { return variant == Variant::Opl3 && (registers[1][5] & 1); }
+  bool newMode() const { return variant == Variant::Opl3 && (registers[1][kNewMode] & 1); }
 
   Variant variant;
   uint8_t registers[2][256];

@@ -7,6 +7,7 @@
 #include "opl/lfo.h"
 #include "opl/output.h"
 #include "opl/phase.h"
+#include "opl/registers.h"
 #include "opl/rhythm.h"
 #include "opl/waveforms.h"
 
@@ -94,14 +95,14 @@ struct PlainSample {
 void plainGenerate(Chip* chip, int32_t* out, int frames) {
   for (int frame = 0; frame < frames; ++frame) {
     if (chip->keysChanged) takeKeys(chip);
-    const uint8_t depths = chip->registers[0][0xBD];
-    const int32_t vibrato = vibratoStep(chip->sample, depths & 0x40);
+    const uint8_t depths = chip->registers[0][kRhythm];
+    const int32_t vibrato = vibratoStep(chip->sample, depths & kVibratoDeepBit);
     for (int i = 0; i < 2 * chip->channelCount(); ++i) {
       Operator& op = chip->operators[i];
       envelopeClock(&op.envelope, chip->sample + 1);
       op.phase += op.vibrato ? phaseStep(op.fnumber, op.block, op.doubledMultiple, vibrato) : op.step;
     }
-    const PlainSample sample{chip, tremoloAttenuation(chip->tremoloCounter, depths & 0x80), noiseBit(chip->noise)};
+    const PlainSample sample{chip, tremoloAttenuation(chip->tremoloCounter, depths & kTremoloDeepBit), noiseBit(chip->noise)};
     chip->noise = noiseNext(chip->noise);
     int32_t sums[2] = {0, 0};
     for (int c = 0; c < chip->channelCount(); ++c) {
