@@ -54,7 +54,8 @@ struct Chip {
   // bank 1 the OPL3's second (ignored by the OPL and OPL2); registers are 0x00-0xFF.
   void write(uint32_t bank, uint32_t reg, uint8_t data);
   // `frames` native samples: one value a frame on the OPL and OPL2 (the DAC word), two on the
-  // OPL3 (output A, then output B, each clamped to 16 bits).
+  // OPL3 (output A, then output B, each clamped to 16 bits; outputs C and D, which boards leave
+  // unconnected, are not made).
   void generate(int32_t* out, int frames);
 
   int channelCount() const { return variant == Variant::Opl3 ? kChannels : kChannels / 2; }

@@ -38,7 +38,7 @@ std::vector<int16_t> renderOplCase(const ChipCase& chipCase, opl::Variant varian
   return samples;
 }
 
-bool readOplReference(const std::string& folder, const std::string& name, OplReference* reference) {
+bool readOplReference(const std::string& folder, const std::string& name, OplReferenceCase* reference) {
   return readChipCase(sharedPath(folder + "/cases/" + name + ".s98"), &reference->chipCase) &&
          reference->chipCase.devices.size() == 1 &&
          caseVariant(reference->chipCase.devices[0].type, &reference->variant) &&

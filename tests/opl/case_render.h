@@ -16,9 +16,9 @@ bool caseVariant(uint32_t deviceType, opl::Variant* variant);
 std::vector<int16_t> renderOplCase(const ChipCase& chipCase, opl::Variant variant);
 
 // The case file and its native render, by case name, from the reference folder of its chip.
-struct OplReference {
+struct OplReferenceCase {
   ChipCase chipCase;
   CaseWav wav;
   opl::Variant variant;
 };
-bool readOplReference(const std::string& folder, const std::string& name, OplReference* reference);
+bool readOplReference(const std::string& folder, const std::string& name, OplReferenceCase* reference);

@@ -50,7 +50,7 @@ const char* const kOpl2Cases[] = {
 // it plays what the case plays with every waveform register at 0: the sine.
 TEST(OplWaveformEnable, TheGateCaseDiffersFromItsRenderByTheEnableAlone) {
   REQUIRE_SHARED_DATA();
-  OplReference reference;
+  OplReferenceCase reference;
   ASSERT_TRUE(readOplReference("reference-opl2", "opl2_wse_gate", &reference));
   const std::vector<int16_t>& rendered = reference.wav.samples;
 
@@ -84,7 +84,7 @@ TEST(OplWaveformEnable, TheGateCaseDiffersFromItsRenderByTheEnableAlone) {
 TEST(OplWaveformEnable, TheYm3526PlaysTheOpl2CasesAsAnOpl2WithoutTheEnable) {
   REQUIRE_SHARED_DATA();
   for (const char* name : kOpl2Cases) {
-    OplReference reference;
+    OplReferenceCase reference;
     ASSERT_TRUE(readOplReference("reference-opl2", name, &reference)) << name;
     const std::vector<int16_t> opl = renderOplCase(reference.chipCase, opl::Variant::Opl);
     const ChipCase enableOff = changedCase(reference.chipCase, [](CaseWrite* w) {
