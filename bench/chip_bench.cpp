@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
+#include "tests/support/sound_chip_calls.h"
 
 using namespace chip;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "opl/chip.h"
-#include "ym2608/fm_engine.h"
+#include "fm/fm_engine.h"
 
 namespace {
 
@@ -84,32 +84,32 @@ BENCHMARK(BM_Opl3EighteenChannels)->Unit(benchmark::kMicrosecond);
 
 // The YM2608's six FM channels with the LFO on, as the chip benchmark keys them, at the native rate.
 void BM_Ym2608FmSixChannels(benchmark::State& state) {
-  static ym2608::FmEngine fm;
-  ym2608::fmReset(&fm);
-  ym2608::fmWrite(&fm, 0x22, 0x08 | 5);
+  static fm::FmEngine fm;
+  fm::fmReset(&fm);
+  fm::fmWrite(&fm, 0x22, 0x08 | 5);
   for (uint32_t bank = 0; bank < 2; ++bank) {
     const uint32_t base = bank * 0x100;
     for (uint32_t ch = 0; ch < 3; ++ch) {
       for (uint32_t slot = 0; slot < 4; ++slot) {
         const uint32_t op = base + ch + 4 * slot;
-        ym2608::fmWrite(&fm, op + 0x30, static_cast<uint8_t>(1 + slot));
-        ym2608::fmWrite(&fm, op + 0x40, slot == 3 ? 0 : 24);
-        ym2608::fmWrite(&fm, op + 0x50, 0x1F);
-        ym2608::fmWrite(&fm, op + 0x60, 0x84);
-        ym2608::fmWrite(&fm, op + 0x70, 0);
-        ym2608::fmWrite(&fm, op + 0x80, 0x1F);
+        fm::fmWrite(&fm, op + 0x30, static_cast<uint8_t>(1 + slot));
+        fm::fmWrite(&fm, op + 0x40, slot == 3 ? 0 : 24);
+        fm::fmWrite(&fm, op + 0x50, 0x1F);
+        fm::fmWrite(&fm, op + 0x60, 0x84);
+        fm::fmWrite(&fm, op + 0x70, 0);
+        fm::fmWrite(&fm, op + 0x80, 0x1F);
       }
-      ym2608::fmWrite(&fm, base + 0xB0 + ch, static_cast<uint8_t>(5 << 3 | (ch + 2 * bank) % 8));
-      ym2608::fmWrite(&fm, base + 0xB4 + ch, 0xC0 | 2 << 4 | 5);
-      ym2608::fmWrite(&fm, base + 0xA4 + ch, 4 << 3 | 2);
-      ym2608::fmWrite(&fm, base + 0xA0 + ch, static_cast<uint8_t>(0x6A + 20 * ch));
-      ym2608::fmWrite(&fm, 0x28, static_cast<uint8_t>(0xF0 | (ch + 4 * bank)));
+      fm::fmWrite(&fm, base + 0xB0 + ch, static_cast<uint8_t>(5 << 3 | (ch + 2 * bank) % 8));
+      fm::fmWrite(&fm, base + 0xB4 + ch, 0xC0 | 2 << 4 | 5);
+      fm::fmWrite(&fm, base + 0xA4 + ch, 4 << 3 | 2);
+      fm::fmWrite(&fm, base + 0xA0 + ch, static_cast<uint8_t>(0x6A + 20 * ch));
+      fm::fmWrite(&fm, 0x28, static_cast<uint8_t>(0xF0 | (ch + 4 * bank)));
     }
   }
   std::vector<int32_t> out(2 * kNoteFrames);
   int64_t frames = 0;
   for (auto _ : state) {
-    ym2608::fmGenerate(&fm, out.data(), kNoteFrames);
+    fm::fmGenerate(&fm, out.data(), kNoteFrames);
     benchmark::DoNotOptimize(out.data());
     frames += kNoteFrames;
   }

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
+#include "dsp/output_rate.h"
 #include "song/command_stream.h"
 #include "song/sequencer.h"
 #include "song/song.h"
-#include "ym2608/rates.h"
+#include "ym2608/pc98_clock.h"
 
 using namespace chip;
 using namespace song;
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   std::vector<double> startups;
   for (int run = 0; run < kStartupRuns; ++run) {
     double begin = cpuSeconds();
-    chipInit(kPc98ChipClockHz, kOutputRateHz, true, OMBRIX_RHYTHM_KIT_FOLDER);
+    chipInit(kPc98ChipClockHz, dsp::kOutputRateHz, true, OMBRIX_RHYTHM_KIT_FOLDER);
     startups.push_back(cpuSeconds() - begin);
   }
   std::printf("start-up (chipInit): median %.2f ms CPU, %d runs\n", median(startups) * 1e3, kStartupRuns);
@@ -73,16 +74,16 @@ int main(int argc, char** argv) {
 
   std::vector<double> costs;
   std::vector<int16_t> block(2 * kBlockFrames);
-  const SongChip chip = soundChipPort();
+  std::vector<int32_t> accumulator(2 * kMixAccumulatorFrames);
   for (const std::string& path : songs) {
-    Song* song = loadSong(path.c_str());
+    Song* song = loadSong(path.c_str(), kDefaultSongSettings);
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (!song) {
       std::printf("%-28s cannot be loaded\n", name.c_str());
       continue;
     }
     const int64_t frames = firstPassTicks(*song) * kFramesPerTick;
-    setSongChip(song, &chip);
+    setSongOutput(song, soundChipMaker(), accumulator.data());
     std::vector<double> blocks;
     double total = 0;
     for (int run = 0; run < kSongRuns; ++run) {
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
       total = run == 0 || runTotal < total ? runTotal : total;
     }
     song->player.destroy(song);
-    const double music = static_cast<double>(frames) / kOutputRateHz;
+    const double music = static_cast<double>(frames) / dsp::kOutputRateHz;
     costs.push_back(total * 1e3 / music);
     std::printf("%-28s %9.2f %12.2f %10.1f %9.0f us %9.0f us\n", name.c_str(), music, total * 1e3 / music,
                 music / total, median(blocks) * 1e6, *std::max_element(blocks.begin(), blocks.end()) * 1e6);

@@ -1,7 +1,7 @@
 // configureChip: finds the module's folder and plugin.ini in it, reads the rhythm sample folder,
 // the section volumes, how songs end and which S98 versions to read (section OMBRIX), writes
-// them all back, hands the volumes to the chip and sets the song-ending and later-versions
-// settings.
+// them all back, hands the volumes to the chip and gives back the song-ending and
+// later-versions settings.
 //
 // A host may name a settings file of its own in OMBRIX_SETTINGS, which is then read and written
 // in place of plugin.ini: the command-line player gives its module its song ending and
@@ -13,9 +13,8 @@
 #include <cstring>
 
 #include "chip/sound_chip.h"
-#include "song/song_ending.h"
-#include "song/later_versions.h"
-#include "ym2608/rates.h"
+#include "dsp/output_rate.h"
+#include "ym2608/pc98_clock.h"
 
 namespace chip {
 
@@ -111,21 +110,42 @@ void rhythmFolderSetting(const char* moduleFolder, const char* iniPath, char* rh
 }
 
 // The section volumes from the settings; the rhythm instruments each at the module's own amount.
-void applyVolumeSettings(const char* iniPath) {
-  chipSetFmVolume(chipAmount(numberSetting("VolumeFM", 0, iniPath)));
-  chipSetSsgVolume(chipAmount(numberSetting("VolumeSSG", 0, iniPath)));
-  chipSetRhythmTotalVolume(chipAmount(numberSetting("VolumeRHYTHM", 0, iniPath)));
+void applyVolumeSettings(ChipSetup* chip, const char* iniPath) {
+  chip->setFmVolume(chip, chipAmount(numberSetting("VolumeFM", 0, iniPath)));
+  chip->setSsgVolume(chip, chipAmount(numberSetting("VolumeSSG", 0, iniPath)));
+  chip->setRhythmTotalVolume(chip, chipAmount(numberSetting("VolumeRHYTHM", 0, iniPath)));
   for (int32_t instrument = 0; instrument < kRhythmInstrumentCount; ++instrument) {
-    chipSetRhythmVolume(instrument, kRhythmInstrumentAmount);
+    chip->setRhythmVolume(chip, instrument, kRhythmInstrumentAmount);
   }
-  chipSetAdpcmVolume(chipAmount(numberSetting("VolumeADPCM", 0, iniPath)));
+  chip->setAdpcmVolume(chip, chipAmount(numberSetting("VolumeADPCM", 0, iniPath)));
 }
+
+bool initSoundChip(ChipSetup*, uint32_t clock, uint32_t outputRate, bool interpolate, const char* rhythmFolder) {
+  return chipInit(clock, outputRate, interpolate, rhythmFolder);
+}
+void setSoundChipFmVolume(ChipSetup*, int32_t amount) { chipSetFmVolume(amount); }
+void setSoundChipSsgVolume(ChipSetup*, int32_t amount) { chipSetSsgVolume(amount); }
+void setSoundChipRhythmTotalVolume(ChipSetup*, int32_t amount) { chipSetRhythmTotalVolume(amount); }
+void setSoundChipRhythmVolume(ChipSetup*, int32_t instrument, int32_t amount) {
+  chipSetRhythmVolume(instrument, amount);
+}
+void setSoundChipAdpcmVolume(ChipSetup*, int32_t amount) { chipSetAdpcmVolume(amount); }
+
+ChipSetup soundChipCalls = {initSoundChip,
+                            setSoundChipFmVolume,
+                            setSoundChipSsgVolume,
+                            setSoundChipRhythmTotalVolume,
+                            setSoundChipRhythmVolume,
+                            setSoundChipAdpcmVolume,
+                            nullptr};
 
 }  // namespace
 
+ChipSetup* soundChipSetup() { return &soundChipCalls; }
+
 // When the settings file is unknown (see findSettingsFile), the settings are neither read nor
 // written and the defaults apply.
-void configureChipFromFolder(const char* moduleFolder) {
+void configureChipFromFolder(ChipSetup* chip, const char* moduleFolder, song::SongSettings* songSettings) {
   char defaultFolder[kPathCapacity];
   std::snprintf(defaultFolder, sizeof defaultFolder, "%s", moduleFolder);
   char iniFile[kPathCapacity];
@@ -133,20 +153,20 @@ void configureChipFromFolder(const char* moduleFolder) {
 
   char rhythmFolder[kPathCapacity];
   rhythmFolderSetting(defaultFolder, iniPath, rhythmFolder);
-  chipInit(ym2608::kPc98ChipClockHz, ym2608::kOutputRateHz, kInterpolate, rhythmFolder);
-  applyVolumeSettings(iniPath);
+  chip->init(chip, ym2608::kPc98ChipClockHz, dsp::kOutputRateHz, kInterpolate, rhythmFolder);
+  applyVolumeSettings(chip, iniPath);
 
   song::SongEnding ending = song::kDefaultSongEnding;
   ending.loopCount = numberSetting("LoopCount", song::kDefaultSongEnding.loopCount, iniPath);
   ending.fadeSeconds = numberSetting("FadeSeconds", song::kDefaultSongEnding.fadeSeconds, iniPath);
-  song::songEnding = song::boundedSongEnding(ending);
-  song::setLaterVersionsRead(numberSetting(kLaterVersionsKey, 0, iniPath) != 0);
+  songSettings->ending = song::boundedSongEnding(ending);
+  songSettings->laterVersions = numberSetting(kLaterVersionsKey, 0, iniPath) != 0;
 }
 
-void configureChip(HINSTANCE instance) {
+void configureChip(HINSTANCE instance, song::SongSettings* songSettings) {
   char moduleFolder[kPathCapacity];
   findModuleFolder(instance, moduleFolder);
-  configureChipFromFolder(moduleFolder);
+  configureChipFromFolder(soundChipSetup(), moduleFolder, songSettings);
 }
 
 }  // namespace chip

@@ -35,12 +35,12 @@ FILE* openInFolder(const char* folder, const char* name) {
   return file;
 }
 
-bool loadFile(FILE* file, ym2608::RhythmSample* out) {
+bool loadFile(FILE* file, dsp::MonoSamples* out) {
   if (std::fseek(file, 0, SEEK_END) != 0) return false;
   long end = std::ftell(file);
   if (end < 0) return false;
-  ym2608::WavBytes source{static_cast<size_t>(end), readFromFile, file};
-  return ym2608::parseRhythmWav(source, out);
+  dsp::WavBytes source{static_cast<size_t>(end), readFromFile, file};
+  return dsp::parseMonoWav(source, ym2608::kRhythmDataLimitBytes, out);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// The calls through which the module reaches its one emulated YM2608, the SoundChip.
-// The chip is a static object of chip/sound_chip.cpp: constructed when the module is loaded
-// (silent, no sample memory) and destroyed when it is unloaded. The play thread hands it to
-// each song it plays (soundChipPort).
+// The module's one emulated YM2608, the SoundChip, and how the module reaches it. The chip is a
+// static object of chip/sound_chip.cpp: constructed when the module is loaded (silent, no sample
+// memory) and destroyed when it is unloaded. The set-up calls below are made once, by
+// configureChip; songs reach the chip as a device through soundChipMaker.
 #pragma once
 #include <cstdint>
 
-#include "song/song_chip.h"
+#include "song/device_maker.h"
 
 namespace chip {
 
@@ -23,20 +23,13 @@ void chipSetRhythmTotalVolume(int32_t amount);
 void chipSetRhythmVolume(int32_t instrument, int32_t amount);
 void chipSetAdpcmVolume(int32_t amount);
 
-// Back to the reset state: no voice sounds, register 0x29 = 0x1F. Output rate, volumes and
-// samples are kept.
-void chipReset();
+// The maker that gives songs their devices: a song's first device of the OPN family plays on the
+// SoundChip, set up for it (clock, SSG wiring) and set back up for a PC-98 OPNA when the song
+// gives it back; each further one on a chip made like it (output rate, resampling, volumes,
+// rhythm kit) at its own clock, freed when given back. Songs start and stop on one thread.
+song::DeviceMaker* soundChipMaker();
 
-// Register write, effective before the next mix. address 0x000-0x0FF: first bank; 0x100 + r:
-// register r of the second bank.
-void chipWrite(uint32_t address, uint32_t data);
-
-// Adds `frames` stereo frames (left, right pairs of 32-bit samples) at the output rate to
-// `buffer` and moves the chip's time on by exactly that much. Never clears the buffer.
-void chipMix(int32_t* buffer, int32_t frames);
-
-// The SoundChip as the song sees it: chipReset, chipWrite and chipMix, and for songs with other
-// devices, setting it up at another clock or with SSG sides, and making further chips like it.
-song::SongChip soundChipPort();
+// The SoundChip itself as a device, for the tests and tools that drive the chip without a song.
+dsp::SoundDevice* soundChipDevice();
 
 }  // namespace chip

@@ -11,6 +11,7 @@
 #include "chip/sound_chip.h"
 #include "chip_ops.h"
 #include "chip_with_kit.h"
+#include "tests/support/sound_chip_calls.h"
 
 using namespace chip;
 

@@ -9,15 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "dsp/output_rate.h"
 #include "fuzz_forms.h"
 #include "scratch_file.h"
-#include "song/later_versions.h"
 #include "song/song.h"
 #include "song/song_info.h"
-#include "ym2608/rates.h"
 
 using namespace song;
-using namespace ym2608;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -26,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = scratchFolder() + "song.s98";
   if (!writeScratchFile(path, file.data(), file.size())) std::abort();
 
-  setLaterVersionsRead(laterVersions);
-  Song* song = loadSong(path.c_str());
+  Song* song = loadSong(path.c_str(), SongSettings{kDefaultSongEnding, laterVersions});
   if (song == nullptr) return 0;
   const S98Layout& layout = song->layout;
   if ((layout.version != 0 && !laterVersions) || layout.version > 3 || layout.deviceCount == 0 ||
@@ -42,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Reading every byte lets the address checker prove the image block is as long as it says.
   static volatile unsigned checksum;
   for (uint32_t i = 0; i < song->imageLength; ++i) checksum = checksum + song->songImage[i];
-  if (song->player.position(song) != 0 || song->player.sampleRate(song) != kOutputRateHz) {
+  if (song->player.position(song) != 0 || song->player.sampleRate(song) != dsp::kOutputRateHz) {
     std::abort();
   }
   song->player.destroy(song);

@@ -11,21 +11,19 @@
 #include <memory>
 
 #include "chip/sound_chip.h"
-#include "replay_ops.h"
 #include "chip_with_kit.h"
+#include "dsp/output_rate.h"
+#include "replay_ops.h"
 #include "scratch_file.h"
 #include "song/sequencer.h"
-#include "song/later_versions.h"
 #include "song/song.h"
-#include "ym2608/rates.h"
 
 using namespace chip;
 using namespace song;
-using namespace ym2608;
 
 namespace {
 // Audio per input is bounded so that every input stays quick; renders beyond it are cut short.
-constexpr int32_t kFramesPerInput = kOutputRateHz * 3 / 10;
+constexpr int32_t kFramesPerInput = dsp::kOutputRateHz * 3 / 10;
 
 uint32_t le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -41,7 +39,6 @@ void render(Song* song, int32_t count, int32_t* framesLeft) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   initialiseChipWithRhythmKit();
-  setLaterVersionsRead(true);
   return 0;
 }
 
@@ -52,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < script) return 0;
   static const std::string path = scratchFolder() + "replay.s98";
   if (!writeScratchFile(path, data + script, size - script)) std::abort();
-  Song* song = loadSong(path.c_str());
+  const SongSettings settings = {{(data[0] / kReplayMaxOperations) % 4, data[0] / 128}, true};
+  Song* song = loadSong(path.c_str(), settings);
   if (song == nullptr) return 0;
-  song->ending = {(data[0] / kReplayMaxOperations) % 4, data[0] / 128};
 
   int32_t framesLeft = kFramesPerInput;
-  const SongChip chip = soundChipPort();
-  setSongChip(song, &chip);
+  static int32_t accumulator[2 * kMixAccumulatorFrames];
+  setSongOutput(song, soundChipMaker(), accumulator);
   song->player.start(song);
   for (size_t i = 0; i < operations; ++i) {
     const uint8_t* record = data + 1 + i * kReplayRecordBytes;
@@ -71,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case kStart: song->player.start(song); break;
       case kStop: song->player.stop(song); break;
     }
-    if (song->player.position(song) < 0 || song->player.sampleRate(song) != kOutputRateHz ||
+    if (song->player.position(song) < 0 || song->player.sampleRate(song) != dsp::kOutputRateHz ||
         song->player.priorityIndex(song) != 3) {
       std::abort();
     }

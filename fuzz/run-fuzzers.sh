@@ -22,7 +22,7 @@ fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "$1" && pwd)
 seconds=$2
-targets=(${OMBRIX_FUZZ_TARGETS:-loader replay song_info rhythm_wav chip})
+targets=(${OMBRIX_FUZZ_TARGETS:-loader replay song_info rhythm_wav chip fm_model})
 corpus=${OMBRIX_FUZZ_CORPUS:-$build/fuzz-corpus}
 seeds=$build/fuzz-seeds
 artifacts=$build/fuzz-artifacts

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,16 @@ void chipSeeds() {
   writeSeed("chip", "rhythm", rhythm);
 }
 
+// Register programs for the FM model target: any bytes are one, so random ones of a few sizes.
+void fmModelSeeds() {
+  std::mt19937 random(2608);
+  for (size_t size : {64, 512, 2048, 4096}) {
+    Bytes program(size);
+    for (uint8_t& byte : program) byte = uint8_t(random());
+    writeSeed("fm_model", "random-" + std::to_string(size), program);
+  }
+}
+
 Bytes readFile(const char* path) {
   Bytes bytes;
   if (FILE* file = std::fopen(path, "rb")) {
@@ -269,6 +280,7 @@ int main(int argc, char** argv) {
   laterVersionSeeds(titled);
   rhythmSeeds();
   chipSeeds();
+  fmModelSeeds();
   std::printf("%d seeds written to %s\n", seedsWritten, outputFolder.c_str());
   return 0;
 }

@@ -14,12 +14,13 @@
 #include <memory>
 #include <string>
 
+#include "host/file_info.h"
+#include "host/module_state.h"
 #include "scratch_file.h"
-#include "song/file_info.h"
-#include "song/later_versions.h"
 #include "song/song_info.h"
 #include "song_info_ops.h"
 
+using namespace host;
 using namespace song;
 
 namespace {
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* file = at + nameLength + textLength;
   const size_t fileSize = size - (file - data);
 
-  setLaterVersionsRead((flags & kInfoLaterVersions) != 0);
+  const SongSettings settings = {kDefaultSongEnding, (flags & kInfoLaterVersions) != 0};
+  moduleState.songSettings = settings;
   const std::string path = scratchFolder() + name;
   const bool created = !(flags & kInfoNoFile) && !name.empty() && name != "." && name != ".." &&
                        writeScratchFile(path, file, fileSize);
@@ -84,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string before = title.get();
     int32_t length = kUntouchedLength;
     const int32_t loaded = getSongInfo(path.c_str(), (flags & kInfoNoTitle) ? nullptr : title.get(),
-                                       capacity, (flags & kInfoNoLength) ? nullptr : &length);
+                                       capacity, (flags & kInfoNoLength) ? nullptr : &length, settings);
     requireTerminated(title.get(), capacity);
     if (!loaded && (before != title.get() || length != kUntouchedLength)) std::abort();
     if (loaded && !(flags & kInfoNoLength) && length < 0) std::abort();

@@ -4,8 +4,9 @@
 #include "host/in_module.h"
 
 #include "chip/configure_chip.h"
+#include "host/file_info.h"
+#include "host/module_state.h"
 #include "host/playback.h"
-#include "song/file_info.h"
 
 namespace host {
 
@@ -38,7 +39,7 @@ void Config(HWND) {}
 
 void About(HWND parent) { MessageBoxA(parent, kAboutText, kDescription, MB_OK); }
 
-void Init() { chip::configureChip(inModule.hDllInstance); }
+void Init() { chip::configureChip(inModule.hDllInstance, &moduleState.songSettings); }
 
 // The chip stays: it lives until the module is unloaded.
 void Quit() { stopPlayback(); }
@@ -53,7 +54,7 @@ void EQSet(int, char*, int) {}
 In_Module inModule = {
     0x100,            kDescription, nullptr,  nullptr, kFileExtensions,
     1,                1,            Config,   About,   Init,
-    Quit,             song::GetFileInfo,  InfoBox,  IsOurFile, Play,
+    Quit,             GetFileInfo,        InfoBox,  IsOurFile, Play,
     Pause,            UnPause,      IsPaused, Stop,    GetLength,
     GetOutputTime,    SetOutputTime, SetVolume, SetPan, nullptr,
     nullptr,          nullptr,      nullptr,  nullptr, nullptr,

@@ -11,6 +11,7 @@
 
 #include "chip/sound_chip.h"
 #include "host/in_module.h"
+#include "host/module_state.h"
 #include "host/playback.h"
 #include "song/sequencer.h"
 #include "song/song.h"
@@ -138,9 +139,10 @@ void playBlocks(song::Song* song, int16_t* pcm, int32_t blockFrames, int32_t rat
 
 DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
   char* fileName = static_cast<char*>(fileNameCopy);
-  song::Song* song = song::loadSong(fileName);
+  const song::SongSettings& settings = moduleState.songSettings;
+  song::Song* song = song::loadSong(fileName, settings);
   std::free(fileName);
-  if (song == nullptr && song::songsEnd(song::songEnding)) reportEndOfFile();
+  if (song == nullptr && song::songsEnd(settings.ending)) reportEndOfFile();
 
   if (song != nullptr) {
     const In_Module& host = inModule;
@@ -157,8 +159,7 @@ DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
       host.SAVSAInit(maxLatencyMs, rate);
       host.VSASetInfo(rate, kChannels);
       SetThreadPriority(GetCurrentThread(), priorityFor(song->player.priorityIndex(song)));
-      const song::SongChip chip = chip::soundChipPort();
-      song::setSongChip(song, &chip);
+      song::setSongOutput(song, chip::soundChipMaker(), moduleState.mixAccumulator);
       song->player.start(song);
       playBlocks(song, pcm, blockFrames, rate, event);
     }

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/file_info.h"
 #include "host/in_module.h"
 #include "platform/word_lock.h"
-#include "song/file_info.h"
 
 namespace host {
 
@@ -69,11 +69,11 @@ int startPlayback(const char* fileName) {
   waitForPlayThreadEnd();
   requestFlags.store(0, std::memory_order_relaxed);
   pausedFlag.store(0, std::memory_order_relaxed);
-  song::setPlayingFile(fileName);
+  setPlayingFile(fileName);
 
   char title[kTitleCapacity] = "";
   int lengthMs = 0;
-  song::GetFileInfo(fileName, title, &lengthMs);
+  GetFileInfo(fileName, title, &lengthMs);
   songLengthMs.store(lengthMs, std::memory_order_relaxed);
 
   size_t nameBytes = std::strlen(fileName) + 1;
@@ -86,7 +86,7 @@ int startPlayback(const char* fileName) {
   }
   if (thread == nullptr) {
     std::free(nameCopy);
-    song::setPlayingFile(nullptr);
+    setPlayingFile(nullptr);
     OutputDebugStringA("Error Creating PlayThread");
     return 1;
   }
@@ -106,7 +106,7 @@ void stopPlayback() {
   takeWordLock(&playControlLock);
   postRequest(kStopRequestBit);
   waitForPlayThreadEnd();
-  song::setPlayingFile(nullptr);
+  setPlayingFile(nullptr);
   releaseWordLock(&playControlLock);
 }
 

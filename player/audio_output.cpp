@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "ym2608/rates.h"
+#include "dsp/output_rate.h"
 
 namespace player {
 
 namespace {
 
 constexpr int kBytesPerFrame = 4;
-constexpr int kBytesPerSecond = ym2608::kOutputRateHz * kBytesPerFrame;
+constexpr int kBytesPerSecond = dsp::kOutputRateHz * kBytesPerFrame;
 constexpr size_t kBufferBytes = kBytesPerSecond / 2;
 constexpr size_t kPieceBytes = kBytesPerSecond / 100;
 constexpr auto kIdleWait = std::chrono::milliseconds(5);
@@ -97,7 +97,7 @@ void OMBRIX_CDECL initOutput() {}
 void OMBRIX_CDECL quitOutput() {}
 
 int OMBRIX_CDECL openOutput(int sampleRate, int channels, int bitsPerSample, int, int) {
-  if (sampleRate != ym2608::kOutputRateHz || channels != 2 || bitsPerSample != 16) return -1;
+  if (sampleRate != dsp::kOutputRateHz || channels != 2 || bitsPerSample != 16) return -1;
   std::lock_guard<std::mutex> hold(playback.lock);
   clearBuffer();
   playback.paused = false;
@@ -192,7 +192,7 @@ bool openAudioDevice(const std::string& driverName, std::string& error) {
   std::memset(&format, 0, sizeof format);
   format.bits = 16;
   format.channels = 2;
-  format.rate = ym2608::kOutputRateHz;
+  format.rate = dsp::kOutputRateHz;
   format.byte_format = AO_FMT_NATIVE;
   device = ao_open_live(driver, &format, nullptr);
   if (device == nullptr) {

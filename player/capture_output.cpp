@@ -14,17 +14,17 @@
 #include <utility>
 #include <vector>
 
+#include "dsp/output_rate.h"
 #include "player/system.h"
 #include "player/wav_file.h"
-#include "ym2608/rates.h"
 
 namespace player {
 
 namespace {
 
 constexpr int kBytesPerFrame = 4;
-constexpr int kBytesPerSecond = ym2608::kOutputRateHz * kBytesPerFrame;
-constexpr int kBlockBytes = ym2608::kOutputRateHz * 30 / 1000 * kBytesPerFrame;
+constexpr int kBytesPerSecond = dsp::kOutputRateHz * kBytesPerFrame;
+constexpr int kBlockBytes = dsp::kOutputRateHz * 30 / 1000 * kBytesPerFrame;
 constexpr int kBufferBytes = 4 * kBlockBytes;
 constexpr int kPlayedPerCall = kBlockBytes / 2 - 10;
 // While this much is queued for the file, the output has no room, so that the queue stays
@@ -77,7 +77,7 @@ void OMBRIX_CDECL quitOutput() {}
 int OMBRIX_CDECL openOutput(int sampleRate, int channels, int bitsPerSample, int, int) {
   CaptureLock lock;
   capture.progress.lastActivityUs = monotonicMicroseconds();
-  if (sampleRate != ym2608::kOutputRateHz || channels != 2 || bitsPerSample != 16) {
+  if (sampleRate != dsp::kOutputRateHz || channels != 2 || bitsPerSample != 16) {
     capture.progress.failed = true;
     return -1;
   }

@@ -43,6 +43,7 @@ std::string layoutLines(const SongFileFacts& facts) {
     char panning[24] = "";
     if (device.panning != 0) std::snprintf(panning, sizeof panning, ", panning 0x%02X", device.panning);
     lines += "device: " + device.name + ", " + std::to_string(device.clock) + " Hz" + panning +
+             (device.variant.empty() ? "" : ", " + device.variant + " version") +
              (device.skipped ? ", skipped" : "") + "\n";
   }
   for (const auto& tag : facts.tags) lines += "tag " + tag.first + ": " + tag.second + "\n";
@@ -61,7 +62,8 @@ std::string layoutJson(const SongFileFacts& facts) {
             ", \"type_number\": " + std::to_string(device.type) +
             ", \"clock\": " + std::to_string(device.clock) +
             ", \"panning\": " + std::to_string(device.panning) +
-            ", \"skipped\": " + (device.skipped ? "true" : "false") + "}";
+            ", \"skipped\": " + (device.skipped ? "true" : "false") +
+            (device.variant.empty() ? "" : ", \"variant\": " + jsonString(device.variant)) + "}";
   }
   json += "], \"tags\": {";
   for (size_t i = 0; i < facts.tags.size(); ++i) {
@@ -137,7 +139,7 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
       continue;
     }
     song::SongLengths lengths = {song.lengthMs, -1, song.lengthMs};
-    song::getSongLengths(file.c_str(), options.ending, &lengths);
+    song::getSongLengths(file.c_str(), song::SongSettings{options.ending, !options.strict}, &lengths);
     warnAbout(file, song.facts);
     if (options.json) {
       printJson(file, song.title, song.lengthMs, lengths, options.ending, song.facts);

@@ -11,11 +11,11 @@
 #include "player/module_host.h"
 #include "player/module_settings.h"
 #include "player/rhythm_kit_check.h"
+#include "player/song_file.h"
 #include "player/standard_output.h"
 #include "player/system.h"
 #include "player/text.h"
 #include "player/wav_file.h"
-#include "song/later_versions.h"
 
 namespace player {
 
@@ -256,7 +256,7 @@ int run(int argc, char** argv) {
   }
 
   // The player's own look at files reads the versions its module is given.
-  song::setLaterVersionsRead(!options.strict);
+  setInspectLaterVersions(!options.strict);
   prepareConsoleForUtf8();
   ModuleHost host;
   std::string error;

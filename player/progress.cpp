@@ -3,15 +3,15 @@
 
 #include <cstdio>
 
+#include "dsp/output_rate.h"
 #include "player/system.h"
 #include "player/text.h"
-#include "ym2608/rates.h"
 
 namespace player {
 
 namespace {
 
-constexpr double kFramesPerSecond = ym2608::kOutputRateHz;
+constexpr double kFramesPerSecond = dsp::kOutputRateHz;
 constexpr int kBarWidth = 30;
 constexpr long long kRedrawUs = 100000;
 

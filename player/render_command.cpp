@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "dsp/output_rate.h"
 #include "player/capture_output.h"
 #include "player/commands.h"
 #include "player/interrupt.h"
@@ -17,13 +18,12 @@
 #include "player/system.h"
 #include "player/text.h"
 #include "player/wav_file.h"
-#include "ym2608/rates.h"
 
 namespace player {
 
 namespace {
 
-constexpr int64_t kFramesPerSecond = ym2608::kOutputRateHz;
+constexpr int64_t kFramesPerSecond = dsp::kOutputRateHz;
 // A looping song that reports a length of 0 plays one minute unless told otherwise.
 constexpr int64_t kLoopingSongFrames = 60 * kFramesPerSecond;
 // How long the module may go without opening, flushing or handing over a block that is

@@ -11,7 +11,7 @@
 #include "player/system.h"
 #include "player/text.h"
 #include "song/command_stream.h"
-#include "song/later_versions.h"
+#include "song/dcsg_variant.h"
 #include "song/s98_devices.h"
 #include "song/s98_image.h"
 #include "song/song_tags.h"
@@ -20,6 +20,8 @@
 namespace player {
 
 namespace {
+
+bool inspectLaterVersions = false;
 
 SongFileFacts fault(FileProblem problem, const std::string& detail) {
   SongFileFacts facts;
@@ -73,20 +75,29 @@ std::string tagText(const song::S98TagBlock& block, const char* text, uint32_t l
   return block.utf8 ? utf8WithReplacements(bytes) : ansiToUtf8(bytes);
 }
 
+// The DCSG's version as info shows it, with what chose it.
+std::string dcsgVariantText(const song::S98TagBlock* tags) {
+  const sn76489::MachineVariant chosen = song::dcsgVariantOfTags(tags);
+  const std::string version = chosen.variant == sn76489::Variant::kTiDiscrete ? "TI" : "Sega";
+  return version + (chosen.machine ? std::string(" (system ") + chosen.machine + ")" : " (default)");
+}
+
 // Version, tick, devices and tags.
 void describeLayout(const uint8_t* image, uint32_t length, const song::S98Header& header,
                     const song::S98Layout& layout, SongFileFacts& facts) {
   facts.version = layout.version;
   facts.tickNumerator = layout.tickNumerator;
   facts.tickDenominator = layout.tickDenominator;
+  song::S98TagBlock block;
+  const bool tagged = song::findS98TagsInImage(image, length, layout.version, header.titleOffset, block);
   for (uint32_t i = 0; i < layout.deviceCount; ++i) {
     const song::S98Device& device = layout.devices[i];
-    facts.devices.push_back({device.type, song::s98DeviceName(device.type), device.clock,
-                             device.panning,
-                             song::planDevice(device).role == song::DeviceRole::skipped});
+    const song::DevicePlan plan = song::planDevice(device);
+    facts.devices.push_back({device.type, song::s98DeviceName(device.type), device.clock, device.panning,
+                             plan.role == song::DeviceRole::skipped, ""});
+    if (plan.role == song::DeviceRole::dcsg) facts.devices.back().variant = dcsgVariantText(tagged ? &block : nullptr);
   }
-  song::S98TagBlock block;
-  if (!song::findS98TagsInImage(image, length, layout.version, header.titleOffset, block)) return;
+  if (!tagged) return;
   uint32_t at = 0;
   song::S98Tag tag;
   while (song::nextS98Tag(block, at, tag)) {
@@ -187,6 +198,8 @@ SongFileFacts describeImage(const song::S98Image& image) {
 
 }  // namespace
 
+void setInspectLaterVersions(bool on) { inspectLaterVersions = on; }
+
 SongFileFacts inspectSongFile(const std::string& path) {
   switch (pathKind(path)) {
     case PathKind::missing:
@@ -200,7 +213,7 @@ SongFileFacts inspectSongFile(const std::string& path) {
   }
   errno = 0;
   song::S98Image image;
-  const song::S98ImageFault result = readS98Image(path.c_str(), song::laterVersionsRead(), &image);
+  const song::S98ImageFault result = readS98Image(path.c_str(), inspectLaterVersions, &image);
   SongFileFacts facts =
       result == song::S98ImageFault::none ? describeImage(image) : imageFault(result, image);
   std::free(image.bytes);

@@ -18,6 +18,9 @@ struct DeviceFacts {
   uint32_t clock;
   uint32_t panning;
   bool skipped;  // not emulated (or at a clock the module does not play): its writes are skipped
+  // The version the chip plays as, where its entry does not say (the DCSG's noise): "Sega" or
+  // "TI", with the machine of the system tag that chose it, or "(default)"; empty for the others.
+  std::string variant;
 };
 
 struct SongFileFacts {
@@ -43,9 +46,12 @@ struct SongFileFacts {
 // "S98" at offset 512 of the gzip content, a zlib image by a non-zero inflatedSize field, which
 // is inflated through to its checks. The command stream is walked from its start to its end as
 // replay walks it, timing where the loop begins. Versions 1 to 3 are read too while the player
-// reads them (song/later_versions.h, on unless --strict): their tick, devices and tags are
+// reads them (setInspectLaterVersions): their tick, devices and tags are
 // given, and their stream walked in their ticks.
 SongFileFacts inspectSongFile(const std::string& path);
+// Whether inspectSongFile reads versions 1 to 3 as the player's module is told to (on unless
+// --strict); set once, before any file is inspected.
+void setInspectLaterVersions(bool on);
 
 // The problem's words as the player prints them: "cannot open", "not an S98 file", ...
 const char* problemText(FileProblem problem);

@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
-#include "ym2608/rates.h"
+#include "dsp/output_rate.h"
 
 namespace player {
 
 namespace {
 
-constexpr int64_t kFramesPerSecond = ym2608::kOutputRateHz;
+constexpr int64_t kFramesPerSecond = dsp::kOutputRateHz;
 // Above this many seconds the digits are not worth reading: no WAV file can hold it anyway.
 constexpr int64_t kMostSeconds = 1000000000;
 

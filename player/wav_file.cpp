@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dsp/output_rate.h"
 #include "player/system.h"
-#include "ym2608/rates.h"
 
 namespace player {
 
@@ -37,8 +37,8 @@ void makeHeader(unsigned char* header, uint32_t dataBytes) {
   putLe32(header + 16, 16);
   putLe16(header + 20, 1);  // PCM
   putLe16(header + 22, kChannels);
-  putLe32(header + 24, uint32_t(ym2608::kOutputRateHz));
-  putLe32(header + 28, uint32_t(ym2608::kOutputRateHz) * kBytesPerFrame);
+  putLe32(header + 24, uint32_t(dsp::kOutputRateHz));
+  putLe32(header + 28, uint32_t(dsp::kOutputRateHz) * kBytesPerFrame);
   putLe16(header + 32, kBytesPerFrame);
   putLe16(header + 34, kBitsPerSample);
   std::memcpy(header + 36, "data", 4);

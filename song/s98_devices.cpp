@@ -5,8 +5,11 @@
 // tone is input/(32 TP)) and an AY-3-8910's is C/4 (tone input/(16 TP)).
 //
 // Panning of the mono devices: a set bit mutes one side. PSG: bit 2k channel k left, 2k + 1
-// channel k right; OPN: the same for its SSG, bit 6 its FM left, bit 7 its FM right.
+// channel k right; OPN: the same for its SSG, bit 6 its FM left, bit 7 its FM right; the other
+// mono chips (DCSG): bit 0 left, bit 1 right.
 #include "song/s98_devices.h"
+
+#include "sn76489/machine_variant.h"
 
 namespace song {
 
@@ -24,6 +27,7 @@ constexpr RoleOfType kRoles[] = {
     {S98DeviceType::opnYm2203, DeviceRole::opn, 1, 1},
     {S98DeviceType::psgYm2149, DeviceRole::psg, 2, 1},
     {S98DeviceType::psgAy38910, DeviceRole::psg, 4, 1},
+    {S98DeviceType::dcsgSn76489, DeviceRole::dcsg, 1, 1},
 };
 
 struct RegisterRange {
@@ -39,6 +43,7 @@ constexpr uint32_t kKeyRegister = 0x28;
 constexpr uint32_t kKeyChannelsFourToSix = 0x04;  // an OPN's key register selects channels 1-3 only
 constexpr uint32_t kStereoBoth = 0xC0;
 constexpr uint32_t kFmLeftMuted = 0x40, kFmRightMuted = 0x80;
+constexpr uint32_t kMonoLeftMuted = 0x01, kMonoRightMuted = 0x02;
 
 uint8_t ssgSide(uint32_t panning, int side) {
   uint8_t muted = 0;
@@ -51,16 +56,22 @@ uint8_t ssgSide(uint32_t panning, int side) {
 }  // namespace
 
 DevicePlan planDevice(const S98Device& device) {
-  DevicePlan plan = {DeviceRole::skipped, {0, 0, 0}, kStereoBoth};
+  DevicePlan plan = {DeviceRole::skipped, 0, 0, 0, kStereoBoth, false, false,
+                     uint8_t(sn76489::kDefaultVariant)};
   for (const RoleOfType& entry : kRoles) {
     if (device.type != uint32_t(entry.type)) continue;
     const uint64_t clock = uint64_t(device.clock) * entry.clockMultiple / entry.clockDivisor;
     if (clock < kLowestChipClock || clock > kHighestChipClock) return plan;
     plan.role = entry.role;
-    plan.setup.clock = uint32_t(clock);
+    plan.clock = uint32_t(clock);
     if (entry.role == DeviceRole::opna) return plan;  // stereo itself: its panning is unused
-    plan.setup.ssgMutedLeft = ssgSide(device.panning, 0);
-    plan.setup.ssgMutedRight = ssgSide(device.panning, 1);
+    if (entry.role == DeviceRole::dcsg) {
+      plan.mutedLeft = (device.panning & kMonoLeftMuted) != 0;
+      plan.mutedRight = (device.panning & kMonoRightMuted) != 0;
+      return plan;
+    }
+    plan.ssgMutedLeft = ssgSide(device.panning, 0);
+    plan.ssgMutedRight = ssgSide(device.panning, 1);
     plan.fmPanning = uint8_t((device.panning & kFmLeftMuted ? 0 : 0x80) |
                              (device.panning & kFmRightMuted ? 0 : 0x40));
     return plan;
@@ -71,6 +82,7 @@ DevicePlan planDevice(const S98Device& device) {
 bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data) {
   switch (role) {
     case DeviceRole::opna:
+    case DeviceRole::dcsg:
       return true;
     case DeviceRole::psg:
       return address <= kSsgLast;
@@ -96,6 +108,7 @@ int deviceStartWrites(const DevicePlan& plan, ChipWrite* writes) {
       for (int channel = 0; channel < 3; ++channel) writes[channel] = {0xB4u + channel, plan.fmPanning};
       return 3;
     case DeviceRole::psg:
+    case DeviceRole::dcsg:
     case DeviceRole::skipped:
       break;
   }

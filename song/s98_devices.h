@@ -1,31 +1,39 @@
-// How the devices of an S98 file play on our YM2608: an OPNA as itself, an OPN (YM2203) as the
+// How the devices of an S98 file play: an OPNA on our YM2608 as itself, an OPN (YM2203) as the
 // part of it an OPN has (FM channels 1 to 3 on the first bank, the SSG, the prescaler), a PSG
-// (YM2149, AY-3-8910) as its SSG alone, each at the clock that gives the device's own pitch.
-// Other devices are not emulated: their writes are skipped.
+// (YM2149, AY-3-8910) as its SSG alone, each at the clock that gives the device's own pitch; a
+// DCSG (SN76489) on a chip of its own at its own clock. Other devices are not emulated: their
+// writes are skipped.
 #pragma once
 #include <cstdint>
 
 #include "song/s98_layout.h"
-#include "song/song_chip.h"
 
 namespace song {
 
-enum class DeviceRole : uint8_t { skipped, opna, opn, psg };
+enum class DeviceRole : uint8_t { skipped, opna, opn, psg, dcsg };
 
 struct DevicePlan {
   DeviceRole role;
-  SongChipSetup setup;  // the chip's clock and SSG sides; meaningful unless skipped
-  uint8_t fmPanning;    // OPN: register 0xB4's stereo bits for its three FM channels
+  // Meaningful unless skipped:
+  uint32_t clock;         // the OPN family: the OPN-equivalent clock (3993600 Hz for a PC-98
+                          // OPNA); every other chip: its own input clock
+  uint8_t ssgMutedLeft;   // SSG channels kept off the left side (bit k: channel k)
+  uint8_t ssgMutedRight;  // and off the right side; both 0 on a YM2608's mono SSG
+  uint8_t fmPanning;      // OPN: register 0xB4's stereo bits for its three FM channels
+  bool mutedLeft;         // a mono chip other than the OPN family: kept off the left side
+  bool mutedRight;        // and off the right side
+  uint8_t variant;        // DCSG: its version (sn76489::Variant), from the song's system tag
 };
 
-// The OPN-equivalent clocks a device may play at: a device whose clock gives one outside them
-// (a clock of 0, or one far beyond any machine's) is skipped.
+// The clocks a device may play at (the OPN-equivalent clock for the OPN family): a device whose
+// clock gives one outside them (a clock of 0, or one far beyond any machine's) is skipped.
 constexpr uint32_t kLowestChipClock = 100000;
 constexpr uint32_t kHighestChipClock = 32000000;
 
-// The plan for a device entry.
+// The plan for a device entry; a DCSG's version is the default until the song's tags say more.
 DevicePlan planDevice(const S98Device& device);
-// Whether a device in `role` has the register written (address as SongChip::write takes it).
+// Whether a device in `role` has the register written: `address` 0x000-0x0FF in the first bank,
+// 0x100 + r for register r of the second.
 bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data);
 // What a chip for `plan` is written after each reset, before the song's own writes: an OPNA
 // turns on its channels 4 to 6, an OPN's FM gets its board's stereo wiring. Writes the pairs

@@ -1,10 +1,10 @@
-// The sequencer: replays a song's command stream into the chip it was handed, at the times its
-// waits give, and turns the chip's output into 16-bit stereo blocks through the mix accumulator.
+// The sequencer: replays a song's command stream into the devices its maker gives, at the times
+// its waits give, and turns their output into 16-bit stereo blocks through the accumulator it
+// was handed.
 //
-// Devices (s98_devices.h): at start the first device that plays gets the handed chip, set up for
-// it, and each further one a chip the handed chip makes; each write goes to its device's chip
-// when that device has the register, and every chip is mixed into the same accumulator. The
-// made chips are released, and the handed chip set up for a version 0 song again, at stop and
+// Devices (s98_devices.h): at start each device entry that plays gets a device from the maker,
+// set up as its plan asks; each write goes to its device when that device has the register, and
+// every device is mixed into the same accumulator. The devices go back to the maker at stop and
 // at destroy; start, render and seeking back only reset them.
 //
 // Bounds kept here, beyond what the stream itself says:
@@ -32,21 +32,16 @@
 
 #include <cstring>
 
+#include "dsp/output_rate.h"
+#include "dsp/saturate.h"
 #include "song/command_stream.h"
-#include "song/mix_accumulator.h"
-#include "ym2608/rates.h"
-#include "ym2608/saturate.h"
+#include "song/dcsg_variant.h"
 
 namespace song {
 
 namespace {
 constexpr int32_t kSongEnded = -1;
 constexpr int32_t kPriorityNormal = 3;
-
-void ignoreReset(void*) {}
-void ignoreWrite(void*, uint32_t, uint32_t) {}
-void ignoreMix(void*, int32_t*, int32_t) {}
-const SongChip kSilentChip = {ignoreReset, ignoreWrite, ignoreMix, nullptr, nullptr, nullptr, nullptr};
 
 uint32_t offsetInImage(const Song& song, uint32_t offset) {
   return offset < song.imageLength ? offset : song.imageLength;
@@ -82,17 +77,22 @@ int32_t passWait(const Song& song, uint64_t& ticks, int32_t& timeMs, int32_t wai
   return int32_t(frames);
 }
 
+// A write as a device takes it: its register bank and the register within it.
+void writeDevice(dsp::SoundDevice* device, uint32_t address, uint32_t data) {
+  device->write(device, address >> 8, address & 0xFF, uint8_t(data));
+}
+
 void writeToDevice(Song& song, const StreamCommand& command) {
-  const SongDevice& device = song.devices[command.device];
-  if (device.plays && deviceTakesWrite(device.plan.role, command.address, command.data))
-    device.chip.write(device.chip.context, command.address, command.data);
+  const SongDevice& entry = song.devices[command.device];
+  if (entry.device && deviceTakesWrite(entry.plan.role, command.address, command.data))
+    writeDevice(entry.device, command.address, command.data);
 }
 
 void writeSilence(int16_t* block, int32_t frames) {
   std::memset(block, 0, size_t(frames) * 2 * sizeof(int16_t));
 }
 
-int32_t fadeFramesOf(const Song& song) { return song.ending.fadeSeconds * ym2608::kOutputRateHz; }
+int32_t fadeFramesOf(const Song& song) { return song.ending.fadeSeconds * dsp::kOutputRateHz; }
 
 // Whether replay goes on at the loop point from an end byte. It does not without a loop point,
 // when the loop stretch let no time pass since the loop was last taken, and, for a song that
@@ -175,36 +175,31 @@ void fadeOut(int16_t* block, int32_t frames, int32_t framesLeft, int32_t fadeFra
 }
 
 // Mixes `frames` frames (at most the accumulator's size) of every device that plays and stores
-// their sum clamped to 16 bits.
+// their sum clamped to 16 bits; silence without an accumulator.
 void mixInto(const Song& song, int16_t* block, int32_t frames) {
-  std::memset(mixAccumulator, 0, size_t(frames) * 2 * sizeof(int32_t));
-  for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
-    const SongDevice& device = song.devices[i];
-    if (device.plays) device.chip.mix(device.chip.context, mixAccumulator, frames);
+  int32_t* const accumulator = song.accumulator;
+  if (accumulator == nullptr) {
+    writeSilence(block, frames);
+    return;
   }
-  for (int32_t i = 0; i < frames * 2; ++i) block[i] = ym2608::saturate16(mixAccumulator[i]);
+  std::memset(accumulator, 0, size_t(frames) * 2 * sizeof(int32_t));
+  for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
+    dsp::SoundDevice* device = song.devices[i].device;
+    if (device) device->mix(device, accumulator, frames);
+  }
+  for (int32_t i = 0; i < frames * 2; ++i) block[i] = dsp::saturate16(accumulator[i]);
 }
 
-// Finds a chip for every device that plays: the handed chip, set up for it, for the first; a chip
-// it makes for each further one. A device left without a chip is skipped.
-void findDeviceChips(Song& song) {
-  bool handedChipTaken = false;
+// Asks the maker for a device for every device entry that plays; an entry left without one is
+// skipped.
+void acquireDevices(Song& song) {
   for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
-    SongDevice& device = song.devices[i];
-    device.plan = planDevice(song.layout.devices[i]);
-    device.plays = false;
-    device.made = false;
-    if (device.plan.role == DeviceRole::skipped) continue;
-    if (!handedChipTaken) {
-      handedChipTaken = true;
-      device.chip = song.chip;
-      if (song.chip.setUp) song.chip.setUp(song.chip.context, device.plan.setup);
-      device.plays = true;
-    } else if (song.chip.makeChip &&
-               song.chip.makeChip(song.chip.context, device.plan.setup, &device.chip)) {
-      device.plays = true;
-      device.made = true;
-    }
+    SongDevice& entry = song.devices[i];
+    entry.plan = planDevice(song.layout.devices[i]);
+    if (entry.plan.role == DeviceRole::dcsg) entry.plan.variant = uint8_t(dcsgVariantOfSong(song).variant);
+    entry.device = nullptr;
+    if (entry.plan.role != DeviceRole::skipped && song.maker)
+      entry.device = song.maker->acquire(song.maker, entry.plan);
   }
   song.devicesReady = true;
 }
@@ -220,23 +215,23 @@ void clearReplayState(Song& song) {
   song.fadeFramesLeft = -1;
 }
 
-// Back to the start of the stream, every device's chip reset and given its start writes.
+// Back to the start of the stream, every device reset and given its start writes.
 void rewindSong(Song& song) {
   clearReplayState(song);
   placeCursor(song, song.header.dataOffset);
   for (uint32_t i = 0; i < song.layout.deviceCount; ++i) {
-    const SongDevice& device = song.devices[i];
-    if (!device.plays) continue;
-    device.chip.reset(device.chip.context);
+    const SongDevice& entry = song.devices[i];
+    if (!entry.device) continue;
+    entry.device->reset(entry.device);
     ChipWrite writes[kMostStartWrites];
-    const int count = deviceStartWrites(device.plan, writes);
-    for (int w = 0; w < count; ++w) device.chip.write(device.chip.context, writes[w].address, writes[w].data);
+    const int count = deviceStartWrites(entry.plan, writes);
+    for (int w = 0; w < count; ++w) writeDevice(entry.device, writes[w].address, writes[w].data);
   }
 }
 
 void startSong(Song* handle) {
   Song& song = *handle->player.self;
-  if (!song.devicesReady) findDeviceChips(song);
+  if (!song.devicesReady) acquireDevices(song);
   rewindSong(song);
 }
 
@@ -311,7 +306,7 @@ void seekSong(Song* handle, int32_t targetMs) {
 
 int32_t songPosition(Song* handle) { return handle->player.self->timeMs; }
 
-int32_t songSampleRate(Song*) { return ym2608::kOutputRateHz; }
+int32_t songSampleRate(Song*) { return dsp::kOutputRateHz; }
 
 int32_t songPriorityIndex(Song*) { return kPriorityNormal; }
 
@@ -321,21 +316,17 @@ int32_t songHasEnded(Song* handle) {
 }
 }  // namespace
 
-void setSongChip(Song* song, const SongChip* chip) { song->chip = chip ? *chip : kSilentChip; }
+void setSongOutput(Song* song, DeviceMaker* maker, int32_t* accumulator) {
+  song->maker = maker;
+  song->accumulator = accumulator;
+}
 
 void releaseSongDevices(Song* song) {
   if (!song->devicesReady) return;
-  bool handedChipSetUp = false;
   for (uint32_t i = 0; i < song->layout.deviceCount; ++i) {
-    SongDevice& device = song->devices[i];
-    if (device.made) device.chip.release(device.chip.context);
-    if (device.plays && !device.made) handedChipSetUp = true;
-    device.plays = false;
-    device.made = false;
-  }
-  if (handedChipSetUp && song->chip.setUp) {
-    const S98Device pc98Opna = {uint32_t(S98DeviceType::opnaYm2608), kS98DefaultOpnaClock, 0};
-    song->chip.setUp(song->chip.context, planDevice(pc98Opna).setup);
+    SongDevice& entry = song->devices[i];
+    if (entry.device) song->maker->release(song->maker, entry.device);
+    entry.device = nullptr;
   }
   song->devicesReady = false;
 }

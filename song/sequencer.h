@@ -7,13 +7,14 @@ namespace song {
 // Fills the entries start, stop, render, seek, position, sampleRate and priorityIndex.
 void setSequencerEntries(SongPlayer* player);
 
-// Hands the song the chip it replays into from its next start on; null: a chip that stays
-// silent and ignores every write. The song keeps a copy of the record, not the pointer; the
-// chip behind its context must outlive the song's use of it.
-void setSongChip(Song* song, const SongChip* chip);
+// Hands the song the maker of its devices and the accumulator (kMixAccumulatorFrames stereo
+// frames) they are mixed into, from its next start on. Without a maker nothing plays; without an
+// accumulator the song renders silence. Both must outlive the song's use of them: the maker
+// until the song has stopped, the accumulator while it renders, on the thread that renders it.
+void setSongOutput(Song* song, DeviceMaker* maker, int32_t* accumulator);
 
-// Releases the chips made for the song's devices and sets the handed chip up for a version 0
-// song again; the song keeps playing nothing until its next start. Stop and destroy call it.
+// Gives the song's devices back to its maker; the song plays nothing until its next start. Stop
+// and destroy call it.
 void releaseSongDevices(Song* song);
 
 }  // namespace song

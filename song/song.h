@@ -1,14 +1,14 @@
 // The Song record: one heap block holding its operation table (SongPlayer), the replay state,
-// the S98 image it owns and the chip it replays into, and the loader that makes it.
+// the S98 image it owns and the devices it replays into, and the loader that makes it.
 #pragma once
 #include <cstdint>
 
+#include "dsp/output_rate.h"
+#include "song/device_maker.h"
 #include "song/s98_devices.h"
 #include "song/s98_layout.h"
-#include "song/song_chip.h"
-#include "song/song_ending.h"
+#include "song/song_settings.h"
 #include "song/tick_clock.h"
-#include "ym2608/rates.h"
 
 namespace song {
 
@@ -29,13 +29,17 @@ struct SongPlayer {
   Song* self;
 };
 
-// One device of the song while it plays: the chip its writes go to.
+// One device of the song while it plays: the device its writes go to.
 struct SongDevice {
   DevicePlan plan;
-  SongChip chip;  // meaningful while `plays`
-  bool plays;     // false: its writes are skipped (a device not emulated, or no chip for it)
-  bool made;      // the chip was made for this song and is released when the song stops
+  // From the maker, from start to stop; null: its writes are skipped (a device not emulated, or
+  // none to be had).
+  dsp::SoundDevice* device;
 };
+
+// Frames the song mixes at once: four seconds at 44.1 kHz; the accumulator it is handed holds
+// this many stereo frames.
+constexpr int32_t kMixAccumulatorFrames = 176400;
 
 struct Song {
   SongPlayer player;
@@ -45,30 +49,28 @@ struct Song {
   const uint8_t* cursor;   // next command; null while detached
   int32_t timeMs;          // song time at the cursor
   int32_t framesOwed;      // frames of the current wait still to render; -1: ended
-  SongEnding ending;       // how the song ends: songEnding as it stood when the song was loaded
+  SongEnding ending;       // how the song ends: the settings' ending as the song was loaded
   int32_t endsReached;     // end bytes read since start, while the song ends (ending.loopCount > 0)
   int32_t fadeFramesLeft;  // frames of the closing fade still to play; -1 while not fading
-  SongChip chip;           // what the song replays into; a silent chip until one is handed in
+  DeviceMaker* maker;      // where its devices come from at start; none until one is handed in
+  int32_t* accumulator;    // kMixAccumulatorFrames stereo frames the devices are mixed into
   S98Layout layout;        // version, tick and devices; version 0's own for a version 0 file
   TickClock tickClock;     // the layout's tick
   uint64_t ticks;          // ticks of every wait read since start: timeMs and frames follow it
   uint32_t writesInInstant;  // writes read since the last wait (see kMaxWritesPerInstant)
-  // The layout's devices, with their chips from start to stop: the first that plays on the
-  // handed chip, each further one on a chip the handed chip makes.
+  // The layout's devices, with the devices the maker gave for them from start to stop.
   SongDevice devices[kS98MaxDevices];
-  bool devicesReady;       // chips found for the devices since start
+  bool devicesReady;       // devices acquired since start
 };
 
 // Reads a file whole (plain, gzip, gzip-compressed tar, or with a zlib-compressed image) into a
-// new detached Song. Null on any failure, with nothing left open or allocated. Versions 1 to 3
-// are read only while laterVersionsRead() is on (song/later_versions.h); otherwise only version 0.
-Song* loadSong(const char* fileName);
-// The same, with the choice of versions given.
-Song* loadSongReading(const char* fileName, bool laterVersions);
+// new detached Song that ends as `settings` say. Null on any failure, with nothing left open or
+// allocated. Versions 1 to 3 are read only when the settings ask; otherwise only version 0.
+Song* loadSong(const char* fileName, const SongSettings& settings);
 
 // A wait tick of a version 0 file: 10 ms of song time, and the frames at the output rate the
 // sequencer renders in it.
 constexpr int32_t kMsPerTick = 10;
-constexpr int32_t kFramesPerTick = ym2608::kOutputRateHz * kMsPerTick / 1000;
+constexpr int32_t kFramesPerTick = dsp::kOutputRateHz * kMsPerTick / 1000;
 
 }  // namespace song

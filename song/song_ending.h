@@ -1,5 +1,5 @@
-// How a song ends: the module-wide setting that decides whether a looping song loops for ever or
-// plays its loop a set number of times and fades out, and the playing time that follows from it.
+// How a song ends: the setting that decides whether a looping song loops for ever or plays its
+// loop a set number of times and fades out.
 #pragma once
 #include <cstdint>
 
@@ -18,11 +18,6 @@ constexpr SongEnding kDefaultSongEnding = {0, 8};
 // The largest values taken; larger ones act as these, negative ones as 0.
 constexpr int32_t kMostLoopCount = 1000;
 constexpr int32_t kMostFadeSeconds = 3600;
-
-// The setting in effect, set once while the host initialises the module, before any song is
-// loaded; songs take their copy of it when they are loaded. Defined here, so that the set-up
-// that writes it and the songs that read it need no library of each other's.
-inline SongEnding songEnding = kDefaultSongEnding;
 
 inline int32_t boundedSetting(int32_t value, int32_t most) {
   if (value < 0) return 0;

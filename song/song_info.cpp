@@ -175,17 +175,17 @@ SongLengths measureSongLengths(const Song* handle) {
           loopTicks > 0 ? msAtTick(song.tickClock, loopTicks) : -1, boundedMs(fullMs)};
 }
 
-bool getSongLengths(const char* fileName, const SongEnding& ending, SongLengths* lengths) {
-  Song* loaded = loadSong(fileName);
+bool getSongLengths(const char* fileName, const SongSettings& settings, SongLengths* lengths) {
+  Song* loaded = loadSong(fileName, settings);
   if (loaded == nullptr) return false;
-  loaded->player.self->ending = ending;
   *lengths = measureSongLengths(loaded);
   loaded->player.destroy(loaded);
   return true;
 }
 
-int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, int32_t* lengthMs) {
-  Song* loaded = loadSong(fileName);
+int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, int32_t* lengthMs,
+                    const SongSettings& settings) {
+  Song* loaded = loadSong(fileName, settings);
   if (loaded == nullptr) return 0;
   const Song& song = *loaded->player.self;
   if (title != nullptr && titleCapacity > 0) writeTitle(song, fileName, title, size_t(titleCapacity));

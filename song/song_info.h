@@ -6,12 +6,13 @@
 
 namespace song {
 
-// Loads the file, writes its title into `title` (at most `titleCapacity` bytes with the zero
-// byte) and its full length in ms (SongLengths) into `lengthMs`, and destroys the song again. A stored title
-// replaces what `title` held; with none, " [ ", the file's own name and "]" are appended to it.
-// 1: loaded and written; 0: the file could not be loaded and nothing was written. Either
-// pointer may be null, and is then not written.
-int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, int32_t* lengthMs);
+// Loads the file with `settings`, writes its title into `title` (at most `titleCapacity` bytes
+// with the zero byte) and its full length in ms (SongLengths) into `lengthMs`, and destroys the
+// song again. A stored title replaces what `title` held; with none, " [ ", the file's own name
+// and "]" are appended to it. 1: loaded and written; 0: the file could not be loaded and nothing
+// was written. Either pointer may be null, and is then not written.
+int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, int32_t* lengthMs,
+                    const SongSettings& settings);
 
 // The playing times of a song.
 struct SongLengths {
@@ -26,9 +27,9 @@ struct SongLengths {
 // The lengths of a loaded song with its own ending setting; INT32_MAX where a length is longer.
 SongLengths measureSongLengths(const Song* song);
 
-// The lengths of a file, played with `ending`: loads it, measures and destroys it again. False
+// The lengths of a file loaded with `settings`: loads it, measures and destroys it again. False
 // when it cannot be loaded.
-bool getSongLengths(const char* fileName, const SongEnding& ending, SongLengths* lengths);
+bool getSongLengths(const char* fileName, const SongSettings& settings, SongLengths* lengths);
 
 // Milliseconds of all waits from dataOffset to the first end byte, the loop not followed. The
 // walk keeps the sequencer's bounds: a stream leaving the image ends there, and a length beyond

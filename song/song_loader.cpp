@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "song/later_versions.h"
 #include "song/s98_image.h"
 #include "song/sequencer.h"
 #include "song/song.h"
@@ -20,11 +19,9 @@ void destroySong(Song* handle) {
 }
 }  // namespace
 
-Song* loadSong(const char* fileName) { return loadSongReading(fileName, laterVersionsRead()); }
-
-Song* loadSongReading(const char* fileName, bool laterVersionsToo) {
+Song* loadSong(const char* fileName, const SongSettings& settings) {
   S98Image image;
-  if (readS98Image(fileName, laterVersionsToo, &image) != S98ImageFault::none) return nullptr;
+  if (readS98Image(fileName, settings.laterVersions, &image) != S98ImageFault::none) return nullptr;
   Song* song = static_cast<Song*>(std::malloc(sizeof(Song)));
   if (song == nullptr) {
     std::free(image.bytes);
@@ -37,10 +34,9 @@ Song* loadSongReading(const char* fileName, bool laterVersionsToo) {
   song->header = image.header;
   song->layout = image.layout;
   song->tickClock = makeTickClock(song->layout.tickNumerator, song->layout.tickDenominator);
-  song->ending = songEnding;
+  song->ending = settings.ending;
   song->fadeFramesLeft = -1;
   setSequencerEntries(&song->player);
-  setSongChip(song, nullptr);
   song->player.destroy = destroySong;
   return song;
 }

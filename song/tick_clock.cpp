@@ -46,7 +46,7 @@ uint64_t mulDiv(uint64_t value, uint64_t factor, uint64_t divisor) {
 }  // namespace
 
 bool tickFitsOneWait(uint32_t numerator, uint32_t denominator) {
-  return uint64_t(numerator) * ym2608::kOutputRateHz <= uint64_t(INT32_MAX - 1) * denominator;
+  return uint64_t(numerator) * dsp::kOutputRateHz <= uint64_t(INT32_MAX - 1) * denominator;
 }
 
 TickClock makeTickClock(uint32_t numerator, uint32_t denominator) {
@@ -55,7 +55,7 @@ TickClock makeTickClock(uint32_t numerator, uint32_t denominator) {
   clock.denominator = denominator != 0 ? denominator : kDefaultTickDenominator;
   // A wait of n ticks spans at most n * perTick + 1 frames, or exactly n * perTick when a tick
   // is a whole number of frames (the 441 of the default tick), and must fit INT32_MAX.
-  const uint64_t framesTimesDenominator = uint64_t(clock.numerator) * ym2608::kOutputRateHz;
+  const uint64_t framesTimesDenominator = uint64_t(clock.numerator) * dsp::kOutputRateHz;
   uint64_t most;
   if (framesTimesDenominator % clock.denominator == 0) {
     most = INT32_MAX / (framesTimesDenominator / clock.denominator);
@@ -75,7 +75,7 @@ int64_t ticksToUnits(const TickClock& clock, uint64_t ticks, uint32_t unitsPerSe
 }
 
 int64_t framesAtTick(const TickClock& clock, uint64_t ticks) {
-  return ticksToUnits(clock, ticks, ym2608::kOutputRateHz);
+  return ticksToUnits(clock, ticks, dsp::kOutputRateHz);
 }
 
 int32_t msAtTick(const TickClock& clock, uint64_t ticks) {

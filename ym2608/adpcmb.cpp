@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "dsp/saturate.h"
 #include "ym2608/registers.h"
-#include "ym2608/saturate.h"
 #include "ym2608/section_volume.h"
 
 namespace ym2608 {
@@ -25,8 +25,8 @@ bool recordBit(const AdpcmB* a) { return adpcmbRecordField(control1(a)); }
 bool externalMemoryBit(const AdpcmB* a) { return adpcmbExternalMemoryField(control1(a)); }
 bool repeatBit(const AdpcmB* a) { return adpcmbRepeatField(control1(a)); }
 bool resetBit(const AdpcmB* a) { return adpcmbResetField(control1(a)); }
-bool leftOn(const AdpcmB* a) { return leftEnableField(control2(a)); }
-bool rightOn(const AdpcmB* a) { return rightEnableField(control2(a)); }
+bool leftOn(const AdpcmB* a) { return fm::leftEnableField(control2(a)); }
+bool rightOn(const AdpcmB* a) { return fm::rightEnableField(control2(a)); }
 uint32_t unitShift(const AdpcmB* a) { return adpcmbAddressShiftField(control2(a)); }
 uint32_t registerPair(const AdpcmB* a, uint32_t low) {
   return a->registers[low] | a->registers[low + 1] << 8;
@@ -69,7 +69,7 @@ void decode(AdpcmB* a, uint32_t code) {
   const uint32_t stepSize = static_cast<uint32_t>(a->stepSize);
   int32_t difference = static_cast<int32_t>((2 * magnitude + 1) * stepSize / 8);
   int32_t value = (code & 8) ? a->decoded - difference : a->decoded + difference;
-  a->decoded = saturate16(value);
+  a->decoded = dsp::saturate16(value);
   int32_t step = static_cast<int32_t>(stepSize * static_cast<uint32_t>(kStepFactors[magnitude]) / 64);
   a->stepSize = step < kMinStepSize ? kMinStepSize : step > kMaxStepSize ? kMaxStepSize : step;
 }

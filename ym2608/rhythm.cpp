@@ -22,10 +22,10 @@ uint8_t instrumentRegister(const Rhythm* r, int i) {
 int32_t instrumentLevel(const Rhythm* r, int i) {
   return rhythmInstrumentLevelField(instrumentRegister(r, i));
 }
-bool leftOn(const Rhythm* r, int i) { return leftEnableField(instrumentRegister(r, i)); }
-bool rightOn(const Rhythm* r, int i) { return rightEnableField(instrumentRegister(r, i)); }
+bool leftOn(const Rhythm* r, int i) { return fm::leftEnableField(instrumentRegister(r, i)); }
+bool rightOn(const Rhythm* r, int i) { return fm::rightEnableField(instrumentRegister(r, i)); }
 
-const RhythmSample* sampleOf(const Rhythm* r, int i) {
+const dsp::MonoSamples* sampleOf(const Rhythm* r, int i) {
   return r->kit && r->kit->loaded ? &r->kit->samples[i] : nullptr;
 }
 
@@ -35,7 +35,7 @@ void prepareInstruments(Rhythm* r) {
   for (int i = 0; i < kRhythmInstruments; ++i) {
     r->rendered[i].filled = 0;
     r->rendered[i].limit = r->rendered[i].room;
-    const RhythmSample* sample = sampleOf(r, i);
+    const dsp::MonoSamples* sample = sampleOf(r, i);
     r->steps[i] = 0;
     if (!sample || !r->clock || !r->divider || !sample->rate) continue;
     // rate / (clock / divider) in 32.32 fixed point; a speed past 2^31 samples a step ends at once.
@@ -49,7 +49,7 @@ void prepareInstruments(Rhythm* r) {
       r->kernelOf[i] = r->kernelOf[same];
     } else {
       r->kernelOf[i] = static_cast<uint8_t>(i);
-      buildRhythmKernel(&r->kernels[i], sample->rate, static_cast<double>(r->clock) / r->divider);
+      dsp::buildSampleKernel(&r->kernels[i], sample->rate, static_cast<double>(r->clock) / r->divider);
     }
   }
 }
@@ -65,7 +65,7 @@ uint64_t samplesBeforeEnd(uint64_t position, uint64_t step, uint32_t length) {
 // Rendered values instrument i can keep: one per native sample its sample plays for, at most
 // kRhythmRenderedLimit.
 uint32_t renderShare(const Rhythm* r, int i) {
-  const RhythmSample* sample = sampleOf(r, i);
+  const dsp::MonoSamples* sample = sampleOf(r, i);
   if (!sample || !r->steps[i]) return 0;
   const uint64_t values = samplesBeforeEnd(0, r->steps[i], sample->length);
   return values < kRhythmRenderedLimit ? static_cast<uint32_t>(values) : kRhythmRenderedLimit;
@@ -78,20 +78,20 @@ void addToSides(int32_t* frame, int32_t value, int32_t leftMask, int32_t rightMa
 
 // The kernel's value at `position`. Where every tap lies inside the sample, the kernel runs
 // inline; at the sample's edges it reads zeros beyond them.
-inline int32_t interpolate(const RhythmKernel& kernel, const RhythmSample& sample, uint64_t position) {
-  const uint32_t before = static_cast<uint32_t>(rhythmKernelTapsBefore(kernel));
+inline int32_t interpolate(const dsp::SampleKernel& kernel, const dsp::MonoSamples& sample, uint64_t position) {
+  const uint32_t before = static_cast<uint32_t>(dsp::sampleKernelTapsBefore(kernel));
   const uint32_t taps = static_cast<uint32_t>(kernel.taps);
   const uint32_t index = static_cast<uint32_t>(position >> 32);
-  const uint32_t phase = static_cast<uint32_t>(position >> (32 - kRhythmKernelPhaseBits)) & (kRhythmKernelPhases - 1);
+  const uint32_t phase = static_cast<uint32_t>(position >> (32 - dsp::kSampleKernelPhaseBits)) & (dsp::kSampleKernelPhases - 1);
   // Inside: before <= index <= length - (taps - before), never when the sample is shorter than the kernel.
   if (sample.length >= taps && index - before <= sample.length - taps)
-    return rhythmKernelInside(kernel, sample.data + (index - before), phase);
-  return rhythmKernelAt(kernel, sample.data, sample.length, index, phase);
+    return dsp::sampleKernelInside(kernel, sample.data + (index - before), phase);
+  return dsp::sampleKernelAt(kernel, sample.data, sample.length, index, phase);
 }
 
 // Adds `frames` native samples of one voice, each side under its mask (all ones: on). The voice
 // reads the values already rendered and keeps the next ones while there is room.
-void mixVoice(const RhythmKernel& kernel, const RhythmSample& sample, RhythmRendered* rendered,
+void mixVoice(const dsp::SampleKernel& kernel, const dsp::MonoSamples& sample, RhythmRendered* rendered,
               const RhythmVoice& voice, uint64_t step, StepGain gain, int32_t leftMask, int32_t rightMask,
               int32_t* stereo, int frames) {
   int n = 0;
@@ -191,7 +191,7 @@ void rhythmMix(Rhythm* rhythm, int32_t* stereo, int count) {
       voice.playing = false;
       continue;
     }
-    const RhythmSample& sample = *sampleOf(rhythm, i);
+    const dsp::MonoSamples& sample = *sampleOf(rhythm, i);
     const uint64_t step = rhythm->steps[i];
     // The voice ends at the first native sample whose position lies past the sample's end.
     const uint64_t remaining = samplesBeforeEnd(voice.position, step, sample.length);

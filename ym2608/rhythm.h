@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/rhythm_resampler.h"
+#include "dsp/sample_kernel.h"
 #include "ym2608/rhythm_samples.h"
 
 namespace ym2608 {
@@ -41,7 +41,7 @@ struct Rhythm {
   uint32_t clock, divider;  // native rate clock / divider; 0 until set
   RhythmVoice voices[kRhythmInstruments];
   uint64_t steps[kRhythmInstruments];  // sample positions per native sample, 32.32
-  RhythmKernel kernels[kRhythmInstruments];
+  dsp::SampleKernel kernels[kRhythmInstruments];
   // The kernel each instrument plays through: instruments of one rate share the first's, so
   // that voices sounding together read one kernel.
   uint8_t kernelOf[kRhythmInstruments];

@@ -1,6 +1,6 @@
-// Section volumes: amounts in half-decibel units (louder when positive) turned into the chip's
-// attenuation steps of 0.75 dB, the fixed-point gain of a number of steps, and the decibel
-// scaling of the SSG's output levels.
+// Section volumes of the rhythm and ADPCM-B blocks: amounts in half-decibel units (louder when
+// positive) turned into the chip's attenuation steps of 0.75 dB, and the fixed-point gain of a
+// number of steps.
 #pragma once
 #include <cstdint>
 
@@ -31,8 +31,5 @@ inline int32_t applyStepGain16(int16_t value, StepGain gain) {
   return (static_cast<int32_t>(value) * gain.mantissa) >> shift;
 }
 
-// trunc(level * 10^(amount / 40)) for a level >= 0, no larger than `ceiling` (a boost that
-// would exceed it saturates there). Amount 0 returns the level unchanged.
-int32_t scaleLevelByAmount(int32_t level, int32_t amount, int32_t ceiling);
 
 }  // namespace ym2608

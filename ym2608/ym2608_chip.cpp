@@ -1,24 +1,30 @@
-// The complete chip: owns the core, the output stage, the ADPCM memory and the rhythm kit, and
-// routes each call to the block that carries it out.
+// The complete chip: its set-up, the device entries through which a song drives it, and the
+// output stage fed by the board's mix of the core's native samples.
 #include "ym2608/ym2608_chip.h"
 
 #include <cstdlib>
 
-#include "ym2608/rates.h"
+#include "ym2608/pc98_clock.h"
 
 namespace ym2608 {
 
 namespace {
 
 constexpr uint32_t kAdpcmMemoryBytes = 256 * 1024;
+constexpr int32_t kPrescalerDividerCount = 3;
+
+Ym2608Chip& chipOf(dsp::SoundDevice* device) { return *static_cast<Ym2608Chip*>(device->self); }
 
 }  // namespace
 
 // Until init names a clock, the chip idles at the PC-98 one.
-Ym2608Chip::Ym2608Chip() { ym2608PowerOn(&core_, kPc98ChipClockHz); }
+Ym2608Chip::Ym2608Chip()
+    : device_{resetEntry, writeEntry, mixEntry, nativeRateEntry, dsp::ChipKind::ym2608, this} {
+  powerOn(kPc98ChipClockHz);
+}
 
 Ym2608Chip::~Ym2608Chip() {
-  outputStageFree(&output_);
+  dsp::outputStageFree(&output_);
   rhythmKitFree(&kit_);
   std::free(adpcmMemory_);
   std::free(rhythmRendered_);
@@ -34,72 +40,93 @@ bool Ym2608Chip::init(uint32_t clock, uint32_t outputRate, bool interpolate, Rhy
   }
   if (clock == 0 || outputRate == 0) return false;  // nothing to keep time by: stays silent
   if (!adpcmMemory_) adpcmMemory_ = static_cast<uint8_t*>(std::calloc(kAdpcmMemoryBytes, 1));
-  ym2608PowerOn(&core_, clock);
-  adpcmbAttachMemory(&core_.adpcmb, adpcmMemory_, adpcmMemory_ ? kAdpcmMemoryBytes : 0);
-  rhythmAttachKit(&core_.rhythm, &kit_);
+  powerOn(clock);
+  adpcmbAttachMemory(&adpcmb_, adpcmMemory_, adpcmMemory_ ? kAdpcmMemoryBytes : 0);
+  rhythmAttachKit(&rhythm_, &kit_);
   // Without memory for its rendered values the rhythm works each one out every time.
   std::free(rhythmRendered_);
-  const uint32_t room = rhythmRenderRoom(&core_.rhythm);
+  const uint32_t room = rhythmRenderRoom(&rhythm_);
   rhythmRendered_ = room ? static_cast<int16_t*>(std::malloc(room * sizeof(int16_t))) : nullptr;
-  rhythmAttachRenderMemory(&core_.rhythm, rhythmRendered_, rhythmRendered_ ? room : 0);
+  rhythmAttachRenderMemory(&rhythm_, rhythmRendered_, rhythmRendered_ ? room : 0);
   ssgAmount_ = 0;
   outputRate_ = outputRate;
   interpolate_ = interpolate;
   // Without memory for a filter the stage still keeps time and takes the latest native sample.
   if (model && model != this && model->sharesRates(clock, outputRate, interpolate))
-    outputStageInitLike(&output_, model->output_, interpolate);
+    dsp::outputStageInitLike(&output_, model->output_, interpolate);
   else
-    outputStageInit(&output_, clock, outputRate, interpolate);
-  outputStageReset(&output_, core_);
+    dsp::outputStageInit(&output_, clock, kPrescalerDividers, kPrescalerDividerCount, outputRate, interpolate);
+  dsp::outputStageReset(&output_, divider_);
+  charges_ = dsp::BoardCharges{};
   ready_ = true;
   return adpcmMemory_ != nullptr;
 }
 
 bool Ym2608Chip::setClock(uint32_t clock) {
   if (!ready_ || clock == 0) return false;
-  if (clock == core_.clock) return true;
-  core_.clock = clock;
-  outputStageInit(&output_, clock, outputRate_, interpolate_);
-  reset();
+  if (clock == clock_) return true;
+  clock_ = clock;
+  dsp::outputStageInit(&output_, clock, kPrescalerDividers, kPrescalerDividerCount, outputRate_, interpolate_);
+  resetEntry(&device_);
   return true;
 }
 
 void Ym2608Chip::setSsgSides(uint8_t mutedLeft, uint8_t mutedRight) {
-  ssgSetSides(&core_.ssg, mutedLeft, mutedRight);
+  ssg::ssgSetSides(&ssg_, mutedLeft, mutedRight);
 }
 
-void Ym2608Chip::reset() {
-  ym2608Reset(&core_);
+void Ym2608Chip::resetEntry(dsp::SoundDevice* device) {
+  Ym2608Chip& chip = chipOf(device);
+  chip.resetCore();
   // Before init the stage has no timing to reset; init resets it.
-  if (ready_) outputStageReset(&output_, core_);
+  if (chip.ready_) {
+    dsp::outputStageReset(&chip.output_, chip.divider_);
+    chip.charges_ = dsp::BoardCharges{};
+  }
 }
 
-void Ym2608Chip::write(uint32_t address, uint32_t data) {
-  const uint32_t divider = ym2608Divider(core_);
-  ym2608Write(&core_, address, static_cast<uint8_t>(data));
+void Ym2608Chip::writeEntry(dsp::SoundDevice* device, uint32_t bank, uint32_t reg, uint8_t data) {
+  Ym2608Chip& chip = chipOf(device);
+  if (bank > 1 || reg > 0xFF) return;  // the chip has two banks of 256 registers
+  const uint32_t divider = chip.divider_;
+  chip.writeCore(bank * fm::kSecondBank + reg, data);
   // A prescaler write that selects another divider: its filter is designed now, before any mix.
-  if (ready_ && ym2608Divider(core_) != divider) outputStageDesignFilter(&output_, ym2608Divider(core_));
+  if (chip.ready_ && chip.divider_ != divider) dsp::outputStageDesignFilter(&chip.output_, chip.divider_);
 }
 
-void Ym2608Chip::mix(int32_t* buffer, int32_t frames) {
-  if (ready_) outputStageMix(&output_, &core_, buffer, frames);
+// The board's mix of the next native samples: the core's digital sum and its SSG through the
+// coupling capacitor, each side saturated to 16 bits.
+void Ym2608Chip::renderNative(void* context, int16_t* left, int16_t* right, int count) {
+  Ym2608Chip& chip = *static_cast<Ym2608Chip*>(context);
+  const bool sides = ssg::ssgHasSides(chip.ssg_);
+  chip.generateNative(chip.digital_, chip.ssgLeft_, count, chip.ssgRight_);
+  dsp::boardMix(&chip.charges_, chip.digital_, chip.ssgLeft_, sides ? chip.ssgRight_ : nullptr, count, left,
+                right);
 }
 
-void Ym2608Chip::setFmVolume(int32_t amount) { ym2608SetFmVolume(&core_, amount); }
+void Ym2608Chip::mixEntry(dsp::SoundDevice* device, int32_t* accumulator, int32_t frames) {
+  Ym2608Chip& chip = chipOf(device);
+  if (!chip.ready_) return;
+  dsp::outputStageMix(&chip.output_, chip.divider_, dsp::NativeSource{renderNative, &chip}, accumulator, frames);
+}
+
+dsp::NativeRate Ym2608Chip::nativeRateEntry(const dsp::SoundDevice* device) {
+  const Ym2608Chip& chip = *static_cast<const Ym2608Chip*>(device->self);
+  return {chip.clock_, chip.divider_};
+}
 
 void Ym2608Chip::setSsgVolume(int32_t amount) {
-  outputStageScaleSsgCharge(&output_, static_cast<int64_t>(amount) - ssgAmount_);
+  dsp::boardScaleCharges(&charges_, static_cast<int64_t>(amount) - ssgAmount_);
   ssgAmount_ = amount;
-  ssgSetVolume(&core_.ssg, amount);
+  ssg::ssgSetVolume(&ssg_, amount);
 }
 
-void Ym2608Chip::setRhythmTotalVolume(int32_t amount) { rhythmSetTotalVolume(&core_.rhythm, amount); }
+void Ym2608Chip::setRhythmTotalVolume(int32_t amount) { rhythmSetTotalVolume(&rhythm_, amount); }
 
 void Ym2608Chip::setRhythmVolume(int32_t instrument, int32_t amount) {
-  if (instrument >= 0 && instrument < kRhythmInstruments)
-    rhythmSetInstrumentVolume(&core_.rhythm, instrument, amount);
+  if (instrument >= 0 && instrument < kRhythmInstruments) rhythmSetInstrumentVolume(&rhythm_, instrument, amount);
 }
 
-void Ym2608Chip::setAdpcmVolume(int32_t amount) { adpcmbSetVolume(&core_.adpcmb, amount); }
+void Ym2608Chip::setAdpcmVolume(int32_t amount) { adpcmbSetVolume(&adpcmb_, amount); }
 
 }  // namespace ym2608

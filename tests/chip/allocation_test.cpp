@@ -7,16 +7,16 @@
 
 #include "allocation_hooks.h"
 #include "chip/sound_chip.h"
-#include "song/later_versions.h"
 #include "song/sequencer.h"
 #include "song/song.h"
+#include "support/mix_accumulator.h"
 #include "support/s98_later.h"
 #include "support/s98_writer.h"
+#include "tests/support/sound_chip_calls.h"
 #include "ym2608/sine_voice.h"
 
 using namespace chip;
 using namespace song;
-using namespace ym2608;
 
 namespace {
 
@@ -53,10 +53,9 @@ TEST(ChipAllocation, SequencerRenderWithTheRealChipAllocatesNothing) {
   writer.markLoop();
   for (int i = 0; i < 100; ++i) writer.write(0x28, keyAllOperators(0, i % 2 == 0)).wait(1 + i % 3);
   TempFile file = writeS98(writer.end().image());
-  Song* song = loadSong(file.path().c_str());
+  Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
-  const SongChip chip = soundChipPort();
-  setSongChip(song, &chip);
+  setSongOutput(song, soundChipMaker(), testMixAccumulator());
   song->player.start(song);
   int16_t block[2 * 1323];
 
@@ -70,7 +69,6 @@ TEST(ChipAllocation, SequencerRenderWithTheRealChipAllocatesNothing) {
 // makes and frees none.
 TEST(ChipAllocation, RenderWithSeveralDevicesAllocatesNothing) {
   chipInit(3993600, 44100, true, "");
-  setLaterVersionsRead(true);
   S98Writer writer;
   for (uint32_t device = 0; device < 3; ++device) {
     writeSineVoice([&](uint32_t address, uint32_t data) { writer.writeTo(device, address, uint8_t(data)); },
@@ -81,11 +79,9 @@ TEST(ChipAllocation, RenderWithSeveralDevicesAllocatesNothing) {
   LaterLayout layout;
   layout.devices = {{kOpnaType, kPc98OpnaClock, 0}, {2, 3993600, 0x40}, {kOpnaType, 8000000, 0}};
   TempFile file = writeS98(rewriteAsLater(writer.end().image(), layout));
-  Song* song = loadSong(file.path().c_str());
-  setLaterVersionsRead(false);
+  Song* song = loadSong(file.path().c_str(), SongSettings{kDefaultSongEnding, true});
   ASSERT_NE(song, nullptr);
-  const SongChip chip = soundChipPort();
-  setSongChip(song, &chip);
+  setSongOutput(song, soundChipMaker(), testMixAccumulator());
   const long beforeStart = allocationCount();
   song->player.start(song);
   ASSERT_GT(allocationCount() - beforeStart, 0) << "no chips were made";

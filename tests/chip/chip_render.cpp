@@ -8,13 +8,13 @@ using namespace song;
 
 std::vector<int32_t> replayS98IntoChip(const std::string& path) {
   std::vector<int32_t> out;
-  Song* song = loadSong(path.c_str());
+  Song* song = loadSong(path.c_str(), kDefaultSongSettings);
   if (!song) return out;
   for (uint32_t offset = song->header.dataOffset;;) {
     StreamCommand command = readStreamCommand(song->songImage, song->imageLength, offset);
     if (command.kind == StreamCommandKind::end) break;
     if (command.kind == StreamCommandKind::write) {
-      chip::chipWrite(command.address, command.data);
+      chipWrite(command.address, command.data);
     } else {
       std::vector<int32_t> frames = mixFrames(command.ticks * kFramesPerTick);
       out.insert(out.end(), frames.begin(), frames.end());

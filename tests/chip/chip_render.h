@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
+#include "tests/support/sound_chip_calls.h"
 
 // `frames` stereo frames of chip output, mixed into a zeroed buffer.
 inline std::vector<int32_t> mixFrames(int32_t frames) {
   std::vector<int32_t> buffer(2 * static_cast<size_t>(frames), 0);
-  chip::chipMix(buffer.data(), frames);
+  chipMix(buffer.data(), frames);
   return buffer;
 }
 

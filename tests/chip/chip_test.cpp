@@ -11,26 +11,28 @@
 #include "chip_render.h"
 #include "support/shared_data.h"
 #include "ym2608/sine_voice.h"
-#include "ym2608/ym2608.h"
+#include "ym2608/ym2608_chip.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {
 
-void writeChip(uint32_t address, uint32_t data) { chip::chipWrite(address, data); }
+void writeChip(uint32_t address, uint32_t data) { chipWrite(address, data); }
 
 // A busy register state that reaches every part of the output path: FM with vibrato, the SSG.
 void startBusyVoices() {
-  chip::chipWrite(0x29, 0x9F);
-  chip::chipWrite(0x22, 0x08 | 6);
+  chipWrite(0x29, 0x9F);
+  chipWrite(0x22, 0x08 | 6);
   writeSineVoice(writeChip, 0, 1100, 5);
-  chip::chipWrite(0xB4, 0xC7);
+  chipWrite(0xB4, 0xC7);
   writeSineVoice(writeChip, 4, 700, 3);
-  chip::chipWrite(0x28, keyAllOperators(0, true));
-  chip::chipWrite(0x28, keyAllOperators(4, true));
-  chip::chipWrite(0x00, 200);
-  chip::chipWrite(0x07, 0x3E);
-  chip::chipWrite(0x08, 0x0F);
+  chipWrite(0x28, keyAllOperators(0, true));
+  chipWrite(0x28, keyAllOperators(4, true));
+  chipWrite(0x00, 200);
+  chipWrite(0x07, 0x3E);
+  chipWrite(0x08, 0x0F);
 }
 
 double rms(const std::vector<int32_t>& samples, size_t from) {
@@ -74,7 +76,7 @@ TEST(SoundChip, OtherOutputRatesKeepThePitch) {
   for (uint32_t rate : {8000u, 22050u, 48000u, 96000u}) {
     chip::chipInit(3993600, rate, true, "");
     writeSineVoice(writeChip, 0, 1024, 4);
-    chip::chipWrite(0x28, keyAllOperators(0, true));
+    chipWrite(0x28, keyAllOperators(0, true));
     std::vector<int32_t> left = leftOf(mixFrames(static_cast<int32_t>(rate)));
     double measured = zeroCrossingFrequency(left, rate / 10, rate, rate);
     EXPECT_LT(std::fabs(1200 * std::log2(measured / expected)), 1.0) << rate << " Hz output: " << measured << " Hz";
@@ -111,18 +113,18 @@ TEST(SoundChip, ResetSilencesAndRewindsButKeepsVolumesAndRate) {
   chip::chipSetFmVolume(-10);
   startBusyVoices();
   std::vector<int32_t> firstRun = mixFrames(8820);
-  chip::chipReset();
+  chipReset();
   EXPECT_EQ(rms(mixFrames(4410), 0), 0);  // no voice sounds
-  chip::chipReset();
+  chipReset();
   startBusyVoices();
   EXPECT_EQ(mixFrames(8820), firstRun);  // same volume, rate, filter state and timing as before
 
   // After a reset register 0x29 holds 0x1F: channel 5 stays silent until bit 7 is set.
-  chip::chipReset();
+  chipReset();
   writeSineVoice(writeChip, 4, 1024, 4);
-  chip::chipWrite(0x28, keyAllOperators(4, true));
+  chipWrite(0x28, keyAllOperators(4, true));
   EXPECT_EQ(rms(mixFrames(4410), 0), 0);
-  chip::chipWrite(0x29, 0x9F);
+  chipWrite(0x29, 0x9F);
   EXPECT_GT(rms(mixFrames(4410), 441), 1000);
 }
 
@@ -131,7 +133,7 @@ TEST(SoundChip, FmVolumeChangesTheHeardLevel) {
     chip::chipInit(3993600, 44100, true, "");
     chip::chipSetFmVolume(amount);
     writeSineVoice(writeChip, 0, 1024, 4);
-    chip::chipWrite(0x28, keyAllOperators(0, true));
+    chipWrite(0x28, keyAllOperators(0, true));
     return rms(leftOf(mixFrames(44100)), 441);
   };
   const double unity = toneLevel(0);
@@ -147,18 +149,18 @@ TEST(SoundChip, FmVolumeChangesTheHeardLevel) {
 
 TEST(SoundChip, WithoutInterpolationEachFrameTakesTheLatestNativeSample) {
   chip::chipInit(3993600, 44100, false, "");
-  auto core = std::make_unique<Ym2608>();
-  ym2608PowerOn(core.get(), 3993600);
-  auto both = [&core](uint32_t address, uint32_t data) {
-    chip::chipWrite(address, data);
-    ym2608Write(core.get(), address, static_cast<uint8_t>(data));
+  auto core = std::make_unique<Ym2608Chip>();
+  dsp::SoundDevice* native = core->device();
+  auto both = [native](uint32_t address, uint32_t data) {
+    chipWrite(address, data);
+    native->write(native, address >> 8, address & 0xFF, static_cast<uint8_t>(data));
   };
   writeSineVoice(both, 0, 1000, 5);
   both(0x28, keyAllOperators(0, true));
   std::vector<int32_t> frames = mixFrames(1323 * 4);
-  std::vector<int32_t> native(2 * 1664 * 4), ssg(1664 * 4);
-  ym2608Generate(core.get(), native.data(), ssg.data(), 1664 * 4);
-  for (int64_t j = 0; j < 1323 * 4; ++j) ASSERT_EQ(frames[2 * j], native[2 * (j * 1664 / 1323)]) << "frame " << j;
+  std::vector<int32_t> digital(2 * 1664 * 4), ssg(1664 * 4);
+  core->generateNative(digital.data(), ssg.data(), 1664 * 4);
+  for (int64_t j = 0; j < 1323 * 4; ++j) ASSERT_EQ(frames[2 * j], digital[2 * (j * 1664 / 1323)]) << "frame " << j;
 }
 
 TEST(SoundChip, BadSetUpLeavesTheChipSilentAndTheBufferUntouched) {
@@ -166,9 +168,9 @@ TEST(SoundChip, BadSetUpLeavesTheChipSilentAndTheBufferUntouched) {
     chip::chipInit(rate == 0 ? 3993600 : 0, rate, true, "");
     startBusyVoices();
     std::vector<int32_t> buffer(2 * 441, 7);
-    chip::chipMix(buffer.data(), 441);
-    chip::chipMix(nullptr, 441);
-    chip::chipMix(buffer.data(), -5);
+    chipMix(buffer.data(), 441);
+    chipMix(nullptr, 441);
+    chipMix(buffer.data(), -5);
     EXPECT_EQ(buffer, std::vector<int32_t>(2 * 441, 7));
   }
 }

@@ -1,30 +1,32 @@
 // Files with other devices than one PC-98 OPNA, replayed into the real SoundChip and the chips it
-// makes: OPN and PSG entries play the part of the chip they have, several devices are mixed,
-// other clocks change pitch, the mono devices' panning bits mute sides, and devices that are
-// not emulated are skipped while the rest plays.
+// makes: OPN and PSG entries play the part of the chip they have, a DCSG plays on a chip of its
+// own at the SSG's level, several devices are mixed, other clocks change pitch, the mono
+// devices' panning bits mute sides, and devices that are not emulated are skipped while the
+// rest plays.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "chip/sound_chip.h"
-#include "song/later_versions.h"
 #include "song/sequencer.h"
 #include "song/song.h"
+#include "support/mix_accumulator.h"
 #include "support/s98_later.h"
 #include "support/s98_writer.h"
 #include "ym2608/sine_voice.h"
 
 using namespace chip;
 using namespace song;
-using namespace ym2608;
 
 namespace {
 
 using Samples = std::vector<int16_t>;
 using Part = std::function<void(S98Writer&, uint32_t device)>;
 
-constexpr uint32_t kPsgYm2149 = 1, kOpn = 2, kOpm = 5, kPsgAy = 15;
+constexpr uint32_t kPsgYm2149 = 1, kOpn = 2, kOpm = 5, kPsgAy = 15, kDcsg = 16;
+constexpr uint32_t kDcsgClock = 3579545;
 constexpr int32_t kFrames = 22050;
 
 // FM channel 1: a sine at F-number `fnumber`, block 4.
@@ -41,6 +43,14 @@ Part ssgTone(uint16_t period) {
   return [period](S98Writer& writer, uint32_t device) {
     writer.writeTo(device, 0x00, uint8_t(period & 0xFF)).writeTo(device, 0x01, uint8_t(period >> 8));
     writer.writeTo(device, 0x07, 0x3E).writeTo(device, 0x08, 0x0F);
+  };
+}
+
+// DCSG tone 1: period `period` at attenuation 0, the byte pairs of its write port.
+Part dcsgTone(uint16_t period) {
+  return [period](S98Writer& writer, uint32_t device) {
+    writer.writeTo(device, 0, uint8_t(0x80 | (period & 0x0F))).writeTo(device, 0, uint8_t(period >> 4 & 0x3F));
+    writer.writeTo(device, 0, 0x90);
   };
 }
 
@@ -69,18 +79,13 @@ Bytes later(const Bytes& image, const std::vector<LaterDevice>& devices) {
 
 class Devices : public testing::Test {
  protected:
-  void SetUp() override {
-    chipInit(3993600, 44100, true, "");
-    setLaterVersionsRead(true);
-  }
-  void TearDown() override { setLaterVersionsRead(false); }
+  void SetUp() override { chipInit(3993600, 44100, true, ""); }
 
   static Samples render(const Bytes& image) {
     TempFile file = writeS98(image);
-    Song* loaded = loadSong(file.path().c_str());
+    Song* loaded = loadSong(file.path().c_str(), SongSettings{kDefaultSongEnding, true});
     if (loaded == nullptr) return {};
-    const SongChip chip = soundChipPort();
-    setSongChip(loaded, &chip);
+    setSongOutput(loaded, soundChipMaker(), testMixAccumulator());
     loaded->player.start(loaded);
     Samples out(2 * kFrames);
     loaded->player.render(loaded, out.data(), kFrames);
@@ -191,6 +196,32 @@ TEST_F(Devices, PanningBitsMuteOneSide) {
   EXPECT_EQ(side(ssgLeft, 0), side(ssgCentre, 0));
   EXPECT_EQ(energyOf(ssgLeft, 1), 0);
   EXPECT_EQ(ssgOther, ssgCentre);
+}
+
+double rmsOf(const Samples& samples, int which) {
+  const Samples one = side(samples, which);
+  double sum = 0;
+  for (size_t i = 4410; i < one.size(); ++i) sum += double(one[i]) * one[i];
+  return std::sqrt(sum / double(one.size() - 4410));
+}
+
+// A DCSG plays clock / (32 N) on both sides, as loud as an SSG channel at level 15 at the same
+// pitch (both through the board's capacitor), and its panning bits mute a side.
+TEST_F(Devices, DcsgPlaysAtItsPitchAndTheSsgLevel) {
+  const Samples dcsg = render(later(song({{0, dcsgTone(254)}}), {{kDcsg, kDcsgClock, 0}}));
+  // The AY-3-8910 at half the DCSG's clock plays period 254 at the same 440.4 Hz.
+  const Samples ssg = render(later(song({{0, ssgTone(254)}}), {{kPsgAy, kDcsgClock / 2, 0}}));
+  const double seconds = (kFrames - 4410) / 44100.0;
+  EXPECT_NEAR(crossingsOf(dcsg, 0) / seconds, kDcsgClock / (32.0 * 254), 3.0);
+  EXPECT_EQ(side(dcsg, 0), side(dcsg, 1));
+  ASSERT_GT(rmsOf(ssg, 0), 500);
+  EXPECT_NEAR(20 * std::log10(rmsOf(dcsg, 0) / rmsOf(ssg, 0)), 0.0, 0.1);
+  const Samples leftMuted = render(later(song({{0, dcsgTone(254)}}), {{kDcsg, kDcsgClock, 0x01}}));
+  EXPECT_EQ(energyOf(leftMuted, 0), 0);
+  EXPECT_EQ(side(leftMuted, 1), side(dcsg, 1));
+  const Samples rightMuted = render(later(song({{0, dcsgTone(254)}}), {{kDcsg, kDcsgClock, 0x02}}));
+  EXPECT_EQ(side(rightMuted, 0), side(dcsg, 0));
+  EXPECT_EQ(energyOf(rightMuted, 1), 0);
 }
 
 // Devices that cannot play leave silence, never a fault: not emulated, or a clock of 0.

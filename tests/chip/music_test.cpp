@@ -11,6 +11,7 @@
 #include "chip/sound_chip.h"
 #include "song/sequencer.h"
 #include "song/song.h"
+#include "support/mix_accumulator.h"
 #include "support/shared_data.h"
 
 using namespace chip;
@@ -28,10 +29,9 @@ class Music : public testing::TestWithParam<MusicCase> {};
 TEST_P(Music, PlaysAudiblyWithoutPinningTheOutput) {
   REQUIRE_SHARED_DATA();
   chipInit(3993600, 44100, true, "");
-  Song* song = loadSong(sharedPath(std::string("music/") + GetParam().file).c_str());
+  Song* song = loadSong(sharedPath(std::string("music/") + GetParam().file).c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
-  const SongChip chip = soundChipPort();
-  setSongChip(song, &chip);
+  setSongOutput(song, soundChipMaker(), testMixAccumulator());
   song->player.start(song);
   constexpr int32_t kBlock = 1323;
   std::vector<int16_t> block(kBlock * 2);

@@ -10,16 +10,17 @@
 #include <vector>
 
 #include "chip/sound_chip.h"
+#include "dsp/resampler.h"
 #include "song/command_stream.h"
 #include "song/sequencer.h"
 #include "song/song.h"
+#include "support/mix_accumulator.h"
 #include "support/shared_data.h"
+#include "tests/support/sound_chip_calls.h"
 #include "tools/ym2608_native/native_render.h"
-#include "ym2608/resampler.h"
 
 using namespace chip;
 using namespace song;
-using namespace ym2608;
 using namespace native_render;
 
 namespace {
@@ -33,8 +34,8 @@ int16_t clamp16(int32_t value) { return static_cast<int16_t>(value > 32767 ? 327
 // The native mix resampled to `rate`: frame j lies j * step native samples in, and takes the
 // filter phase of that position, looking one native sample further back above the native rate.
 std::vector<int16_t> resampleOffline(const std::vector<int16_t>& mix, uint32_t rate, size_t frames) {
-  ResamplerFilter filter;
-  EXPECT_TRUE(resamplerBuild(&filter, kClock, kDivider, rate));
+  dsp::ResamplerFilter filter;
+  EXPECT_TRUE(dsp::resamplerBuild(&filter, kClock, kDivider, rate));
   const int64_t lag = filter.stepNumerator < filter.stepDenominator ? 1 : 0;
   const int64_t available = static_cast<int64_t>(mix.size() / 2);
   std::vector<int16_t> left(filter.taps), right(filter.taps), out;
@@ -48,12 +49,12 @@ std::vector<int16_t> resampleOffline(const std::vector<int16_t>& mix, uint32_t r
       right[i] = n >= 0 && n < available ? mix[2 * n + 1] : 0;
     }
     int32_t l, r;
-    resamplerDotStereo(left.data(), right.data(), resamplerPhase(filter, position % filter.stepDenominator),
+    dsp::resamplerDotStereo(left.data(), right.data(), dsp::resamplerPhase(filter, position % filter.stepDenominator),
                        filter.taps, filter.coefficientBits, &l, &r);
     out.push_back(clamp16(l));
     out.push_back(clamp16(r));
   }
-  resamplerFree(&filter);
+  dsp::resamplerFree(&filter);
   return out;
 }
 
@@ -61,10 +62,9 @@ std::vector<int16_t> resampleOffline(const std::vector<int16_t>& mix, uint32_t r
 // taken in turn, until `frames` frames are made.
 std::vector<int16_t> renderWithPlayer(const std::string& path, size_t frames, const std::vector<int32_t>& splits) {
   std::vector<int16_t> out;
-  Song* song = loadSong(path.c_str());
+  Song* song = loadSong(path.c_str(), kDefaultSongSettings);
   if (!song) return out;
-  const SongChip chip = soundChipPort();
-  setSongChip(song, &chip);
+  setSongOutput(song, soundChipMaker(), testMixAccumulator());
   song->player.start(song);
   std::vector<int16_t> block;
   for (size_t turn = 0; out.size() < 2 * frames; ++turn) {
@@ -83,7 +83,7 @@ std::vector<int16_t> renderWithPlayer(const std::string& path, size_t frames, co
 // pieces of at most `split`, up to the first end byte.
 std::vector<int16_t> renderWithChip(const std::string& path, uint32_t rate, int32_t split) {
   std::vector<int16_t> out;
-  Song* song = loadSong(path.c_str());
+  Song* song = loadSong(path.c_str(), kDefaultSongSettings);
   if (!song) return out;
   chipReset();
   chipWrite(0x29, 0x9F);

@@ -7,13 +7,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "ym2608/resampler.h"
+#include "dsp/portable_math.h"
+#include "dsp/resampler.h"
 
-using namespace ym2608;
 
 namespace {
-
-const double kPi = 3.14159265358979323846;
 
 struct ToneResult {
   double gainDb;      // of the tone through the filter
@@ -24,13 +22,13 @@ struct ToneResult {
 // Feeds a sine of `frequency` Hz at the native rate clock / divider through the filter, and fits
 // the output with a sine of the same frequency at the output rate.
 ToneResult runTone(uint32_t clock, uint32_t divider, uint32_t outputRate, double frequency) {
-  ResamplerFilter filter;
-  EXPECT_TRUE(resamplerBuild(&filter, clock, divider, outputRate));
+  dsp::ResamplerFilter filter;
+  EXPECT_TRUE(dsp::resamplerBuild(&filter, clock, divider, outputRate));
   const double nativeRate = static_cast<double>(clock) / divider, amplitude = 20000;
   const int inputCount = static_cast<int>(nativeRate);  // one second
   std::vector<int16_t> input(inputCount);
   for (int n = 0; n < inputCount; ++n)
-    input[n] = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * kPi * frequency * n / nativeRate)));
+    input[n] = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * dsp::kPi * frequency * n / nativeRate)));
   std::vector<double> output;
   for (uint64_t frame = 0;; ++frame) {
     uint64_t position = frame * filter.stepNumerator;
@@ -39,14 +37,14 @@ ToneResult runTone(uint32_t clock, uint32_t divider, uint32_t outputRate, double
     if (newest + 1 < static_cast<uint64_t>(filter.taps)) continue;
     const int16_t* oldest = input.data() + newest + 1 - filter.taps;
     int32_t left, right;
-    resamplerDotStereo(oldest, oldest, resamplerPhase(filter, fraction), filter.taps, filter.coefficientBits, &left, &right);
+    dsp::resamplerDotStereo(oldest, oldest, dsp::resamplerPhase(filter, fraction), filter.taps, filter.coefficientBits, &left, &right);
     EXPECT_EQ(left, right);
     output.push_back(left);
   }
-  resamplerFree(&filter);
+  dsp::resamplerFree(&filter);
   // Least-squares fit of a sin + b cos at the output rate.
   double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
-  const double step = 2 * kPi * frequency / outputRate;
+  const double step = 2 * dsp::kPi * frequency / outputRate;
   for (size_t j = 0; j < output.size(); ++j) {
     double s = std::sin(step * j), c = std::cos(step * j);
     ss += s * s, sc += s * c, cc += c * c, ys += output[j] * s, yc += output[j] * c;
@@ -93,8 +91,8 @@ TEST(Resampler, TonesAboveTheBandDoNotFoldIntoIt) {
 }
 
 TEST(Resampler, EveryPhasePassesDcExactly) {
-  ResamplerFilter filter;
-  ASSERT_TRUE(resamplerBuild(&filter, 3993600, 72, 44100));
+  dsp::ResamplerFilter filter;
+  ASSERT_TRUE(dsp::resamplerBuild(&filter, 3993600, 72, 44100));
   EXPECT_EQ(filter.phases, 1323);  // 1664 native samples are exactly 1323 frames
   EXPECT_EQ(filter.stepNumerator, 1664u);
   for (int32_t phase = 0; phase < filter.phases; ++phase) {
@@ -102,11 +100,11 @@ TEST(Resampler, EveryPhasePassesDcExactly) {
     for (int32_t i = 0; i < filter.taps; ++i) sum += filter.coefficients[phase * filter.taps + i];
     ASSERT_EQ(sum, 1 << filter.coefficientBits) << "phase " << phase;
   }
-  resamplerFree(&filter);
-  EXPECT_FALSE(resamplerBuild(&filter, 3993600, 72, 0));
+  dsp::resamplerFree(&filter);
+  EXPECT_FALSE(dsp::resamplerBuild(&filter, 3993600, 72, 0));
 }
 
-// The frame loop, whose vector code is its own, against resamplerDotStereo frame by frame: every
+// The frame loop, whose vector code is its own, against dsp::resamplerDotStereo frame by frame: every
 // divider at output rates above and below the native rate, full-scale noise, the frames asked
 // for in calls of several sizes, and a call that must stop before the end of the history.
 TEST(Resampler, FrameLoopGivesTheDotProductOfEveryFrame) {
@@ -121,31 +119,31 @@ TEST(Resampler, FrameLoopGivesTheDotProductOfEveryFrame) {
   for (uint32_t divider : {72u, 36u, 24u}) {
     for (uint32_t rate : {44100u, 48000u, 22050u, 96000u, 192000u}) {
       SCOPED_TRACE(testing::Message() << "divider " << divider << ", " << rate << " Hz");
-      ResamplerFilter filter;
-      ASSERT_TRUE(resamplerBuild(&filter, 3993600, divider, rate));
-      const ResamplerStep step{filter.stepNumerator / filter.stepDenominator,
+      dsp::ResamplerFilter filter;
+      ASSERT_TRUE(dsp::resamplerBuild(&filter, 3993600, divider, rate));
+      const dsp::ResamplerStep step{filter.stepNumerator / filter.stepDenominator,
                                filter.stepNumerator % filter.stepDenominator, filter.stepDenominator};
       std::vector<int32_t> want, got;
-      for (ResamplerCursor at{filter.taps - 1, 0}; at.newest < end; resamplerAdvance(step, &at)) {
+      for (dsp::ResamplerCursor at{filter.taps - 1, 0}; at.newest < end; dsp::resamplerAdvance(step, &at)) {
         int32_t sampleLeft, sampleRight;
         const int16_t* oldest = left.data() + at.newest - filter.taps + 1;
-        resamplerDotStereo(oldest, right.data() + (oldest - left.data()), resamplerPhase(filter, at.fraction), filter.taps,
+        dsp::resamplerDotStereo(oldest, right.data() + (oldest - left.data()), dsp::resamplerPhase(filter, at.fraction), filter.taps,
                            filter.coefficientBits, &sampleLeft, &sampleRight);
         want.push_back(sampleLeft + 3);  // the loop adds to what is in the buffer
         want.push_back(sampleRight - 5);
       }
-      ResamplerCursor cursor{filter.taps - 1, 0};
+      dsp::ResamplerCursor cursor{filter.taps - 1, 0};
       const int32_t sizes[] = {1, 2, 7, 300, 1323, 4096};
       for (size_t call = 0; cursor.newest < end; ++call) {
         const int32_t size = sizes[call % 6];
         std::vector<int32_t> frames(2 * size);
         for (int32_t i = 0; i < size; ++i) frames[2 * i] = 3, frames[2 * i + 1] = -5;
-        const int32_t made = resamplerAddFrames(filter, step, left.data(), right.data(), end, &cursor, frames.data(), size);
+        const int32_t made = dsp::resamplerAddFrames(filter, step, left.data(), right.data(), end, &cursor, frames.data(), size);
         ASSERT_TRUE(made == size || cursor.newest >= end) << "stopped early in call " << call;
         got.insert(got.end(), frames.begin(), frames.begin() + 2 * made);
       }
       EXPECT_EQ(got, want);
-      resamplerFree(&filter);
+      dsp::resamplerFree(&filter);
     }
   }
 }

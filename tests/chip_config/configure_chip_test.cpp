@@ -11,9 +11,8 @@
 
 #include "../platform/scratch_folder.h"
 #include "chip/configure_chip.h"
-#include "song/later_versions.h"
-#include "song/song_ending.h"
 #include "recording_chip_setup.h"
+#include "song/song_settings.h"
 
 using namespace chip;
 using namespace song;
@@ -33,9 +32,14 @@ Calls expectedCalls(const std::string& rhythmFolder, const std::string& fm,
 
 class ConfigureChip : public testing::Test {
  protected:
-  void SetUp() override { chipSetupCalls.clear(); }
   std::string ini() const { return folder.file("plugin.ini"); }
+  // The set-up from `moduleFolder`, into the recording chip and the song settings.
+  void configure(const std::string& moduleFolder) {
+    configureChipFromFolder(&chip.setup, moduleFolder.c_str(), &songSettings);
+  }
   ScratchFolder folder;
+  RecordingChipSetup chip;
+  SongSettings songSettings = {{-1, -1}, true};  // nothing like what any file gives
 };
 
 // The song-ending keys follow the chip's, with their endless defaults, and then the choice of
@@ -43,12 +47,12 @@ class ConfigureChip : public testing::Test {
 const char kEndingKeys[] = "LoopCount=0\nFadeSeconds=8\nReadLaterVersions=0\n";
 
 TEST_F(ConfigureChip, FirstStartWritesTheSectionWithEveryKeyInOrder) {
-  configureChipFromFolder(folder.path().c_str());
+  configure(folder.path());
   EXPECT_EQ(readWholeFile(ini()), "[OMBRIX]\nRhythmWaveFilePath=" + folder.path() +
                                       "\nVolumeFM=0\nVolumeSSG=0\nVolumeRHYTHM=0\nVolumeADPCM=0\n" +
                                       kEndingKeys);
-  EXPECT_EQ(songEnding.loopCount, 0);
-  EXPECT_EQ(chipSetupCalls, expectedCalls(folder.path(), "0", "0", "0", "0"));
+  EXPECT_EQ(songSettings.ending.loopCount, 0);
+  EXPECT_EQ(chip.calls, expectedCalls(folder.path(), "0", "0", "0", "0"));
 }
 
 TEST_F(ConfigureChip, VolumesAreNegatedForTheChipAndWrittenBackAsNumbers) {
@@ -69,13 +73,13 @@ TEST_F(ConfigureChip, VolumesAreNegatedForTheChipAndWrittenBackAsNumbers) {
       {"-2147483648", "2147483647", "-2147483648"},
   };
   for (const Case& c : cases) {
-    chipSetupCalls.clear();
+    chip.calls.clear();
     const std::string v = c.setting;
     writeWholeFile(ini(), "[OMBRIX]\nRhythmWaveFilePath=/kit/\nVolumeFM=" + v + "\nVolumeSSG=" + v +
                               "\nVolumeRHYTHM=" + v + "\nVolumeADPCM=" + v + "\n");
-    configureChipFromFolder(folder.path().c_str());
+    configure(folder.path());
     const std::string w = c.writtenBack;
-    EXPECT_EQ(chipSetupCalls,
+    EXPECT_EQ(chip.calls,
               expectedCalls("/kit/", c.chipAmount, c.chipAmount, c.chipAmount, c.chipAmount))
         << "setting " << c.setting;
     EXPECT_EQ(readWholeFile(ini()), "[OMBRIX]\nRhythmWaveFilePath=/kit/\nVolumeFM=" + w +
@@ -87,8 +91,8 @@ TEST_F(ConfigureChip, VolumesAreNegatedForTheChipAndWrittenBackAsNumbers) {
 
 TEST_F(ConfigureChip, KeepsOtherLinesAndAddsOnlyWhatIsMissing) {
   writeWholeFile(ini(), "; my settings\n[Other]\nx=1\n\n[ombrix]\nvolumessg = -40\n\n[Last]\ny=2\n");
-  configureChipFromFolder(folder.path().c_str());
-  EXPECT_EQ(chipSetupCalls, expectedCalls(folder.path(), "0", "40", "0", "0"));
+  configure(folder.path());
+  EXPECT_EQ(chip.calls, expectedCalls(folder.path(), "0", "40", "0", "0"));
   EXPECT_EQ(readWholeFile(ini()),
             "; my settings\n[Other]\nx=1\n\n[ombrix]\nvolumessg=-40\nRhythmWaveFilePath=" +
                 folder.path() + "\nVolumeFM=0\nVolumeRHYTHM=0\nVolumeADPCM=0\n" + kEndingKeys +
@@ -111,15 +115,14 @@ TEST_F(ConfigureChip, SongEndingIsReadBoundedAndWrittenBackAsRead) {
   for (const Case& c : cases) {
     writeWholeFile(ini(), std::string("[OMBRIX]\nLoopCount=") + c.loopCount +
                               "\nFadeSeconds=" + c.fadeSeconds + "\n");
-    configureChipFromFolder(folder.path().c_str());
-    EXPECT_EQ(songEnding.loopCount, c.inEffect.loopCount) << c.loopCount;
-    EXPECT_EQ(songEnding.fadeSeconds, c.inEffect.fadeSeconds) << c.fadeSeconds;
+    configure(folder.path());
+    EXPECT_EQ(songSettings.ending.loopCount, c.inEffect.loopCount) << c.loopCount;
+    EXPECT_EQ(songSettings.ending.fadeSeconds, c.inEffect.fadeSeconds) << c.fadeSeconds;
     const std::string file = readWholeFile(ini());
     EXPECT_NE(file.find("LoopCount=" + std::to_string(std::atoi(c.loopCount)) + "\n"),
               std::string::npos)
         << file;
   }
-  songEnding = kDefaultSongEnding;
 }
 
 // ReadLaterVersions: off unless the file turns it on, and written back as read.
@@ -136,15 +139,14 @@ TEST_F(ConfigureChip, ReadLaterVersionsFromTheFile) {
     std::string text = "[OMBRIX]\n";
     if (c.fileLine != nullptr) text += std::string("ReadLaterVersions=") + c.fileLine + "\n";
     writeWholeFile(ini(), text);
-    setLaterVersionsRead(!c.on);
-    configureChipFromFolder(folder.path().c_str());
+    songSettings.laterVersions = !c.on;
+    configure(folder.path());
     const std::string label = c.fileLine ? c.fileLine : "-";
-    EXPECT_EQ(laterVersionsRead(), c.on) << label;
+    EXPECT_EQ(songSettings.laterVersions, c.on) << label;
     EXPECT_NE(readWholeFile(ini()).find(std::string("\nReadLaterVersions=") + c.writtenBack + "\n"),
               std::string::npos)
         << label;
   }
-  setLaterVersionsRead(false);
 }
 
 TEST_F(ConfigureChip, FileNamedByTheEnvironmentStandsInForPluginIni) {
@@ -153,24 +155,23 @@ TEST_F(ConfigureChip, FileNamedByTheEnvironmentStandsInForPluginIni) {
   writeWholeFile(ini(), "[OMBRIX]\nVolumeFM=4\n");
   writeWholeFile(named, "[OMBRIX]\nVolumeSSG=6\nLoopCount=2\n");
   setenv("OMBRIX_SETTINGS", named.c_str(), 1);
-  configureChipFromFolder(folder.path().c_str());
+  configure(folder.path());
   unsetenv("OMBRIX_SETTINGS");
-  EXPECT_EQ(chipSetupCalls, expectedCalls(folder.path(), "0", "-6", "0", "0"));
-  EXPECT_EQ(songEnding.loopCount, 2);
+  EXPECT_EQ(chip.calls, expectedCalls(folder.path(), "0", "-6", "0", "0"));
+  EXPECT_EQ(songSettings.ending.loopCount, 2);
   EXPECT_EQ(readWholeFile(ini()), "[OMBRIX]\nVolumeFM=4\n");
   EXPECT_EQ(readWholeFile(named),
             "[OMBRIX]\nVolumeSSG=6\nLoopCount=2\nRhythmWaveFilePath=" + folder.path() +
                 "\nVolumeFM=0\nVolumeRHYTHM=0\nVolumeADPCM=0\nFadeSeconds=8\nReadLaterVersions=0\n");
-  songEnding = kDefaultSongEnding;
 }
 
 TEST_F(ConfigureChip, RhythmFolderIsUsedAsRead) {
   for (const std::string folderText : {"", "/no/separator", "/kit/"}) {
-    chipSetupCalls.clear();
+    chip.calls.clear();
     writeWholeFile(ini(), "[OMBRIX]\nRhythmWaveFilePath=" + folderText + "\n");
-    configureChipFromFolder(folder.path().c_str());
-    ASSERT_FALSE(chipSetupCalls.empty());
-    EXPECT_EQ(chipSetupCalls[0], "init(3993600, 44100, 1, " + folderText + ")");
+    configure(folder.path());
+    ASSERT_FALSE(chip.calls.empty());
+    EXPECT_EQ(chip.calls[0], "init(3993600, 44100, 1, " + folderText + ")");
     EXPECT_EQ(readWholeFile(ini()).rfind("[OMBRIX]\nRhythmWaveFilePath=" + folderText + "\n", 0),
               0u);
   }
@@ -181,9 +182,9 @@ TEST_F(ConfigureChip, SettingsAreUsedWhenTheFileCannotBeWritten) {
   writeWholeFile(ini(), "[OMBRIX]\nVolumeFM=3\n");
   chmod(ini().c_str(), 0444);
   chmod(folder.path().c_str(), 0555);
-  configureChipFromFolder(folder.path().c_str());
+  configure(folder.path());
   chmod(folder.path().c_str(), 0755);
-  EXPECT_EQ(chipSetupCalls, expectedCalls(folder.path(), "-3", "0", "0", "0"));
+  EXPECT_EQ(chip.calls, expectedCalls(folder.path(), "-3", "0", "0", "0"));
   EXPECT_EQ(readWholeFile(ini()), "[OMBRIX]\nVolumeFM=3\n");
 }
 
@@ -194,8 +195,8 @@ TEST_F(ConfigureChip, FolderTooLongForThePathOfPluginIni) {
   longFolder += std::string(252 - longFolder.size() - 1, 'd') + "/";
   ASSERT_EQ(mkdir(longFolder.c_str(), 0755), 0);
   writeWholeFile(longFolder + "plugin.i", "untouched");
-  configureChipFromFolder(longFolder.c_str());
-  EXPECT_EQ(chipSetupCalls, expectedCalls(longFolder, "0", "0", "0", "0"));
+  configure(longFolder);
+  EXPECT_EQ(chip.calls, expectedCalls(longFolder, "0", "0", "0", "0"));
   EXPECT_EQ(readWholeFile(longFolder + "plugin.i"), "untouched");
   EXPECT_FALSE(fileExists(longFolder + "plugin.ini"));
 }

@@ -9,6 +9,7 @@
 #include "../platform/scratch_folder.h"
 #include "chip/configure_chip.h"
 #include "chip/sound_chip.h"
+#include "tests/support/sound_chip_calls.h"
 
 using namespace chip;
 
@@ -57,7 +58,8 @@ class VolumeAsHeard : public testing::Test {
   // Configures the chip from a plugin.ini holding `key`=`value` and measures the tone.
   double levelWith(const std::string& key, const std::string& value, void (*play)()) {
     writeWholeFile(folder.file("plugin.ini"), "[OMBRIX]\n" + key + "=" + value + "\n");
-    configureChipFromFolder(folder.path().c_str());
+    song::SongSettings songSettings{};
+    configureChipFromFolder(soundChipSetup(), folder.path().c_str(), &songSettings);
     return rmsOf(play);
   }
   ScratchFolder folder;

@@ -10,14 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "host/file_info.h"
 #include "host/in_module.h"
 #include "host/playback.h"
 #include "recording_host.h"
-#include "song/file_info.h"
 #include "support/s98_writer.h"
 
 using namespace host;
-using namespace song;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/in_module.h"
+#include "host/module_state.h"
 #include "host/playback.h"
 #include "recording_host.h"
 #include "song/song_ending.h"
@@ -26,12 +27,12 @@ class SongEndPlayback : public testing::Test {
  protected:
   void SetUp() override {
     recordingHost.attach(inModule, 1 << 30);
-    songEnding = {2, 0};
+    moduleState.songSettings.ending = {2, 0};
   }
   void TearDown() override {
     recordingHost.release();
     Stop();
-    songEnding = kDefaultSongEnding;
+    moduleState.songSettings.ending = kDefaultSongEnding;
   }
   static size_t indexOf(const std::vector<HostCall>& calls, const std::string& name) {
     for (size_t i = 0; i < calls.size(); ++i) {

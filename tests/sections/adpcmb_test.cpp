@@ -9,6 +9,8 @@
 
 #include "ym2608/adpcmb.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "chip/rhythm_files.h"
 #include "s98_walk.h"
 #include "section_render.h"
 #include "support/shared_data.h"
 #include "wav_builder.h"
-#include "chip/rhythm_files.h"
 
 using namespace chip;
 
@@ -119,11 +119,9 @@ TEST(SectionReference, RhythmPlaysBesideTheOtherSectionsOnlyWithACompleteKit) {
     ASSERT_TRUE(folder.add(kKitNames[0], drum));
     ym2608::RhythmKit kit{};
     EXPECT_EQ(rhythmKitLoad(&kit, folder.path.c_str()), complete);
-    CoreRig rig;
-    ym2608::rhythmAttachKit(&rig.chip->rhythm, &kit);
-    for (int i = 0; i < ym2608::kRhythmInstruments; ++i) ym2608::rhythmSetInstrumentVolume(&rig.chip->rhythm, i, 20);
+    CoreRig rig(&kit);
+    for (int i = 0; i < ym2608::kRhythmInstruments; ++i) rig.chip->setRhythmVolume(i, 20);
     CoreRender render = renderCore(log, int64_t(ssgReference.samples.size()), &rig);
-    ym2608::rhythmKitFree(&kit);
     EXPECT_TRUE(std::equal(render.ssg.begin(), render.ssg.end(), ssgReference.samples.begin()));
     int64_t expectedEnd = kStrike + int64_t(kDrumLength * (3993600.0 / 72) / 44100);
     for (size_t frame = 0; frame < render.digital.size() / 2; ++frame) {

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "wav_builder.h"
 #include "chip/rhythm_files.h"
+#include "wav_builder.h"
 
 using namespace chip;
 
 namespace {
 
 struct Parsed {
-  ym2608::RhythmSample sample{};  // declared first: filled by the parse that initialises `accepted`
+  dsp::MonoSamples sample{};  // declared first: filled by the parse that initialises `accepted`
   bool accepted;
-  explicit Parsed(const std::vector<uint8_t>& bytes) : accepted(ym2608::parseRhythmWav(bytes.data(), bytes.size(), &sample)) {}
+  explicit Parsed(const std::vector<uint8_t>& bytes) : accepted(dsp::parseMonoWav(bytes.data(), bytes.size(), ym2608::kRhythmDataLimitBytes, &sample)) {}
   ~Parsed() {
-    if (accepted) ym2608::rhythmSampleFree(&sample);
+    if (accepted) dsp::monoSamplesFree(&sample);
   }
 };
 
@@ -125,14 +125,14 @@ TEST(RhythmWav, HostileSizesNeverReadOutsideTheBytes) {
       EXPECT_EQ(parsed.sample.length, (size - (whole.size() - 6)) / 2) << size;
     }
   }
-  ym2608::RhythmSample none{};
-  EXPECT_FALSE(ym2608::parseRhythmWav(nullptr, 100, &none));
+  dsp::MonoSamples none{};
+  EXPECT_FALSE(dsp::parseMonoWav(nullptr, 100, ym2608::kRhythmDataLimitBytes, &none));
   const uint8_t notWave[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '};
-  EXPECT_FALSE(ym2608::parseRhythmWav(notWave, sizeof notWave, &none));
+  EXPECT_FALSE(dsp::parseMonoWav(notWave, sizeof notWave, ym2608::kRhythmDataLimitBytes, &none));
 }
 
 bool kitIsEmpty(const ym2608::RhythmKit& kit) {
-  for (const ym2608::RhythmSample& sample : kit.samples)
+  for (const dsp::MonoSamples& sample : kit.samples)
     if (sample.data || sample.length) return false;
   return !kit.loaded;
 }

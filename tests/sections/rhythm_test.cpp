@@ -35,7 +35,7 @@ struct RhythmRig {
   }
   void setSample(int i, std::vector<int16_t> samples, uint32_t rate) {
     data[i] = std::move(samples);
-    kit.samples[i] = RhythmSample{data[i].data(), uint32_t(data[i].size()), rate};
+    kit.samples[i] = dsp::MonoSamples{data[i].data(), uint32_t(data[i].size()), rate};
   }
   std::vector<int16_t> rendered;
   // Attaches the kit with all the memory for rendered values it can use.
@@ -222,10 +222,10 @@ TEST(Rhythm, ContentAboveTheNativeNyquistIsFilteredOut) {
 struct RhythmModel {
   bool playing[kRhythmInstruments] = {};
   uint64_t position[kRhythmInstruments] = {};
-  std::unique_ptr<RhythmKernel[]> kernels = std::make_unique<RhythmKernel[]>(kRhythmInstruments);
+  std::unique_ptr<dsp::SampleKernel[]> kernels = std::make_unique<dsp::SampleKernel[]>(kRhythmInstruments);
 
   void prepare(const RhythmKit& kit, double nativeRate) {
-    for (int i = 0; i < kRhythmInstruments; ++i) buildRhythmKernel(&kernels[i], kit.samples[i].rate, nativeRate);
+    for (int i = 0; i < kRhythmInstruments; ++i) dsp::buildSampleKernel(&kernels[i], kit.samples[i].rate, nativeRate);
   }
   void write(uint8_t keys) {
     for (int i = 0; i < kRhythmInstruments; ++i) {
@@ -240,7 +240,7 @@ struct RhythmModel {
                               const uint8_t* pans, int frames) {
     std::vector<int32_t> stereo(2 * frames);
     for (int i = 0; i < kRhythmInstruments; ++i) {
-      const RhythmSample& sample = kit.samples[i];
+      const dsp::MonoSamples& sample = kit.samples[i];
       const StepGain gain = stepGain((31 - levels[i]) - 13 + kRhythmBaseSteps);
       for (int n = 0; n < frames && playing[i]; ++n) {
         const uint32_t index = uint32_t(position[i] >> 32);
@@ -249,7 +249,7 @@ struct RhythmModel {
           break;
         }
         const uint32_t phase = uint32_t(position[i] >> 24) & 255;
-        const int32_t value = applyStepGain(rhythmKernelAt(kernels[i], sample.data, sample.length, index, phase), gain);
+        const int32_t value = applyStepGain(dsp::sampleKernelAt(kernels[i], sample.data, sample.length, index, phase), gain);
         if (pans[i] & 0x80) stereo[2 * n] += value;
         if (pans[i] & 0x40) stereo[2 * n + 1] += value;
         position[i] += block.steps[i];

@@ -1,17 +1,17 @@
 // Drives the whole YM2608 core from an S98 log at the native rate, with the 256 KiB ADPCM
-// memory attached as the chip set-up does, and collects its two native signals.
+// memory the chip's set-up acquires, and collects its two native signals.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "s98_walk.h"
-#include "ym2608/ym2608.h"
+#include "ym2608/ym2608_chip.h"
 
 struct CoreRig {
-  std::unique_ptr<ym2608::Ym2608> chip = std::make_unique<ym2608::Ym2608>();
-  std::vector<uint8_t> memory = std::vector<uint8_t>(262144);
-  CoreRig();
+  std::unique_ptr<ym2608::Ym2608Chip> chip = std::make_unique<ym2608::Ym2608Chip>();
+  // The chip at 3993600 Hz, taking over `kit` when one is given.
+  explicit CoreRig(ym2608::RhythmKit* kit = nullptr);
 };
 
 struct CoreRender {

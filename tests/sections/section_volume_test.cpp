@@ -5,7 +5,8 @@
 #include <climits>
 #include <cmath>
 
-#include "ym2608/portable_math.h"
+#include "dsp/level_scale.h"
+#include "dsp/portable_math.h"
 #include "ym2608/section_volume.h"
 
 using namespace ym2608;
@@ -58,18 +59,18 @@ TEST(SectionVolume, LevelScaling) {
       {16382, 1, 17352},     {32, -1000, 0},       {0, 1000000, 0},     {16382, 1000000, 0x3FFFFFFF},
       {16382, INT_MAX, 0x3FFFFFFF}, {16382, INT_MIN, 0}, {16382, 360, 0x3FFFFFFF},
   };
-  for (const Case& c : cases) EXPECT_EQ(scaleLevelByAmount(c.level, c.amount, 0x3FFFFFFF), c.scaled) << c.level << " " << c.amount;
+  for (const Case& c : cases) EXPECT_EQ(dsp::scaleLevelByAmount(c.level, c.amount, 0x3FFFFFFF), c.scaled) << c.level << " " << c.amount;
 }
 
 TEST(PortableMath, AgreesWithTheLibrary) {
-  for (double x = -40; x <= 40; x += 0.37) EXPECT_NEAR(portableExp(x) / std::exp(x), 1, 1e-12) << x;
-  for (double x = -20; x <= 20; x += 0.013) EXPECT_NEAR(portableSinPi(x), std::sin(M_PI * x), 1e-12) << x;
-  for (double x = 1e-6; x <= 1e6; x *= 1.37) EXPECT_NEAR(portableLog2(x), std::log2(x), 1e-12) << x;
-  EXPECT_EQ(portableLog2(1), 0);
-  EXPECT_EQ(portableLog2(0.125), -3);
-  EXPECT_EQ(portableSinPi(3), 0);
-  EXPECT_EQ(portableExp(0), 1);
-  EXPECT_NEAR(portableBesselI0(7), 168.593908510289, 1e-9);
+  for (double x = -40; x <= 40; x += 0.37) EXPECT_NEAR(dsp::portableExp(x) / std::exp(x), 1, 1e-12) << x;
+  for (double x = -20; x <= 20; x += 0.013) EXPECT_NEAR(dsp::portableSinPi(x), std::sin(M_PI * x), 1e-12) << x;
+  for (double x = 1e-6; x <= 1e6; x *= 1.37) EXPECT_NEAR(dsp::portableLog2(x), std::log2(x), 1e-12) << x;
+  EXPECT_EQ(dsp::portableLog2(1), 0);
+  EXPECT_EQ(dsp::portableLog2(0.125), -3);
+  EXPECT_EQ(dsp::portableSinPi(3), 0);
+  EXPECT_EQ(dsp::portableExp(0), 1);
+  EXPECT_NEAR(dsp::portableBesselI0(7), 168.593908510289, 1e-9);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "ssg/ssg.h"
 #include "ym2608/adpcmb.h"
 #include "ym2608/rhythm.h"
-#include "ym2608/ssg.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {
@@ -64,7 +66,7 @@ void BM_RhythmSixInstruments(benchmark::State& state) {
   RhythmKit kit{};
   for (int i = 0; i < kRhythmInstruments; ++i) {
     for (size_t n = 0; n < data[i].size(); ++n) data[i][n] = static_cast<int16_t>((n * 7919 + i) % 20000 - 10000);
-    kit.samples[i] = RhythmSample{data[i].data(), static_cast<uint32_t>(data[i].size()), i % 2 ? 44100u : 22050u};
+    kit.samples[i] = dsp::MonoSamples{data[i].data(), static_cast<uint32_t>(data[i].size()), i % 2 ? 44100u : 22050u};
   }
   kit.loaded = true;
   auto rhythm = std::make_unique<Rhythm>();

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "ym2608/ssg.h"
+#include "ssg/ssg.h"
 
-using namespace ym2608;
+using namespace ssg;
 
 namespace {
 

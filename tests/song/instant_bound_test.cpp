@@ -17,17 +17,19 @@
 using namespace song;
 
 namespace {
+// One device that counts the writes and frames it is asked for, and the maker that gives it.
 struct CountingChip {
   int64_t writes = 0;
   int64_t frames = 0;
-  SongChip port() {
-    return {[](void*) {},
-            [](void* self, uint32_t, uint32_t) { ++static_cast<CountingChip*>(self)->writes; },
-            [](void* self, int32_t*, int32_t count) {
-              static_cast<CountingChip*>(self)->frames += count;
-            },
-            this, nullptr, nullptr, nullptr};
-  }
+  dsp::SoundDevice device{
+      [](dsp::SoundDevice*) {},
+      [](dsp::SoundDevice* self, uint32_t, uint32_t, uint8_t) { ++static_cast<CountingChip*>(self->self)->writes; },
+      [](dsp::SoundDevice* self, int32_t*, int32_t count) { static_cast<CountingChip*>(self->self)->frames += count; },
+      [](const dsp::SoundDevice*) { return dsp::NativeRate{3993600, 72}; }, dsp::ChipKind::ym2608, this};
+  DeviceMaker maker{[](DeviceMaker* self, const DevicePlan&) { return &static_cast<CountingChip*>(self->self)->device; },
+                    [](DeviceMaker*, dsp::SoundDevice*) {}, this};
+  std::vector<int32_t> accumulator = std::vector<int32_t>(2 * kMixAccumulatorFrames);
+  void handTo(Song* song) { setSongOutput(song, &maker, accumulator.data()); }
 };
 
 // `writes` writes without a wait, then a wait of two ticks, a write and a wait of one tick.
@@ -51,11 +53,10 @@ class InstantBound : public testing::TestWithParam<InstantCase> {};
 TEST_P(InstantBound, EndsTheStreamAtTheWritePastIt) {
   const InstantCase& c = GetParam();
   TempFile file = writeS98(instantOf(c.writes, c.loops));
-  Song* song = loadSong(file.path().c_str());
+  Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
   CountingChip chip;
-  const SongChip port = chip.port();
-  setSongChip(song, &port);
+  chip.handTo(song);
   EXPECT_EQ(measureSongLength(song), c.playsWhole ? 30 : 0);
 
   song->player.start(song);
@@ -113,11 +114,10 @@ TEST(InstantBound, HoldsEveryCommandOfA10MsStretch) {
       layout.tickDenominator = 0xFFFFFFFFu;
     }
     TempFile file = writeS98(rewriteAsLater(version0, layout));
-    Song* song = loadSongReading(file.path().c_str(), true);
+    Song* song = loadSong(file.path().c_str(), SongSettings{kDefaultSongEnding, true});
     ASSERT_NE(song, nullptr);
     CountingChip chip;
-    const SongChip port = chip.port();
-    setSongChip(song, &port);
+    chip.handTo(song);
     EXPECT_EQ(measureSongLength(song), fineTicks ? 0 : 900000) << fineTicks;
     song->player.start(song);
     chip.writes = 0;

@@ -8,7 +8,6 @@
 
 #include "recorded_songs.h"
 #include "recording_chip.h"
-#include "song/later_versions.h"
 #include "song/sequencer.h"
 #include "song/song.h"
 #include "song/song_info.h"
@@ -48,8 +47,7 @@ class LaterVersions : public testing::Test {
   RecordingChip recordingChip;  // handed to every song the test loads
   RecordedSongs songs{recordingChip};
 
-  void SetUp() override { setLaterVersionsRead(true); }
-  void TearDown() override { setLaterVersionsRead(false); }
+  void SetUp() override { songs.settings.laterVersions = true; }
   Song* load(const Bytes& image, S98Form form = S98Form::plain) { return songs.load(image, form); }
   // The chip's log of a whole play: start, `blocks` blocks of 1,000 frames, a seek back to
   // `seekMs` and one block more.
@@ -69,14 +67,12 @@ class LaterVersions : public testing::Test {
 };
 
 TEST_F(LaterVersions, AreRefusedWhileTheSettingIsOff) {
-  setLaterVersionsRead(false);
   for (uint32_t version : {1u, 2u, 3u}) {
     TempFile file = writeS98(rewriteAsLater(version0Song(), layoutOf(version)));
-    EXPECT_EQ(loadSong(file.path().c_str()), nullptr) << "version " << version;
-    EXPECT_EQ(loadSongReading(file.path().c_str(), false), nullptr) << "version " << version;
+    EXPECT_EQ(loadSong(file.path().c_str(), kDefaultSongSettings), nullptr) << "version " << version;
     char title[64] = "kept";
     int32_t length = -7;
-    EXPECT_EQ(getSongInfo(file.path().c_str(), title, sizeof title, &length), 0);
+    EXPECT_EQ(getSongInfo(file.path().c_str(), title, sizeof title, &length, kDefaultSongSettings), 0);
     EXPECT_STREQ(title, "kept");
     EXPECT_EQ(length, -7);
   }
@@ -338,7 +334,7 @@ TEST_P(TagTitles, Title) {
   const std::string path = folder.put("dir/tagged.s98", rewriteAsLater(version0Song(), layout));
   char title[256] = "before";
   int32_t length = 0;
-  ASSERT_EQ(getSongInfo(path.c_str(), title, sizeof title, &length), 1);
+  ASSERT_EQ(getSongInfo(path.c_str(), title, sizeof title, &length, songs.settings), 1);
   EXPECT_EQ(std::string(title), c.expected);
   EXPECT_EQ(length, 1340);
 }
@@ -372,7 +368,7 @@ TEST_F(LaterVersions, TagBlockWithoutItsZeroEndsAtTheImageEnd) {
   TempFile file = writeS98(image);
   char title[256] = "";
   int32_t length = 0;
-  ASSERT_EQ(getSongInfo(file.path().c_str(), title, sizeof title, &length), 1);
+  ASSERT_EQ(getSongInfo(file.path().c_str(), title, sizeof title, &length, songs.settings), 1);
   EXPECT_STREQ(title, "Last words");
 }
 
@@ -388,7 +384,7 @@ TEST_F(LaterVersions, TaggedTitleIsCutOnWholeCharacters) {
   std::memset(title, 0x7E, sizeof title);
   title[0] = '\0';
   int32_t length = 0;
-  ASSERT_EQ(getSongInfo(file.path().c_str(), title, 256, &length), 1);
+  ASSERT_EQ(getSongInfo(file.path().c_str(), title, 256, &length, songs.settings), 1);
   EXPECT_EQ(std::strlen(title), 254u);
   EXPECT_EQ(title[256], 0x7E);
   EXPECT_EQ(std::string(title, 2), "\x8B\xC8");

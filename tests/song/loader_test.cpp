@@ -36,7 +36,7 @@ class LoaderForms : public testing::TestWithParam<AcceptedForm> {};
 TEST_P(LoaderForms, YieldsTheImageDetached) {
   const Bytes image = busyImage();
   TempFile file = writeS98(image, GetParam().form);
-  Song* song = loadSong(file.path().c_str());
+  Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
   Bytes loaded = imageOf(song);
   if (GetParam().form == S98Form::tarGzip) {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Loader, KeepsTheStoredHeaderOfACompressedImage) {
   const Bytes image = busyImage();
   TempFile file = writeS98(image, S98Form::zlibImage);
-  Song* song = loadSong(file.path().c_str());
+  Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
   EXPECT_EQ(song->header.inflatedSize, image.size());
   song->player.destroy(song);
@@ -75,7 +75,7 @@ TEST(Loader, KeepsTheStoredHeaderOfACompressedImage) {
 TEST(Loader, GzipHoldingACompressedImageIsUnwrappedThenInflated) {
   const Bytes image = busyImage();
   TempFile file(gzipBytes(zlibImageFile(image)));
-  Song* song = loadSong(file.path().c_str());
+  Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
   EXPECT_EQ(imageOf(song), image);
   song->player.destroy(song);
@@ -86,7 +86,7 @@ TEST(Loader, GzipContentLargerThanManyGrowthStepsArrivesWhole) {
   for (int i = 0; i < 60000; ++i) writer.write(uint32_t(i % 0x200), uint8_t(i * 7)).wait(1);
   const Bytes image = writer.end().image();
   TempFile file = writeS98(image, S98Form::gzip);
-  Song* song = loadSong(file.path().c_str());
+  Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
   EXPECT_EQ(imageOf(song), image);
   song->player.destroy(song);
@@ -103,14 +103,14 @@ TEST(Loader, ContentOfTheWholeBoundLoadsInEveryForm) {
   const Bytes image = imageOfLength(kMaxSongContentBytes);
   for (S98Form form : {S98Form::plain, S98Form::gzip}) {
     TempFile file = writeS98(image, form);
-    Song* song = loadSong(file.path().c_str());
+    Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
     ASSERT_NE(song, nullptr) << int(form);
     EXPECT_EQ(song->imageLength, kMaxSongContentBytes);
     EXPECT_EQ(std::memcmp(song->songImage, image.data(), 64), 0);
     song->player.destroy(song);
   }
   TempFile zlib(zlibImageFile(imageOfLength(1000), kMaxSongContentBytes));
-  Song* song = loadSong(zlib.path().c_str());
+  Song* song = loadSong(zlib.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
   EXPECT_EQ(song->imageLength, 1000u);
   song->player.destroy(song);
@@ -119,7 +119,7 @@ TEST(Loader, ContentOfTheWholeBoundLoadsInEveryForm) {
 TEST(Loader, ImageInflatingToLessThanInflatedSizeKeepsItsOwnLength) {
   const Bytes image = busyImage();
   TempFile file(zlibImageFile(image, uint32_t(image.size()) + 1000));
-  Song* song = loadSong(file.path().c_str());
+  Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
   EXPECT_EQ(imageOf(song), image);
   song->player.destroy(song);
@@ -128,8 +128,8 @@ TEST(Loader, ImageInflatingToLessThanInflatedSizeKeepsItsOwnLength) {
 TEST(Loader, TwoLoadsOfOneFileAreIndependent) {
   const Bytes image = busyImage();
   TempFile file = writeS98(image, S98Form::gzip);
-  Song* first = loadSong(file.path().c_str());
-  Song* second = loadSong(file.path().c_str());
+  Song* first = loadSong(file.path().c_str(), kDefaultSongSettings);
+  Song* second = loadSong(file.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first->songImage, second->songImage);
@@ -173,7 +173,7 @@ class LoaderRefuses : public testing::TestWithParam<RefusedFile> {};
 TEST_P(LoaderRefuses, WithNullAndNothingLeftOpen) {
   TempFile file(GetParam().contents);
   const int before = openFileCount();
-  EXPECT_EQ(loadSong(file.path().c_str()), nullptr);
+  EXPECT_EQ(loadSong(file.path().c_str(), kDefaultSongSettings), nullptr);
   EXPECT_EQ(openFileCount(), before);
 }
 
@@ -221,7 +221,7 @@ TEST(Loader, ContentBeyondTheBoundIsRefused) {
   for (const Bytes& contents : files) {
     TempFile file(contents);
     const int before = openFileCount();
-    EXPECT_EQ(loadSong(file.path().c_str()), nullptr) << contents.size();
+    EXPECT_EQ(loadSong(file.path().c_str(), kDefaultSongSettings), nullptr) << contents.size();
     EXPECT_EQ(openFileCount(), before);
   }
 }
@@ -233,11 +233,11 @@ TEST(Loader, MissingFileFolderFifoDeviceAndNullNameGiveNull) {
   const std::string fifo = folder.path() + "/pipe.s98";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int before = openFileCount();
-  EXPECT_EQ(loadSong("/nonexistent/folder/song.s98"), nullptr);
-  EXPECT_EQ(loadSong(folder.path().c_str()), nullptr);
-  EXPECT_EQ(loadSong(fifo.c_str()), nullptr);
-  EXPECT_EQ(loadSong("/dev/zero"), nullptr);
-  EXPECT_EQ(loadSong(nullptr), nullptr);
+  EXPECT_EQ(loadSong("/nonexistent/folder/song.s98", kDefaultSongSettings), nullptr);
+  EXPECT_EQ(loadSong(folder.path().c_str(), kDefaultSongSettings), nullptr);
+  EXPECT_EQ(loadSong(fifo.c_str(), kDefaultSongSettings), nullptr);
+  EXPECT_EQ(loadSong("/dev/zero", kDefaultSongSettings), nullptr);
+  EXPECT_EQ(loadSong(nullptr, kDefaultSongSettings), nullptr);
   EXPECT_EQ(openFileCount(), before);
 }
 }  // namespace

@@ -14,8 +14,11 @@ class RecordedSongs {
   RecordedSongs(const RecordedSongs&) = delete;
   RecordedSongs& operator=(const RecordedSongs&) = delete;
 
-  // Writes the image as a file in `form`, loads it and hands it the chip; null when it is refused.
+  // Writes the image as a file in `form`, loads it with `settings` and hands it the chip; null
+  // when it is refused.
   song::Song* load(const Bytes& image, S98Form form = S98Form::plain);
+
+  song::SongSettings settings = song::kDefaultSongSettings;
 
  private:
   RecordingChip& chip_;

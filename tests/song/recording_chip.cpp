@@ -1,6 +1,8 @@
 // The recording chip: its log, and the chip operations that fill it.
 #include "recording_chip.h"
 
+#include "song/sequencer.h"
+
 std::ostream& operator<<(std::ostream& out, const ChipEvent& event) {
   switch (event.kind) {
     case ChipEvent::reset:
@@ -23,15 +25,16 @@ std::vector<ChipEvent> eventsOf(const std::vector<ChipEvent>& events, ChipEvent:
   return chosen;
 }
 
+RecordingChip& chipOf(dsp::SoundDevice* device) { return *static_cast<RecordingChip*>(device->self); }
 
-void recordReset(void* context) { static_cast<RecordingChip*>(context)->events.push_back(resetEvent()); }
+void recordReset(dsp::SoundDevice* device) { chipOf(device).events.push_back(resetEvent()); }
 
-void recordWrite(void* context, uint32_t address, uint32_t data) {
-  static_cast<RecordingChip*>(context)->events.push_back(writeEvent(address, data));
+void recordWrite(dsp::SoundDevice* device, uint32_t bank, uint32_t reg, uint8_t data) {
+  chipOf(device).events.push_back(writeEvent(bank << 8 | reg, data));
 }
 
-void recordMix(void* context, int32_t* buffer, int32_t frames) {
-  RecordingChip& chip = *static_cast<RecordingChip*>(context);
+void recordMix(dsp::SoundDevice* device, int32_t* buffer, int32_t frames) {
+  RecordingChip& chip = chipOf(device);
   chip.events.push_back(mixEvent(frames));
   const std::vector<int32_t>& output = chip.output;
   if (!output.empty()) {
@@ -39,11 +42,31 @@ void recordMix(void* context, int32_t* buffer, int32_t frames) {
   }
   chip.framesMixed += frames;
 }
+
+dsp::NativeRate recordedRate(const dsp::SoundDevice*) { return {3993600, 72}; }
+
+dsp::SoundDevice* acquireRecording(song::DeviceMaker* maker, const song::DevicePlan&) {
+  RecordingChip::SongMaker& songMaker = *static_cast<RecordingChip::SongMaker*>(maker->self);
+  if (songMaker.taken) return nullptr;
+  songMaker.taken = true;
+  return &songMaker.chip->device;
+}
+
+void releaseRecording(song::DeviceMaker* maker, dsp::SoundDevice*) {
+  static_cast<RecordingChip::SongMaker*>(maker->self)->taken = false;
+}
 }  // namespace
+
+RecordingChip::RecordingChip()
+    : device{recordReset, recordWrite, recordMix, recordedRate, dsp::ChipKind::ym2608, this},
+      accumulator(2 * song::kMixAccumulatorFrames) {}
 
 std::vector<ChipEvent> RecordingChip::mixes() const { return eventsOf(events, ChipEvent::mix); }
 std::vector<ChipEvent> RecordingChip::writes() const { return eventsOf(events, ChipEvent::write); }
 
-song::SongChip RecordingChip::port() {
-  return {recordReset, recordWrite, recordMix, this, nullptr, nullptr, nullptr};
+void RecordingChip::handTo(song::Song* song) {
+  makers.push_back({{acquireRecording, releaseRecording, nullptr}, this, false});
+  SongMaker& songMaker = makers.back();
+  songMaker.maker.self = &songMaker;
+  song::setSongOutput(song, &songMaker.maker, accumulator.data());
 }

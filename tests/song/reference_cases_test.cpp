@@ -52,13 +52,13 @@ TEST(ReferenceCases, LoadInEveryFormWithTitleLengthAndReplay) {
 
     char title[256] = "";
     int32_t measured = -1;
-    ASSERT_EQ(getSongInfo(path.c_str(), title, sizeof title, &measured), 1);
+    ASSERT_EQ(getSongInfo(path.c_str(), title, sizeof title, &measured, kDefaultSongSettings), 1);
     EXPECT_EQ(title, name);
     EXPECT_EQ(measured, lengthMs);
 
     for (S98Form form : {S98Form::gzip, S98Form::tarGzip, S98Form::zlibImage}) {
       TempFile file = writeS98(image, form);
-      Song* song = loadSong(file.path().c_str());
+      Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
       ASSERT_NE(song, nullptr);
       ASSERT_GE(song->imageLength, image.size());
       EXPECT_TRUE(std::equal(image.begin(), image.end(), song->songImage));
@@ -66,10 +66,9 @@ TEST(ReferenceCases, LoadInEveryFormWithTitleLengthAndReplay) {
     }
 
     RecordingChip recordingChip;
-    Song* song = loadSong(path.c_str());
+    Song* song = loadSong(path.c_str(), kDefaultSongSettings);
     ASSERT_NE(song, nullptr);
-    const SongChip chip = recordingChip.port();
-    setSongChip(song, &chip);
+    recordingChip.handTo(song);
     song->player.start(song);
     int16_t block[1323 * 2];
     while (song->framesOwed != -1) song->player.render(song, block, 1323);

@@ -23,13 +23,12 @@ TEST(RenderAllocation, BusySongRendersAndSeeksWithoutAllocating) {
   }
   TempFile file = writeS98(writer.end().image(), S98Form::gzip);
   const long beforeLoad = allocationCount();
-  Song* song = loadSong(file.path().c_str());
+  Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
   ASSERT_NE(song, nullptr);
   ASSERT_GT(allocationCount() - beforeLoad, 0) << "the counting hooks are not in place";
   RecordingChip recordingChip;
   recordingChip.events.reserve(1 << 20);
-  const SongChip chip = recordingChip.port();
-  setSongChip(song, &chip);
+  recordingChip.handTo(song);
   song->player.start(song);
   int16_t block[1323 * 2];
 
@@ -63,7 +62,7 @@ TEST_P(FailingAllocation, GivesUpCleanlyOrKeepsTheImage) {
   TempFile file = writeS98(image, GetParam().form);
 
   const long before = allocationCount();
-  Song* clean = loadSong(file.path().c_str());
+  Song* clean = loadSong(file.path().c_str(), kDefaultSongSettings);
   const long perLoad = allocationCount() - before;
   ASSERT_NE(clean, nullptr);
   clean->player.destroy(clean);
@@ -72,7 +71,7 @@ TEST_P(FailingAllocation, GivesUpCleanlyOrKeepsTheImage) {
   for (long failing = 0; failing < perLoad; ++failing) {
     const int filesBefore = openFileCount();
     failAllocationNumber(allocationCount() + failing);
-    Song* song = loadSong(file.path().c_str());
+    Song* song = loadSong(file.path().c_str(), kDefaultSongSettings);
     failAllocationNumber(-1);
     EXPECT_EQ(openFileCount(), filesBefore) << "allocation " << failing;
     if (song == nullptr) continue;

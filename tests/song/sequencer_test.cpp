@@ -7,7 +7,6 @@
 #include "recorded_songs.h"
 #include "recording_chip.h"
 #include "song/command_stream.h"
-#include "song/mix_accumulator.h"
 #include "song/sequencer.h"
 #include "song/song.h"
 #include "support/s98_writer.h"

@@ -21,7 +21,7 @@ std::string titleOf(const std::string& path, const std::string& before = "",
   std::memset(title, 0x7E, sizeof title);
   std::memcpy(title, before.c_str(), before.size() + 1);
   int32_t length = -1;
-  EXPECT_EQ(getSongInfo(path.c_str(), title, capacity, &length), 1);
+  EXPECT_EQ(getSongInfo(path.c_str(), title, capacity, &length, kDefaultSongSettings), 1);
   for (size_t i = size_t(capacity); i < sizeof title; ++i) {
     EXPECT_EQ(title[i], 0x7E) << "written past the capacity at " << i;
     if (title[i] != 0x7E) break;
@@ -111,7 +111,7 @@ TEST(SongTitle, OfACompressedImageComesFromTheInflatedImage) {
 TEST(SongInfo, UnloadableFileLeavesTitleAndLengthAlone) {
   char title[16] = "kept";
   int32_t length = 1234;
-  EXPECT_EQ(getSongInfo("/nonexistent/x.s98", title, sizeof title, &length), 0);
+  EXPECT_EQ(getSongInfo("/nonexistent/x.s98", title, sizeof title, &length, kDefaultSongSettings), 0);
   EXPECT_STREQ(title, "kept");
   EXPECT_EQ(length, 1234);
 }
@@ -134,7 +134,7 @@ class SongLength : public testing::TestWithParam<LengthCase> {};
 TEST_P(SongLength, CountsWaitsUpToTheFirstEndByte) {
   SongFolder folder;
   int32_t length = -1;
-  ASSERT_EQ(getSongInfo(folder.put("s.s98", GetParam().image).c_str(), nullptr, 0, &length), 1);
+  ASSERT_EQ(getSongInfo(folder.put("s.s98", GetParam().image).c_str(), nullptr, 0, &length, kDefaultSongSettings), 1);
   EXPECT_EQ(length, GetParam().expectedMs);
 }
 

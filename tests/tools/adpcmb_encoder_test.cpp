@@ -13,6 +13,8 @@
 #include "ym2608/adpcmb.h"
 
 using namespace compose;
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {

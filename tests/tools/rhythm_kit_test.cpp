@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "chip/rhythm_files.h"
 #include "drum_synth.h"
 #include "wav_file.h"
-#include "chip/rhythm_files.h"
 
 using namespace chip;
 using namespace rhythm_kit;
@@ -65,8 +65,8 @@ TEST(RhythmKit, FilesAreMonoPcmWavesTheModuleReads) {
     EXPECT_EQ(word32(file, 40), 2 * pcm.size());
     EXPECT_LT(pcm.size(), 1048576u);
 
-    ym2608::RhythmSample sample{};
-    ASSERT_TRUE(ym2608::parseRhythmWav(file.data(), file.size(), &sample));
+    dsp::MonoSamples sample{};
+    ASSERT_TRUE(dsp::parseMonoWav(file.data(), file.size(), ym2608::kRhythmDataLimitBytes, &sample));
     EXPECT_EQ(sample.rate, static_cast<uint32_t>(kKitRate));
     ASSERT_EQ(sample.length, pcm.size());
     EXPECT_EQ(std::memcmp(sample.data, pcm.data(), 2 * pcm.size()), 0);

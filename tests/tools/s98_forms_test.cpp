@@ -29,7 +29,7 @@ TEST(DemoForms, EveryFormLoadsToThePlainImage) {
     std::vector<uint8_t> wrapped;
     ASSERT_TRUE(readWholeFile(path, &wrapped));
     EXPECT_LT(wrapped.size(), plain.size() / 2);  // they are compressed
-    Song* song = loadSong(path.c_str());
+    Song* song = loadSong(path.c_str(), kDefaultSongSettings);
     ASSERT_NE(song, nullptr);
     // A tar archive's image runs on to the archive's end: its padding follows the song.
     ASSERT_GE(song->imageLength, plain.size());

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "ym2608/mixer.h"
+#include "dsp/board_mix.h"
 
-using namespace ym2608;
+using namespace dsp;
 
 namespace {
 
@@ -35,11 +35,14 @@ Mixed board(const std::vector<int32_t>& digital, const std::vector<int32_t>& ssg
             int64_t charge, int64_t chargeRight, int stretch) {
   const int count = static_cast<int>(ssg.size());
   Mixed out{std::vector<int16_t>(count), std::vector<int16_t>(count), charge, chargeRight};
+  BoardCharges charges{charge, chargeRight};
   for (int done = 0; done < count; done += stretch) {
     const int n = count - done < stretch ? count - done : stretch;
-    boardMix(&out.charge, digital.data() + 2 * done, ssg.data() + done, n, out.left.data() + done,
-             out.right.data() + done, ssgRight ? ssgRight->data() + done : nullptr, &out.chargeRight);
+    boardMix(&charges, digital.data() + 2 * done, ssg.data() + done, ssgRight ? ssgRight->data() + done : nullptr, n,
+             out.left.data() + done, out.right.data() + done);
   }
+  out.charge = charges.left;
+  out.chargeRight = charges.right;
   return out;
 }
 

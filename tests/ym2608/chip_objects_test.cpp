@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/device_calls.h"
 #include "ym2608/sine_voice.h"
 #include "ym2608/ym2608_chip.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {
@@ -38,9 +41,9 @@ std::vector<uint8_t> constantWav(int16_t value, uint32_t count) {
 // Six instruments decoded from WAVE bytes, as a caller hands them to a chip.
 RhythmKit kitFromWavBytes() {
   RhythmKit kit{};
-  for (RhythmSample& sample : kit.samples) {
+  for (dsp::MonoSamples& sample : kit.samples) {
     const std::vector<uint8_t> wav = constantWav(20000, 4410);
-    EXPECT_TRUE(parseRhythmWav(wav.data(), wav.size(), &sample));
+    EXPECT_TRUE(dsp::parseMonoWav(wav.data(), wav.size(), kRhythmDataLimitBytes, &sample));
   }
   kit.loaded = true;
   return kit;
@@ -48,7 +51,7 @@ RhythmKit kitFromWavBytes() {
 
 std::vector<int32_t> mix(Ym2608Chip& chip, int32_t frames) {
   std::vector<int32_t> out(size_t(frames) * 2, 0);
-  chip.mix(out.data(), frames);
+  mixDevice(chip.device(), out.data(), frames);
   return out;
 }
 
@@ -74,8 +77,8 @@ double energy(const std::vector<int32_t>& samples) {
 }
 
 void keySine(Ym2608Chip& chip) {
-  writeSineVoice([&chip](uint32_t address, uint32_t data) { chip.write(address, data); }, 0, 1024, 4);
-  chip.write(0x28, keyAllOperators(0, true));
+  writeSineVoice([&chip](uint32_t address, uint32_t data) { writeAt(chip.device(), address, data); }, 0, 1024, 4);
+  writeAt(chip.device(), 0x28, keyAllOperators(0, true));
 }
 
 TEST(ChipObjects, TwoChipsAtOnceKeepTheirOwnClockAndOutputRate) {
@@ -110,7 +113,7 @@ TEST(ChipObjects, WritesResetsAndVolumesStayWithTheirChip) {
   keySine(first);
   keySine(second);
   second.setFmVolume(-20);
-  first.reset();
+  resetDevice(first.device());
   const double firstEnergy = energy(mix(first, 4410));
   const double secondEnergy = energy(mix(second, 4410));
   EXPECT_EQ(firstEnergy, 0);  // reset silenced the first chip only
@@ -125,9 +128,9 @@ TEST(ChipObjects, RhythmKitHandedInAsWavBytesPlaysOnlyOnItsChip) {
   EXPECT_EQ(kit.samples[0].data, nullptr);
   ASSERT_TRUE(withoutKit.init(3993600, 44100, true, nullptr));
   for (Ym2608Chip* chip : {&withKit, &withoutKit}) {
-    chip->write(0x11, 63);
-    chip->write(0x18, 0xC0 | 31);
-    chip->write(0x10, 0x01);  // bass drum
+    writeAt(chip->device(), 0x11, 63);
+    writeAt(chip->device(), 0x18, 0xC0 | 31);
+    writeAt(chip->device(), 0x10, 0x01);  // bass drum
   }
   EXPECT_GT(energy(mix(withKit, 2205)), 0);
   EXPECT_EQ(energy(mix(withoutKit, 2205)), 0);
@@ -135,11 +138,11 @@ TEST(ChipObjects, RhythmKitHandedInAsWavBytesPlaysOnlyOnItsChip) {
 
 TEST(ChipObjects, ChipBeforeInitIsSilentAndTakesResetsAndWrites) {
   Ym2608Chip chip;
-  chip.reset();
+  resetDevice(chip.device());
   keySine(chip);
   EXPECT_EQ(energy(mix(chip, 441)), 0);
   EXPECT_FALSE(chip.init(0, 44100, true, nullptr));
-  chip.reset();
+  resetDevice(chip.device());
   EXPECT_EQ(energy(mix(chip, 441)), 0);
 }
 

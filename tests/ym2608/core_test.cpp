@@ -8,23 +8,28 @@
 #include <vector>
 
 #include "ym2608/sine_voice.h"
-#include "ym2608/ym2608.h"
+#include "ym2608/ym2608_chip.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 namespace {
 
+// A chip as it comes up at 3993600 Hz, driven at its native rate.
 struct Core {
-  std::unique_ptr<Ym2608> chip = std::make_unique<Ym2608>();
-  Core() { ym2608PowerOn(chip.get(), 3993600); }
-  void write(uint32_t address, uint8_t data) { ym2608Write(chip.get(), address, data); }
+  std::unique_ptr<Ym2608Chip> chip = std::make_unique<Ym2608Chip>();
+  void write(uint32_t address, uint8_t data) {
+    dsp::SoundDevice* device = chip->device();
+    device->write(device, address >> 8, address & 0xFF, data);
+  }
   auto writer() {
     return [this](uint32_t address, uint32_t data) { write(address, static_cast<uint8_t>(data)); };
   }
   // Left channel of `count` native samples.
   std::vector<int32_t> left(int count) {
     std::vector<int32_t> digital(2 * count), ssg(count), out(count);
-    ym2608Generate(chip.get(), digital.data(), ssg.data(), count);
+    chip->generateNative(digital.data(), ssg.data(), count);
     for (int i = 0; i < count; ++i) out[i] = digital[2 * i];
     return out;
   }
@@ -91,7 +96,7 @@ TEST(CoreWriteOrder, WritesThatSelectNothingAreIgnored) {
   for (int channel = 0; channel < 6; ++channel) writeSineVoice(core.writer(), channel, 1024, 4);
   core.write(0x28, 0xF3);   // key codes 3 and 7 name no channel
   core.write(0x28, 0xF7);
-  ym2608Write(core.chip.get(), 0x228, 0xF0);  // beyond the second bank
+  core.write(0x228, 0xF0);  // beyond the second bank
   EXPECT_EQ(peak(core.left(1000)), 0);
 }
 
@@ -106,7 +111,7 @@ TEST(CorePrescaler, SelectedByTheAddressWritten) {
   for (const Case& c : cases) {
     Core core;
     for (uint32_t address : c.writes) core.write(address, 0x00);
-    EXPECT_EQ(ym2608Divider(*core.chip), c.divider) << c.writes.size() << " writes";
+    EXPECT_EQ(core.chip->divider(), c.divider) << c.writes.size() << " writes";
   }
 }
 
@@ -124,7 +129,7 @@ TEST(CoreFmVolume, ScalesTheFmSumByTheTruncatedFactor) {
   };
   for (const Case& c : cases) {
     Core core;
-    ym2608SetFmVolume(core.chip.get(), c.amount);
+    core.chip->setFmVolume(c.amount);
     writeSineVoice(core.writer(), 0, 1024, 4);
     core.write(0x28, keyAllOperators(0, true));
     std::vector<int32_t> scaled = core.left(2000);
@@ -149,11 +154,11 @@ TEST(CoreFmRest, ChannelsAtRestKeepThePhasesOfSteppingEverySample) {
       core->write(0x28, keyAllOperators(0, false));
       core->left(3000);  // released to full attenuation well within this
     }
-    ASSERT_EQ(blocks.chip->fm.channel[0].op[0].level, 1023);
+    ASSERT_EQ(blocks.chip->fmEngine().channel[0].op[0].level, 1023);
     blocks.left(7777);
     for (int i = 0; i < 7777; ++i) samples.left(1);
     for (int k = 0; k < 4; ++k) {
-      const FmOperator &a = blocks.chip->fm.channel[0].op[k], &b = samples.chip->fm.channel[0].op[k];
+      const FmOperator &a = blocks.chip->fmEngine().channel[0].op[k], &b = samples.chip->fmEngine().channel[0].op[k];
       EXPECT_EQ(a.phase, b.phase) << "F-number " << fnumber << " op " << k + 1;
       EXPECT_EQ(a.level, b.level);
       EXPECT_EQ(a.state, b.state);
@@ -181,13 +186,13 @@ TEST(CoreFmRest, ChannelsAtRestWithVibratoKeepThePhasesOfSteppingEverySample) {
       core->left(3000);
     }
     for (uint32_t slot = 0; slot < 16; slot += 4) stepped.write(0x90 + slot, 0x08);
-    ASSERT_EQ(rest.chip->fm.channel[0].op[3].level, 1023);
+    ASSERT_EQ(rest.chip->fmEngine().channel[0].op[3].level, 1023);
     rest.left(9999);
     stepped.left(9999);
     for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(rest.chip->fm.channel[0].op[k].phase, stepped.chip->fm.channel[0].op[k].phase)
+      EXPECT_EQ(rest.chip->fmEngine().channel[0].op[k].phase, stepped.chip->fmEngine().channel[0].op[k].phase)
           << "LFO " << int(lfo) << " op " << k + 1;
-      EXPECT_EQ(rest.chip->fm.channel[0].op[k].increment, stepped.chip->fm.channel[0].op[k].increment);
+      EXPECT_EQ(rest.chip->fmEngine().channel[0].op[k].increment, stepped.chip->fmEngine().channel[0].op[k].increment);
     }
     for (uint32_t slot = 0; slot < 16; slot += 4) stepped.write(0x90 + slot, 0x00);
     rest.write(0x28, keyAllOperators(0, true));
@@ -243,7 +248,7 @@ TEST(CoreFmBlocks, BlocksSoundAsSamplesRenderedOneAtATime) {
     ASSERT_EQ(sound(blocks, false, 9000), sound(samples, true, 9000)) << "attack rate " << int(program.attackRate);
     for (int channel = 0; channel < 6; ++channel) {
       for (int k = 0; k < 4; ++k) {
-        const FmOperator &a = blocks.chip->fm.channel[channel].op[k], &b = samples.chip->fm.channel[channel].op[k];
+        const FmOperator &a = blocks.chip->fmEngine().channel[channel].op[k], &b = samples.chip->fmEngine().channel[channel].op[k];
         EXPECT_EQ(a.phase, b.phase) << "channel " << channel + 1 << " op " << k + 1;
         EXPECT_EQ(a.level, b.level) << "channel " << channel + 1 << " op " << k + 1;
         EXPECT_EQ(a.state, b.state) << "channel " << channel + 1 << " op " << k + 1;

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/support/device_calls.h"
 #include "ym2608/sine_voice.h"
 #include "ym2608/ym2608_chip.h"
 
+using namespace fm;
+using namespace ssg;
 using namespace ym2608;
 
 TEST(PrescalerFilter, EachModeIsFilteredFromTheWriteThatSelectsIt) {
@@ -17,16 +20,16 @@ TEST(PrescalerFilter, EachModeIsFilteredFromTheWriteThatSelectsIt) {
   for (uint32_t prescaler : {0x2Eu, 0x2Fu}) {
     Ym2608Chip chip;
     ASSERT_TRUE(chip.init(3993600, 44100, true, nullptr));
-    chip.write(0x29, 0x9F);
+    writeAt(chip.device(), 0x29, 0x9F);
     std::vector<int32_t> buffer(2 * 4410);
-    chip.mix(buffer.data(), 441);  // the 1/6 mode first
-    chip.write(prescaler, 0);
-    writeSineVoice([&chip](uint32_t address, uint32_t data) { chip.write(address, data); }, 0, 300, 7);
-    chip.write(0x30, 0x0F);  // op1 at MUL 15
-    chip.write(0x28, keyAllOperators(0, true));
-    chip.mix(buffer.data(), 441);  // past the filter's reach back into the 1/6 mode
+    mixDevice(chip.device(), buffer.data(), 441);  // the 1/6 mode first
+    writeAt(chip.device(), prescaler, 0);
+    writeSineVoice([&chip](uint32_t address, uint32_t data) { writeAt(chip.device(), address, data); }, 0, 300, 7);
+    writeAt(chip.device(), 0x30, 0x0F);  // op1 at MUL 15
+    writeAt(chip.device(), 0x28, keyAllOperators(0, true));
+    mixDevice(chip.device(), buffer.data(), 441);  // past the filter's reach back into the 1/6 mode
     buffer.assign(buffer.size(), 0);
-    chip.mix(buffer.data(), 4410);
+    mixDevice(chip.device(), buffer.data(), 4410);
     double power = 0;
     for (int32_t sample : buffer) power += static_cast<double>(sample) * sample;
     const double rms = std::sqrt(power / static_cast<double>(buffer.size()));

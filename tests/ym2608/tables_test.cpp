@@ -3,12 +3,12 @@
 
 #include <numeric>
 
-#include "ym2608/envelope.h"
-#include "ym2608/operator.h"
-#include "ym2608/phase.h"
-#include "ym2608/tables.h"
+#include "fm/envelope.h"
+#include "fm/operator.h"
+#include "fm/phase.h"
+#include "fm/tables.h"
 
-using namespace ym2608;
+using namespace fm;
 
 TEST(FmTables, LogSineAndExponentMatchTheirCheckValues) {
   const FmWaveTables& t = fmWaveTables();

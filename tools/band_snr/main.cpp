@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "ym2608/portable_math.h"
+#include "dsp/portable_math.h"
 
-using namespace ym2608;
+using namespace dsp;
 
 namespace {
 
@@ -65,7 +65,7 @@ void fft(std::vector<std::complex<double>>& data) {
     if (i < j) std::swap(data[i], data[j]);
   }
   for (size_t length = 2; length <= n; length <<= 1) {
-    std::complex<double> turn = std::polar(1.0, -2 * kPi / double(length));
+    std::complex<double> turn = std::polar(1.0, -2 * dsp::kPi / double(length));
     for (size_t start = 0; start < n; start += length) {
       std::complex<double> w = 1;
       for (size_t k = 0; k < length / 2; ++k, w *= turn) {
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   }
   const size_t first = size_t(std::ceil(low * kBlock / rate)), last = size_t(std::floor(high * kBlock / rate));
   std::vector<double> window(kBlock);
-  for (size_t i = 0; i < kBlock; ++i) window[i] = 0.5 - 0.5 * std::cos(2 * kPi * double(i) / kBlock);
+  for (size_t i = 0; i < kBlock; ++i) window[i] = 0.5 - 0.5 * std::cos(2 * dsp::kPi * double(i) / kBlock);
   double signal = 0, noise = 0;
   std::vector<std::complex<double>> ref(kBlock), diff(kBlock);
   for (size_t start = 0; start + kBlock <= frames; start += kBlock / 2) {

@@ -1,12 +1,10 @@
 // ADPCM-B encoding by following the decoder: d = (2m+1)·D/8 added or subtracted, then D scaled
 // by the magnitude's factor out of 64 and kept within 127..24576.
 #include "adpcmb_encoder.h"
-#include "ym2608/saturate.h"
+#include "dsp/saturate.h"
 
 #include <algorithm>
 #include <cstdlib>
-
-using namespace ym2608;
 
 namespace compose {
 
@@ -32,7 +30,7 @@ void adpcmbDecodeCode(AdpcmBDecoder* decoder, int code) {
   int magnitude = code & 7;
   int32_t delta = (2 * magnitude + 1) * decoder->step / 8;
   int32_t value = (code & 8) ? decoder->value - delta : decoder->value + delta;
-  decoder->value = saturate16(value);
+  decoder->value = dsp::saturate16(value);
   decoder->step = std::clamp<int32_t>(decoder->step * kStepFactor[magnitude] / 64, 127, 24576);
 }
 

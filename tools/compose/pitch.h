@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ym2608/rates.h"
+#include "ym2608/pc98_clock.h"
 
 namespace compose {
 

@@ -7,10 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dsp/saturate.h"
 #include "pitch.h"
-#include "ym2608/saturate.h"
 
-using namespace ym2608;
 
 namespace compose {
 
@@ -57,7 +56,7 @@ PluckSample synthesisePluck(const SampleDef& definition) {
   for (size_t i = 0; i < length; ++i) {
     int64_t value = wave[i];
     if (i >= fadeStart) value = value * static_cast<int64_t>(length - i) / fadeLength;
-    sample.pcm[i] = saturate16(value);
+    sample.pcm[i] = dsp::saturate16(value);
   }
   sample.baseFrequency = definition.rate / (period + 0.5);
   return sample;

@@ -5,14 +5,14 @@
 // Peaks sit well below full scale because the module plays rhythm samples with up to +9.75 dB
 // of gain on top of what a song asks for.
 #include "drum_synth.h"
-#include "ym2608/portable_math.h"
+#include "dsp/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace rhythm_kit {
 
-using namespace ym2608;
+using namespace dsp;
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Noise {
 
 // One-pole high-pass filter, cutoff in Hz.
 struct HighPass {
-  explicit HighPass(double cutoff) : k(1.0 / (1.0 + 2 * kPi * cutoff / kKitRate)) {}
+  explicit HighPass(double cutoff) : k(1.0 / (1.0 + 2 * dsp::kPi * cutoff / kKitRate)) {}
   double run(double x) {
     double y = k * (last + x - lastInput);
     lastInput = x, last = y;
@@ -37,7 +37,7 @@ struct HighPass {
 
 // One-pole low-pass filter, cutoff in Hz.
 struct LowPass {
-  explicit LowPass(double cutoff) : a(1.0 - std::exp(-2 * kPi * cutoff / kKitRate)) {}
+  explicit LowPass(double cutoff) : a(1.0 - std::exp(-2 * dsp::kPi * cutoff / kKitRate)) {}
   double run(double x) { return last += a * (x - last); }
   double a, last = 0;
 };
@@ -49,7 +49,7 @@ double attack(double t) { return std::min(1.0, t / 0.0008); }  // a 0.8 ms rise 
 struct FallingSine {
   double start, end, fall, phase = 0;
   double run(double t) {
-    phase += 2 * kPi * (end + (start - end) * decay(t, fall)) / kKitRate;
+    phase += 2 * dsp::kPi * (end + (start - end) * decay(t, fall)) / kKitRate;
     return std::sin(phase);
   }
 };
@@ -96,8 +96,8 @@ std::vector<double> render(Drum drum, double seconds) {
         v = body.run(t) * decay(t, 0.12) + 0.2 * low.run(noise.next()) * decay(t, 0.01);
         break;
       case Drum::RimShot:
-        v = high1.run(0.7 * std::sin(2 * kPi * 1720 * t) * decay(t, 0.007) +
-                      0.5 * std::sin(2 * kPi * 510 * t) * decay(t, 0.012) +
+        v = high1.run(0.7 * std::sin(2 * dsp::kPi * 1720 * t) * decay(t, 0.007) +
+                      0.5 * std::sin(2 * dsp::kPi * 510 * t) * decay(t, 0.012) +
                       0.6 * noise.next() * decay(t, 0.0012));
         break;
     }

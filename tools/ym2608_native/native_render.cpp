@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "chip/rhythm_files.h"
+#include "dsp/board_mix.h"
+#include "dsp/output_rate.h"
+#include "dsp/saturate.h"
 #include "song/command_stream.h"
 #include "song/song.h"
-#include "ym2608/mixer.h"
-#include "ym2608/rates.h"
-#include "ym2608/saturate.h"
-#include "ym2608/ym2608.h"
+#include "ym2608/pc98_clock.h"
+#include "ym2608/ym2608_chip.h"
 
 namespace native_render {
 
@@ -23,22 +24,21 @@ namespace {
 // Native samples in three ticks at the reset prescaler (3993600 / 72 / 100 per tick).
 constexpr int64_t kSamplesPerThreeTicks = 1664;
 constexpr uint32_t kWavRateField = 55466;
-constexpr uint32_t kAdpcmMemoryBytes = 256 * 1024;
 // What a song start writes before the stream: FM channels 4 to 6 on.
 constexpr uint32_t kFmChannelsRegister = 0x29;
 constexpr uint8_t kFmChannelsAllOn = 0x9F;
 
-void appendSamples(Ym2608* chip, int count, int64_t* ssgCharge, NativeRender* out) {
+void appendSamples(Ym2608Chip* chip, int count, dsp::BoardCharges* charges, NativeRender* out) {
   constexpr int kChunk = 1024;
   int32_t digital[2 * kChunk], ssg[kChunk];
   int16_t left[kChunk], right[kChunk];
   while (count > 0) {
     int run = count < kChunk ? count : kChunk;
-    ym2608Generate(chip, digital, ssg, run);
-    boardMix(ssgCharge, digital, ssg, run, left, right);
+    chip->generateNative(digital, ssg, run);
+    dsp::boardMix(charges, digital, ssg, nullptr, run, left, right);
     for (int i = 0; i < 2 * run; ++i) out->fm.push_back(static_cast<int16_t>(digital[i]));
     for (int i = 0; i < run; ++i) {
-      out->ssg.push_back(saturate16(ssg[i]));
+      out->ssg.push_back(dsp::saturate16(ssg[i]));
       out->mix.push_back(left[i]);
       out->mix.push_back(right[i]);
     }
@@ -54,39 +54,38 @@ void putLe(std::FILE* file, uint32_t value, int bytes) {
 
 bool renderS98FileNative(const std::string& path, NativeRender* out, const char* rhythmFolder,
                          int32_t rhythmInstrumentAmount) {
-  Song* song = loadSong(path.c_str());
+  Song* song = loadSong(path.c_str(), kDefaultSongSettings);
   if (!song) return false;
-  auto chip = std::make_unique<Ym2608>();
-  std::vector<uint8_t> adpcmMemory(kAdpcmMemoryBytes, 0);
+  // The chip at the PC-98 clock with its sample memory and kit, driven at its native rate only.
+  auto chip = std::make_unique<Ym2608Chip>();
   RhythmKit kit{};
   if (rhythmFolder) rhythmKitLoad(&kit, rhythmFolder);
-  ym2608PowerOn(chip.get(), kPc98ChipClockHz);
-  adpcmbAttachMemory(&chip->adpcmb, adpcmMemory.data(), kAdpcmMemoryBytes);
-  rhythmAttachKit(&chip->rhythm, &kit);
+  chip->init(kPc98ChipClockHz, dsp::kOutputRateHz, false, &kit);
   for (int instrument = 0; instrument < kRhythmInstruments; ++instrument)
-    rhythmSetInstrumentVolume(&chip->rhythm, instrument, rhythmInstrumentAmount);
-  ym2608Reset(chip.get());
-  ym2608Write(chip.get(), kFmChannelsRegister, kFmChannelsAllOn);
+    chip->setRhythmVolume(instrument, rhythmInstrumentAmount);
+  dsp::SoundDevice* device = chip->device();
+  device->reset(device);
+  device->write(device, 0, kFmChannelsRegister, kFmChannelsAllOn);
   out->fm.clear();
   out->ssg.clear();
   out->mix.clear();
-  int64_t ticks = 0, produced = 0, ssgCharge = 0;
+  int64_t ticks = 0, produced = 0;
+  dsp::BoardCharges charges{};
   uint32_t offset = song->header.dataOffset;
   for (;;) {
     StreamCommand command = readStreamCommand(song->songImage, song->imageLength, offset);
     if (command.kind == StreamCommandKind::end) break;
     if (command.kind == StreamCommandKind::write) {
-      ym2608Write(chip.get(), command.address, static_cast<uint8_t>(command.data));
+      device->write(device, command.address >> 8, command.address & 0xFF, static_cast<uint8_t>(command.data));
     } else {
       ticks += command.ticks;
       int64_t target = kSamplesPerThreeTicks * ticks / 3;
-      appendSamples(chip.get(), static_cast<int>(target - produced), &ssgCharge, out);
+      appendSamples(chip.get(), static_cast<int>(target - produced), &charges, out);
       produced = target;
     }
     offset = command.next;
   }
   song->player.destroy(song);
-  rhythmKitFree(&kit);
   return true;
 }
 

@@ -1,0 +1,145 @@
+// The maker of the module's devices for songs (soundChipMaker): a song's first device of the OPN
+// family plays on the SoundChip, set up for it; every further device plays on a chip made for it
+// with the SoundChip's settings, freed when the song gives it back. A chip made at the clock of
+// one that exists copies that one's output filter rather than designing it again.
+//
+// Module-wide state of this folder, touched by the play thread alone (songs start and stop on
+// it): whether a song holds the SoundChip, and the chips made and not yet given back.
+#include <new>
+
+#include "chip/module_chips.h"
+#include "chip/sound_chip.h"
+#include "sn76489/sn76489_chip.h"
+#include "ym2608/pc98_clock.h"
+
+namespace chip {
+
+namespace {
+
+bool soundChipTaken = false;
+constexpr int kMostMadeDevices = 64;
+dsp::SoundDevice* madeDevices[kMostMadeDevices];
+
+dsp::SoundDevice** freeMadeSlot() {
+  for (dsp::SoundDevice*& slot : madeDevices) {
+    if (slot == nullptr) return &slot;
+  }
+  return nullptr;
+}
+
+// A made chip of `kind` that a new one at this clock can copy its filter from, or null.
+template <class Chip>
+const Chip* madeModel(dsp::ChipKind kind, uint32_t clock) {
+  const ChipSettings& settings = chipSettings();
+  for (dsp::SoundDevice* device : madeDevices) {
+    if (device == nullptr || device->kind != kind) continue;
+    const Chip* chip = static_cast<const Chip*>(device->self);
+    if (chip->sharesRates(clock, settings.outputRate, settings.interpolate)) return chip;
+  }
+  return nullptr;
+}
+
+// Keeps a new chip among the made ones, or frees it when there is no room or it cannot play.
+template <class Chip>
+dsp::SoundDevice* keepMade(Chip* chip, bool plays, dsp::SoundDevice** slot) {
+  if (!plays) {
+    delete chip;
+    return nullptr;
+  }
+  *slot = chip->device();
+  return *slot;
+}
+
+// Sets the YM2608 up as `plan` asks: its SSG wiring, and its clock where that differs (which
+// allocates a new resampler). False when the clock cannot be taken.
+bool setUpYm2608(ym2608::Ym2608Chip& chip, const song::DevicePlan& plan) {
+  chip.setSsgSides(plan.ssgMutedLeft, plan.ssgMutedRight);
+  if (plan.clock == chip.clock()) return true;
+  return chip.setClock(plan.clock);
+}
+
+dsp::SoundDevice* makeYm2608(const song::DevicePlan& plan, dsp::SoundDevice** slot) {
+  const ChipSettings& settings = chipSettings();
+  ym2608::Ym2608Chip& soundChip = theSoundChip();
+  ym2608::Ym2608Chip* chip = new (std::nothrow) ym2608::Ym2608Chip;
+  if (chip == nullptr) return nullptr;
+  const ym2608::Ym2608Chip* model = soundChip.sharesRates(plan.clock, settings.outputRate, settings.interpolate)
+                                        ? &soundChip
+                                        : madeModel<ym2608::Ym2608Chip>(dsp::ChipKind::ym2608, plan.clock);
+  ym2608::RhythmKit kit{};
+  ym2608::rhythmKitCopy(soundChip.kit(), &kit);  // without memory for it the rhythm stays silent
+  const bool plays = chip->init(plan.clock, settings.outputRate, settings.interpolate, &kit, model);
+  chip->setFmVolume(settings.fm);
+  chip->setSsgVolume(settings.ssg);
+  chip->setRhythmTotalVolume(settings.rhythmTotal);
+  for (int32_t i = 0; i < ym2608::kRhythmInstruments; ++i) chip->setRhythmVolume(i, settings.rhythm[i]);
+  chip->setAdpcmVolume(settings.adpcm);
+  chip->setSsgSides(plan.ssgMutedLeft, plan.ssgMutedRight);
+  return keepMade(chip, plays, slot);
+}
+
+dsp::SoundDevice* makeSn76489(const song::DevicePlan& plan, dsp::SoundDevice** slot) {
+  const ChipSettings& settings = chipSettings();
+  sn76489::Sn76489Chip* chip = new (std::nothrow) sn76489::Sn76489Chip;
+  if (chip == nullptr) return nullptr;
+  const bool plays = chip->init(plan.clock, settings.outputRate, settings.interpolate,
+                                sn76489::Variant(plan.variant),
+                                madeModel<sn76489::Sn76489Chip>(dsp::ChipKind::sn76489, plan.clock));
+  chip->setVolume(settings.ssg);
+  chip->setSides(plan.mutedLeft, plan.mutedRight);
+  return keepMade(chip, plays, slot);
+}
+
+dsp::SoundDevice* acquireDevice(song::DeviceMaker*, const song::DevicePlan& plan) {
+  const bool opnFamily = plan.role == song::DeviceRole::opna || plan.role == song::DeviceRole::opn ||
+                         plan.role == song::DeviceRole::psg;
+  if (opnFamily && !soundChipTaken) {
+    soundChipTaken = true;
+    // A clock the chip cannot take leaves it at the one it has, as the song's first device.
+    setUpYm2608(theSoundChip(), plan);
+    return theSoundChip().device();
+  }
+  dsp::SoundDevice** slot = freeMadeSlot();
+  if (!chipSettings().ready || slot == nullptr) return nullptr;
+  switch (plan.role) {
+    case song::DeviceRole::opna:
+    case song::DeviceRole::opn:
+    case song::DeviceRole::psg:
+      return makeYm2608(plan, slot);
+    case song::DeviceRole::dcsg:
+      return makeSn76489(plan, slot);
+    case song::DeviceRole::skipped:
+      break;
+  }
+  return nullptr;
+}
+
+void releaseDevice(song::DeviceMaker*, dsp::SoundDevice* device) {
+  ym2608::Ym2608Chip& soundChip = theSoundChip();
+  if (device == soundChip.device()) {
+    // Back to a PC-98 OPNA with its mono SSG, as a version 0 song plays it.
+    soundChipTaken = false;
+    soundChip.setSsgSides(0, 0);
+    soundChip.setClock(ym2608::kPc98ChipClockHz);
+    return;
+  }
+  for (dsp::SoundDevice*& slot : madeDevices) {
+    if (slot == device) slot = nullptr;
+  }
+  switch (device->kind) {
+    case dsp::ChipKind::ym2608:
+      delete static_cast<ym2608::Ym2608Chip*>(device->self);
+      break;
+    case dsp::ChipKind::sn76489:
+      delete static_cast<sn76489::Sn76489Chip*>(device->self);
+      break;
+  }
+}
+
+song::DeviceMaker maker = {acquireDevice, releaseDevice, nullptr};
+
+}  // namespace
+
+song::DeviceMaker* soundChipMaker() { return &maker; }
+
+}  // namespace chip

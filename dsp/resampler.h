@@ -1,0 +1,96 @@
+// Band-limited conversion from the chip's native rate to the output rate: a windowed-sinc
+// polyphase filter with an exact rational step, integer coefficients and integer arithmetic, so
+// that every target computes the same samples.
+#pragma once
+#include <cstdint>
+
+namespace dsp {
+
+// The filter for one ratio of native rate to output rate.
+struct ResamplerFilter {
+  int16_t* table;         // room for the coefficients, allocated when the filter is prepared
+  int16_t* coefficients;  // the table once designed, else null: phases rows of taps, oldest
+                          // native sample first; each row sums to 1 << bits
+  uint16_t* rowOfPhase;   // where each phase's row lies: rows are stored in the order in which
+                          // successive frames visit them, so the walk through them is forward
+  int32_t coefficientBits;  // 15, or 14 where a coefficient would not fit 15 bits
+  int32_t taps;           // per row: a whole number of 8-sample groups
+  int32_t span;           // the designed window's length; the taps before it are 0
+  int32_t phases;
+  uint64_t stepNumerator;    // native samples per output frame = stepNumerator / stepDenominator
+  uint64_t stepDenominator;
+  double cutoff;  // of the low-pass, in cycles per native sample
+};
+
+constexpr int32_t kResamplerMaxTaps = 256;
+
+// The filter for native rate clock / divider and the given output rate: flat within 0.1 dB to
+// 18/44.1 of the lower of the two rates, at least 70 dB down from the lower rate minus that edge,
+// so nothing folds into the passband. Preparing sets the step and the size and allocates the
+// table (false when it cannot); designing computes the coefficients into it, the costly part,
+// and does nothing when they are there or the table is missing. Building does both.
+bool resamplerPrepare(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate);
+void resamplerDesign(ResamplerFilter* filter);
+bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate);
+void resamplerFree(ResamplerFilter* filter);
+// A copy of a prepared filter in a table of its own, with its coefficients when they are
+// designed, far quicker than designing them again; false, with `to` holding the step and no
+// table, when memory cannot be had or `from` has no table.
+bool resamplerCopy(ResamplerFilter* to, const ResamplerFilter& from);
+
+// Coefficients of the phase for an output frame that lies `fraction` / stepDenominator of a
+// native sample after its latest native sample.
+inline const int16_t* resamplerPhase(const ResamplerFilter& filter, uint64_t fraction) {
+  uint64_t phase = static_cast<uint64_t>(filter.phases) == filter.stepDenominator
+                       ? fraction
+                       : fraction * static_cast<uint64_t>(filter.phases) / filter.stepDenominator;
+  return filter.coefficients + static_cast<uint64_t>(filter.rowOfPhase[phase]) * static_cast<uint64_t>(filter.taps);
+}
+
+// One output frame from `taps` consecutive 16-bit native samples of each side, starting with
+// the oldest; `taps` is a whole number of 8-sample groups, as every filter's rows are. The sums
+// of 16-bit products stay within 32 bits because no phase's coefficients add up to 2 in
+// magnitude (checked when the filter is built), so the order of the additions does not matter.
+inline void resamplerDotStereo(const int16_t* left, const int16_t* right, const int16_t* coefficients,
+                               int32_t taps, int32_t bits, int32_t* outLeft, int32_t* outRight) {
+  int32_t sumLeft = 0, sumRight = 0;
+  // In groups of 8, so that the compiler's vector code needs no tail for odd lengths.
+  for (int32_t group = 0; group < taps; group += 8) {
+    for (int32_t i = group; i < group + 8; ++i) {
+      sumLeft += left[i] * coefficients[i];
+      sumRight += right[i] * coefficients[i];
+    }
+  }
+  *outLeft = (sumLeft + (1 << (bits - 1))) >> bits;
+  *outRight = (sumRight + (1 << (bits - 1))) >> bits;
+}
+
+// Native samples per output frame, whole + remainder / denominator.
+struct ResamplerStep {
+  uint64_t whole, remainder, denominator;
+};
+
+// Where the next output frame lies: its latest native sample (an index into a history or a
+// count of native samples), and how far after that sample it falls, in 1/denominator.
+struct ResamplerCursor {
+  int64_t newest;
+  uint64_t fraction;
+};
+
+inline void resamplerAdvance(const ResamplerStep& step, ResamplerCursor* cursor) {
+  cursor->fraction += step.remainder;
+  cursor->newest += static_cast<int64_t>(step.whole);
+  if (cursor->fraction >= step.denominator) {
+    cursor->fraction -= step.denominator;
+    ++cursor->newest;
+  }
+}
+
+// Adds output frames (left, right pairs) to `out`, at most `frames` of them and only while a
+// frame's latest native sample lies before `end` in the two sides' histories; each is
+// resamplerDotStereo's at the cursor, which moves on by `step` per frame. A frame's oldest tap
+// must lie in the history (cursor->newest >= filter.taps - 1). Returns the frames made.
+int32_t resamplerAddFrames(const ResamplerFilter& filter, const ResamplerStep& step, const int16_t* left,
+                           const int16_t* right, int64_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames);
+
+}  // namespace dsp

@@ -1,0 +1,129 @@
+// The sample loop of FM channels without an SSG-type envelope (see the header).
+#include "fm/fm_voices.h"
+
+#include <array>
+#include <utility>
+
+#include "fm/fm_frequency.h"
+#include "fm/fm_levels.h"
+#include "fm/phase.h"
+
+namespace fm {
+
+namespace {
+
+typedef uint16_t SineLanes __attribute__((vector_size(16)));
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a lane's low half is its first 16-bit element");
+
+void finishVoice(const Voice& voice, const VoiceState& state, int run) {
+  addToSum(voice.sums, voice.side, voice.samples, run);
+  FmChannel* ch = voice.channel;
+  for (int k = 0; k < 4; ++k) ch->op[k].phase = state.phase[k];
+  ch->feedbackHistory[0] = state.history[0];
+  ch->feedbackHistory[1] = state.history[1];
+}
+
+template <int Algorithm>
+[[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state,
+                                               const uint32_t (*__restrict levels)[kFmLevelRow],
+                                               int32_t* __restrict samples, int n) {
+  state.phase += state.increment;
+  const SineLanes lanes = reinterpret_cast<SineLanes>(state.phase >> kPhaseWordSineShift);
+  const uint32_t sine[4] = {lanes[0], lanes[2], lanes[4], lanes[6]};
+  const uint32_t attenuation[4] = {levels[0][n], levels[1][n], levels[2][n], levels[3][n]};
+  samples[n] = channelSample<Algorithm>(tables, sine, attenuation, state.feedback, state.history);
+}
+
+// Runs `Count` voices through the block with `sample(n)`, their states in `states`, in stretches
+// between the vibrato's moves: the new increments take effect on the sample where it moves.
+template <int Count, typename Sample>
+inline void runStretches(Voice* voices, VoiceState (&states)[Count], const BlockClocks& clocks, int run,
+                         Sample sample) {
+  bool vibrato = false;
+  for (int i = 0; i < Count; ++i) vibrato = vibrato || voices[i].channel->pmSensitivity != 0;
+  const int moves = vibrato ? clocks.vibratoMoveCount : 0;
+  for (int n = 0, move = 0;; ++move) {
+    const int end = move < moves ? clocks.vibratoMoves[move] : run;
+    for (; n < end; ++n) sample(n);
+    if (move >= moves) break;
+    for (int i = 0; i < Count; ++i) {
+      FmChannel* ch = voices[i].channel;
+      if (ch->pmSensitivity == 0) continue;
+      updateChannelVibrato(ch, clocks.lfoCounter[end]);
+      for (int k = 0; k < 4; ++k) states[i].increment[k] = ch->op[k].increment;
+    }
+  }
+  for (int i = 0; i < Count; ++i) finishVoice(voices[i], states[i], run);
+}
+
+// Op1's feedback makes each sample of a channel wait for the one before, through two table
+// reads; two channels in one loop let the processor work on both chains at once.
+template <int First, int Second>
+void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockClocks& clocks, int run) {
+  VoiceState states[2] = {voices[0].state, voices[1].state};
+  const uint32_t(*__restrict firstLevels)[kFmLevelRow] = voices[0].levels;
+  const uint32_t(*__restrict secondLevels)[kFmLevelRow] = voices[1].levels;
+  int32_t* __restrict firstSamples = voices[0].samples;
+  int32_t* __restrict secondSamples = voices[1].samples;
+  runStretches(voices, states, clocks, run, [&](int n) {
+    voiceSample<First>(tables, states[0], firstLevels, firstSamples, n);
+    voiceSample<Second>(tables, states[1], secondLevels, secondSamples, n);
+  });
+}
+
+template <int Algorithm>
+void runVoice(const FmOperatorTables& tables, Voice* voice, const BlockClocks& clocks, int run) {
+  VoiceState states[1] = {voice->state};
+  const uint32_t(*__restrict levels)[kFmLevelRow] = voice->levels;
+  int32_t* __restrict samples = voice->samples;
+  runStretches(voice, states, clocks, run,
+               [&](int n) { voiceSample<Algorithm>(tables, states[0], levels, samples, n); });
+}
+
+using VoiceRunner = void (*)(const FmOperatorTables&, Voice*, const BlockClocks&, int);
+
+template <int First, int... Second>
+constexpr std::array<VoiceRunner, 8> voicePairRow(std::integer_sequence<int, Second...>) {
+  return {runVoicePair<First, Second>...};
+}
+template <int... First>
+constexpr std::array<std::array<VoiceRunner, 8>, 8> voicePairTable(std::integer_sequence<int, First...>) {
+  return {voicePairRow<First>(std::make_integer_sequence<int, 8>())...};
+}
+// By the two channels' algorithms.
+constexpr std::array<std::array<VoiceRunner, 8>, 8> kVoicePairRunners =
+    voicePairTable(std::make_integer_sequence<int, 8>());
+// By algorithm.
+constexpr VoiceRunner kVoiceRunners[8] = {runVoice<0>, runVoice<1>, runVoice<2>, runVoice<3>,
+                                          runVoice<4>, runVoice<5>, runVoice<6>, runVoice<7>};
+}  // namespace
+
+void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const BlockClocks& clocks, int run,
+                PanSums* sums, Side side) {
+  voice->channel = ch;
+  voice->levels = levels->bySample;
+  const bool tremolo = tremoloReaches(*ch);
+  for (int k = 0; k < 4; ++k) {
+    FmOperator* op = &ch->op[k];
+    envelopeLevels(op, clocks, run, levels->bySample[k], &levels->held[k]);
+    if (tremolo && op->amEnabled) addTremolo(clocks, ch->amShift, run, levels->bySample[k], &levels->held[k]);
+    voice->state.phase[k] = op->phase;
+    voice->state.increment[k] = op->increment;
+  }
+  voice->state.history[0] = ch->feedbackHistory[0];
+  voice->state.history[1] = ch->feedbackHistory[1];
+  voice->state.feedback = channelFeedback(*ch);
+  voice->sums = sums;
+  voice->side = side;
+}
+
+void runVoices(const FmOperatorTables& tables, Voice* voices, int count, const BlockClocks& clocks, int run) {
+  int paired = 0;
+  for (; paired + 1 < count; paired += 2) {
+    kVoicePairRunners[voices[paired].channel->algorithm][voices[paired + 1].channel->algorithm](
+        tables, &voices[paired], clocks, run);
+  }
+  if (paired < count) kVoiceRunners[voices[paired].channel->algorithm](tables, &voices[paired], clocks, run);
+}
+
+}  // namespace fm

@@ -1,0 +1,40 @@
+// The sample loop of FM channels without an SSG-type envelope ("voices"): their levels are worked
+// out for the block first, and channels run two at a time with their phases, increments and
+// feedback history in locals.
+#pragma once
+#include <cstdint>
+
+#include "fm/fm_block.h"
+#include "fm/fm_engine.h"
+#include "fm/fm_sample.h"
+#include "fm/fm_sides.h"
+#include "fm/tables.h"
+
+namespace fm {
+
+// What changes from sample to sample is a VoiceState, which the loops keep in locals so that the
+// output's stores do not force it back to memory. The four phases step together as one vector
+// where the target has vectors (GCC's and Clang's vector types, which fall back to scalar code
+// elsewhere); the sine indices, 10 bits each, are then read as the low halves of the shifted lanes.
+typedef uint32_t PhaseLanes __attribute__((vector_size(16)));
+struct VoiceState {
+  PhaseLanes phase, increment;
+  int32_t history[2];
+  Feedback feedback;
+};
+struct Voice {
+  FmChannel* channel;
+  VoiceState state;
+  const uint32_t (*levels)[kFmLevelRow];   // by operator and sample
+  int32_t samples[BlockClocks::kSamples];  // the channel's output, added to its side after the block
+  PanSums* sums;
+  Side side;
+};
+
+// Readies a channel for the block: its levels (kept in `levels` from block to block) and its state.
+void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const BlockClocks& clocks, int run,
+                PanSums* sums, Side side);
+// Runs `count` started voices through the block, in pairs, and adds their outputs to their sides.
+void runVoices(const FmOperatorTables& tables, Voice* voices, int count, const BlockClocks& clocks, int run);
+
+}  // namespace fm

@@ -1,0 +1,48 @@
+// The FM engine's fixed tables: log-sine and exponent (built once from their formulas), and the
+// chip's constant tables for detune, key code, envelope steps, LFO periods and vibrato shifts.
+#pragma once
+#include <cstdint>
+
+namespace fm {
+
+struct FmWaveTables {
+  uint16_t logSine[256];   // -log2(sin) of a quarter wave in 1/256 octave units
+  uint16_t exponent[256];  // (2^(i/256) - 1) * 1024, rounded
+};
+// Built on first use (thread-safe static initialisation).
+const FmWaveTables& fmWaveTables();
+
+// The same two tables unfolded for the operator's inner loop, with the sign carried in the lowest
+// bit of the index so that the loop needs no sign arithmetic: the log-sine over the whole wave
+// as 2 x log-sine + the half-wave bit (phase bit 9), and the signed exponent with its shift
+// applied, indexed by 2 x the whole log-domain value (log-sine + 4 x attenuation, below
+// 2137 + 4 x 1023 + 1) + the sign bit.
+constexpr int kFmMaxLogSine = 2137;
+constexpr int kFmPowerEntries = kFmMaxLogSine + 4 * 1023 + 3;
+struct FmOperatorTables {
+  uint16_t signedLogSine[1024];
+  int16_t signedPower[2 * kFmPowerEntries];  // 0 from 13 octaves down
+};
+const FmOperatorTables& fmOperatorTables();
+
+// Detune displacement in frequency-word units, by key code and DT & 3 (DT 0 adds nothing).
+extern const uint8_t kDetuneTable[32][4];
+// The two low key-code bits N, by the top four F-number bits (F-number >> 7).
+extern const uint8_t kKeyCodeNote[16];
+
+// Envelope steps for rates below 48: pattern by rate & 3, indexed by (counter >> shift) & 7.
+extern const uint8_t kEnvelopeSlowPattern[4][8];
+// Envelope step sizes for rates 48-63, by the tick counter's low three bits.
+extern const uint8_t kEnvelopeFastSteps[16][8];
+
+// FM samples per LFO counter step, by the rate field of register 0x22.
+extern const uint8_t kLfoPeriods[8];
+// Vibrato shift pairs by PMS (1-5; 6 and 7 use 5's) and position 0-7; a shift of 7 adds nothing.
+struct PmShiftPair {
+  uint8_t first, second;
+};
+extern const PmShiftPair kPmShifts[5][8];
+// Right shift applied to the raw tremolo value, by AMS.
+extern const uint8_t kAmShifts[4];
+
+}  // namespace fm

@@ -1,0 +1,334 @@
+// SSG block: tone, noise and envelope counters clocked by the SSG tick, the mixer and the
+// logarithmic level DAC, and the sampling of the ticks into FM-rate output, in runs wherever the
+// output cannot change.
+#include "ssg/ssg.h"
+
+#include <cstring>
+
+#include "dsp/level_scale.h"
+#include "ssg/ssg_registers.h"
+
+namespace ssg {
+
+// Measured amplitudes of the SSG's 32-step DAC, level 0 silent.
+const int32_t kSsgAmplitudes[kSsgLevels] = {
+    0,    32,   78,   141,  178,  222,   262,   306,   369,  441,  509,
+    585,  701,  836,  965,  1112, 1334,  1595,  1853,  2146, 2576, 3081,
+    3576, 4135, 5000, 6006, 7023, 8155,  9963,  11976, 14132, 16382};
+
+namespace {
+
+constexpr uint32_t kResetTicksPerFourSamples = 9;
+
+// Register fields; a period of 0 counts as 1.
+uint32_t tonePeriod(const Ssg* ssg, int channel) {
+  uint32_t period = ssgTonePeriodField(ssg->registers[2 * channel], ssg->registers[2 * channel + 1]);
+  return period ? period : 1;
+}
+uint32_t noisePeriod(const Ssg* ssg) {
+  uint32_t period = ssgNoisePeriodField(ssg->registers[kSsgNoisePeriodRegister]);
+  return period ? period : 1;
+}
+uint8_t mixer(const Ssg* ssg) { return ssg->registers[kSsgMixerRegister]; }
+uint8_t level(const Ssg* ssg, int channel) { return ssg->registers[kSsgLevelRegisters + channel]; }
+uint8_t shape(const Ssg* ssg) { return ssg->registers[kSsgEnvelopeShapeRegister]; }
+bool toneDisabled(const Ssg* ssg, int channel) { return ssgToneOffField(mixer(ssg), channel); }
+bool noiseDisabled(const Ssg* ssg, int channel) { return ssgNoiseOffField(mixer(ssg), channel); }
+bool usesEnvelope(const Ssg* ssg, int channel) { return ssgEnvelopeLevelField(level(ssg, channel)); }
+uint32_t fixedLevel(const Ssg* ssg, int channel) { return ssgFixedLevelField(level(ssg, channel)); }
+uint32_t envelopePeriod(const Ssg* ssg) {
+  uint32_t period = ssg->registers[kSsgEnvelopePeriodLow] |
+                    ssg->registers[kSsgEnvelopePeriodLow + 1] << 8;
+  return period ? period : 1;
+}
+bool envelopeContinues(const Ssg* ssg) { return ssgShapeContinues(shape(ssg)); }
+bool envelopeAttacks(const Ssg* ssg) { return ssgShapeAttacks(shape(ssg)); }
+bool envelopeAlternates(const Ssg* ssg) { return ssgShapeAlternates(shape(ssg)); }
+bool envelopeHolds(const Ssg* ssg) { return ssgShapeHolds(shape(ssg)); }
+
+void restartEnvelope(Ssg* ssg) {
+  ssg->envelopeStep = 0;
+  ssg->envelopeRising = envelopeAttacks(ssg);
+  ssg->envelopeHeld = false;
+}
+
+void stepEnvelope(Ssg* ssg) {
+  if (ssg->envelopeHeld) return;
+  if (++ssg->envelopeStep < kSsgLevels) return;
+  // End of a 32-step ramp: stop at 0, hold at an end, or start the next ramp.
+  ssg->envelopeStep = 0;
+  if (!envelopeContinues(ssg)) {
+    ssg->envelopeHeld = true;
+    ssg->envelopeHeldLevel = 0;
+  } else if (envelopeHolds(ssg)) {
+    ssg->envelopeHeld = true;
+    ssg->envelopeHeldLevel = envelopeAttacks(ssg) != envelopeAlternates(ssg) ? kSsgLevels - 1 : 0;
+  } else if (envelopeAlternates(ssg)) {
+    ssg->envelopeRising = !ssg->envelopeRising;
+  }
+}
+
+uint32_t envelopeLevel(const Ssg* ssg) {
+  if (ssg->envelopeHeld) return ssg->envelopeHeldLevel;
+  return ssg->envelopeRising ? ssg->envelopeStep : kSsgLevels - 1 - ssg->envelopeStep;
+}
+
+constexpr uint32_t kAllChannels = (1u << kSsgChannels) - 1;
+
+// The registers as one call of ssgGenerate uses them: they cannot change within it.
+struct SsgSetup {
+  uint32_t tonePeriod[kSsgChannels];
+  uint32_t noiseTicks;  // ticks per noise shift: two noise periods
+  uint32_t envelopePeriod;
+  bool toneGates[kSsgChannels], noiseGates[kSsgChannels], followsEnvelope[kSsgChannels];
+  int32_t fixedAmplitude[kSsgChannels];  // of the fixed level; 0 for a channel on the envelope
+  // Channels as bit masks (bit k: channel k): those whose tone or noise is gated off, so that it
+  // holds them open. For each set of channels that are high, the sum of their fixed amplitudes
+  // and how many of them follow the envelope.
+  uint32_t toneOpen, noiseOpen;
+  int64_t fixedSum[kAllChannels + 1];
+  int32_t envelopeChannels[kAllChannels + 1];
+  bool toneHeard[kSsgChannels];  // the tone's edges can change the output
+  bool noiseHeard;               // so can the noise's steps
+  bool envelopeHeard;            // and the envelope's steps, while it is not held
+};
+
+// The registers decoded for one call. A fixed level v sits on the 32-step scale at 2v + 1 (level 0
+// is silence).
+SsgSetup decode(const Ssg* ssg) {
+  SsgSetup setup{};
+  setup.noiseTicks = 2 * noisePeriod(ssg);
+  setup.envelopePeriod = envelopePeriod(ssg);
+  for (int channel = 0; channel < kSsgChannels; ++channel) {
+    setup.tonePeriod[channel] = tonePeriod(ssg, channel);
+    setup.toneGates[channel] = !toneDisabled(ssg, channel);
+    setup.noiseGates[channel] = !noiseDisabled(ssg, channel);
+    setup.followsEnvelope[channel] = usesEnvelope(ssg, channel);
+    uint32_t level = fixedLevel(ssg, channel);
+    setup.fixedAmplitude[channel] = setup.followsEnvelope[channel] || !level ? 0 : ssg->levels[2 * level + 1];
+    bool audible = setup.followsEnvelope[channel] || setup.fixedAmplitude[channel] != 0;
+    setup.toneHeard[channel] = audible && setup.toneGates[channel];
+    setup.noiseHeard = setup.noiseHeard || (audible && setup.noiseGates[channel]);
+    setup.envelopeHeard = setup.envelopeHeard || setup.followsEnvelope[channel];
+    setup.toneOpen |= static_cast<uint32_t>(!setup.toneGates[channel]) << channel;
+    setup.noiseOpen |= static_cast<uint32_t>(!setup.noiseGates[channel]) << channel;
+  }
+  for (uint32_t high = 0; high <= kAllChannels; ++high) {
+    for (int channel = 0; channel < kSsgChannels; ++channel) {
+      if (!(high >> channel & 1)) continue;
+      setup.fixedSum[high] += setup.fixedAmplitude[channel];
+      setup.envelopeChannels[high] += setup.followsEnvelope[channel];
+    }
+  }
+  return setup;
+}
+
+// The 17-bit noise shifter: the new bit 16 is bit 0 XOR bit 3.
+void shiftNoise(Ssg* ssg) {
+  uint32_t feedback = (ssg->noiseShifter ^ ssg->noiseShifter >> 3) & 1;
+  ssg->noiseShifter = ssg->noiseShifter >> 1 | feedback << 16;
+}
+
+// The mixed output of the counters as they stand, of the channels not in `muted` (bit k:
+// channel k).
+int64_t output(const Ssg* ssg, const SsgSetup& setup, uint8_t muted) {
+  uint32_t tones = 0;
+  for (int channel = 0; channel < kSsgChannels; ++channel) tones |= static_cast<uint32_t>(ssg->toneHigh[channel]) << channel;
+  const uint32_t noise = ssg->noiseShifter & 1 ? kAllChannels : setup.noiseOpen;
+  const uint32_t high = (tones | setup.toneOpen) & noise & ~static_cast<uint32_t>(muted) & kAllChannels;
+  int64_t sum = setup.fixedSum[high];
+  if (setup.envelopeChannels[high]) sum += static_cast<int64_t>(setup.envelopeChannels[high]) * ssg->levels[envelopeLevel(ssg)];
+  return 2 * sum / 3;
+}
+
+// One SSG tick: every counter moves on.
+void tick(Ssg* ssg, const SsgSetup& setup) {
+  for (int channel = 0; channel < kSsgChannels; ++channel) {
+    if (++ssg->toneCount[channel] >= setup.tonePeriod[channel]) {
+      ssg->toneCount[channel] = 0;
+      ssg->toneHigh[channel] ^= 1;
+    }
+  }
+  // The noise shifter moves once every two noise periods.
+  if (++ssg->noiseCount >= setup.noiseTicks) {
+    ssg->noiseCount = 0;
+    shiftNoise(ssg);
+  }
+  if (++ssg->envelopeCount >= setup.envelopePeriod) {
+    ssg->envelopeCount = 0;
+    stepEnvelope(ssg);
+  }
+}
+
+// Ticks until a counter that restarts once it reaches `period` restarts next: the restart
+// happens on that tick.
+uint32_t ticksToRestart(uint32_t count, uint32_t period) { return count + 1 >= period ? 1 : period - count; }
+
+// Moves a counter on by `ticks` ticks, exactly as ticking it one by one would; gives the number
+// of restarts.
+uint32_t advanceCounter(uint32_t count, uint32_t period, uint32_t ticks, uint32_t* advanced) {
+  const uint32_t untilFirst = ticksToRestart(count, period);
+  if (ticks < untilFirst) {
+    *advanced = count + ticks;
+    return 0;
+  }
+  const uint32_t afterFirst = ticks - untilFirst;
+  *advanced = afterFirst % period;
+  return 1 + afterFirst / period;
+}
+
+// Every counter moved on by `ticks` ticks at once, to the state ticking would reach.
+void advance(Ssg* ssg, const SsgSetup& setup, uint32_t ticks) {
+  if (ticks == 0) return;
+  uint32_t advanced;
+  for (int channel = 0; channel < kSsgChannels; ++channel) {
+    const uint32_t restarts = advanceCounter(ssg->toneCount[channel], setup.tonePeriod[channel], ticks, &advanced);
+    ssg->toneCount[channel] = static_cast<uint16_t>(advanced);
+    ssg->toneHigh[channel] ^= restarts & 1;
+  }
+  for (uint32_t shifts = advanceCounter(ssg->noiseCount, setup.noiseTicks, ticks, &advanced); shifts > 0; --shifts)
+    shiftNoise(ssg);
+  ssg->noiseCount = static_cast<uint16_t>(advanced);
+  for (uint32_t steps = advanceCounter(ssg->envelopeCount, setup.envelopePeriod, ticks, &advanced);
+       steps > 0 && !ssg->envelopeHeld; --steps) {
+    stepEnvelope(ssg);
+  }
+  ssg->envelopeCount = advanced;
+}
+
+constexpr uint32_t kNever = UINT32_MAX;
+
+// Ticks from now through which the output stays what it is: the tick before the first that can
+// change it (a tone edge of a heard tone, a noise step to a different bit, an envelope step of
+// an envelope in use). The shifter's next 16 outputs are already in it, bits 1 to 16; further
+// on, the step after them is taken as a change.
+uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
+  uint32_t change = kNever;
+  for (int channel = 0; channel < kSsgChannels; ++channel) {
+    if (setup.toneHeard[channel]) {
+      uint32_t edge = ticksToRestart(ssg->toneCount[channel], setup.tonePeriod[channel]);
+      change = edge < change ? edge : change;
+    }
+  }
+  if (setup.noiseHeard) {
+    uint32_t differs = (ssg->noiseShifter ^ ssg->noiseShifter >> 1) & 0xFFFF, shifts = 1;
+    while (shifts < 16 && !(differs & 1)) {
+      differs >>= 1;
+      ++shifts;
+    }
+    uint32_t step = ticksToRestart(ssg->noiseCount, setup.noiseTicks) + (shifts - 1) * setup.noiseTicks;
+    change = step < change ? step : change;
+  }
+  if (setup.envelopeHeard && !ssg->envelopeHeld) {
+    uint32_t step = ticksToRestart(ssg->envelopeCount, setup.envelopePeriod);
+    change = step < change ? step : change;
+  }
+  return change == kNever ? kNever : change - 1;
+}
+
+void buildLevels(Ssg* ssg) {
+  for (int level = 0; level < kSsgLevels; ++level)
+    ssg->levels[level] = dsp::scaleLevelByAmount(kSsgAmplitudes[level], ssg->volumeAmount, kSsgLevelCeiling);
+}
+
+// `count` samples into `out`, and with `right` given, the right side's into `right` (`out` then
+// holds the left side's).
+void generateSamples(Ssg* ssg, int32_t* out, int32_t* right, int count) {
+  if (count <= 0) return;
+  const SsgSetup setup = decode(ssg);
+  // Sample n holds the ticks j with 4j < (n + 1) * ticksPerFourSamples: the balance counts, in
+  // quarter samples, how far the end of the current sample lies past the next tick. While the
+  // output cannot change, samples take it as it stands (each holds at least one tick) and the
+  // counters owe their ticks, paid at once before the next tick that can change it is run.
+  int64_t steady = output(ssg, setup, ssg->mutedLeft);
+  int64_t steadyRight = right ? output(ssg, setup, ssg->mutedRight) : 0;
+  uint32_t steadyLeft = steadyTicks(ssg, setup), owed = 0;
+  const int32_t perFour = static_cast<int32_t>(ssg->ticksPerFourSamples);
+  for (int n = 0; n < count;) {
+    // The k samples from here end after ceil((balance + k * perFour) / 4) ticks: all of them
+    // lie within the steady ticks while balance + k * perFour <= 4 * steadyLeft.
+    const uint64_t reach = static_cast<uint64_t>(4 * static_cast<int64_t>(steadyLeft) - ssg->tickBalance);
+    const uint64_t steadySamples = reach / static_cast<uint64_t>(perFour);
+    const int run = steadySamples < static_cast<uint64_t>(count - n) ? static_cast<int>(steadySamples) : count - n;
+    if (run > 0) {
+      for (int k = 0; k < run; ++k) out[n + k] = static_cast<int32_t>(steady);
+      if (right)
+        for (int k = 0; k < run; ++k) right[n + k] = static_cast<int32_t>(steadyRight);
+      const int64_t total = ssg->tickBalance + static_cast<int64_t>(run) * perFour;
+      const uint32_t ticks = static_cast<uint32_t>((total + 3) / 4);
+      steadyLeft -= ticks;
+      owed += ticks;
+      ssg->tickBalance = static_cast<int32_t>(total - 4 * static_cast<int64_t>(ticks));
+      n += run;
+      if (n == count) break;
+    }
+    // This sample holds a tick that can change the output: its first steadyLeft ticks (fewer
+    // than it holds) still give the steady value and are paid with the rest owed; the ticks
+    // from the change on are run one by one. The last one's value is the output as the
+    // counters then stand: the next stretch's.
+    const int32_t balance = ssg->tickBalance + perFour;
+    const uint32_t ticks = static_cast<uint32_t>(balance + 3) / 4;
+    advance(ssg, setup, owed + steadyLeft);
+    owed = 0;
+    ssg->tickBalance = balance - 4 * static_cast<int32_t>(steadyLeft);
+    int64_t sum = steady * steadyLeft, sumRight = steadyRight * steadyLeft;
+    for (uint32_t i = steadyLeft; i < ticks; ++i) {
+      tick(ssg, setup);
+      steady = output(ssg, setup, ssg->mutedLeft);
+      sum += steady;
+      if (right) {
+        steadyRight = output(ssg, setup, ssg->mutedRight);
+        sumRight += steadyRight;
+      }
+      ssg->tickBalance -= 4;
+    }
+    // Mean of the tick values, rounded to nearest with halves up.
+    out[n] = static_cast<int32_t>((sum + ticks / 2) / ticks);
+    if (right) right[n] = static_cast<int32_t>((sumRight + ticks / 2) / ticks);
+    steadyLeft = steadyTicks(ssg, setup);
+    ++n;
+  }
+  advance(ssg, setup, owed);
+}
+
+}  // namespace
+
+void ssgReset(Ssg* ssg) {
+  std::memset(ssg->registers, 0, sizeof ssg->registers);
+  std::memset(ssg->toneCount, 0, sizeof ssg->toneCount);
+  std::memset(ssg->toneHigh, 0, sizeof ssg->toneHigh);
+  ssg->noiseCount = 0;
+  ssg->noiseShifter = 1;
+  ssg->envelopeCount = 0;
+  restartEnvelope(ssg);
+  ssg->envelopeHeldLevel = 0;
+  ssg->tickBalance = 0;
+  ssg->ticksPerFourSamples = kResetTicksPerFourSamples;
+  buildLevels(ssg);
+}
+
+void ssgWrite(Ssg* ssg, uint8_t reg, uint8_t data) {
+  reg = static_cast<uint8_t>(reg % kSsgRegisters);
+  ssg->registers[reg] = data;
+  if (reg == kSsgEnvelopeShapeRegister) restartEnvelope(ssg);
+}
+
+void ssgSetTicksPerFourSamples(Ssg* ssg, uint32_t ticks) { ssg->ticksPerFourSamples = ticks; }
+
+void ssgSetVolume(Ssg* ssg, int32_t amount) {
+  ssg->volumeAmount = amount;
+  buildLevels(ssg);
+}
+
+void ssgGenerate(Ssg* ssg, int32_t* out, int count) { generateSamples(ssg, out, nullptr, count); }
+
+void ssgSetSides(Ssg* ssg, uint8_t mutedLeft, uint8_t mutedRight) {
+  ssg->mutedLeft = mutedLeft & 7;
+  ssg->mutedRight = mutedRight & 7;
+}
+
+void ssgGenerateSides(Ssg* ssg, int32_t* left, int32_t* right, int count) {
+  generateSamples(ssg, left, right, count);
+}
+
+}  // namespace ssg
