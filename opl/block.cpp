@@ -3,10 +3,10 @@
 #include "opl/block.h"
 
 #include "opl/lfo.h"
+#include "opl/operator_tables.h"
 #include "opl/phase.h"
 #include "opl/registers.h"
 #include "opl/rhythm.h"
-#include "opl/waveforms.h"
 
 namespace opl {
 

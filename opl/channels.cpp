@@ -6,23 +6,26 @@
 // reaches. The sums go to the chip's output format.
 #include "opl/channels.h"
 
+#include "opl/operator_tables.h"
 #include "opl/output.h"
 #include "opl/rhythm.h"
-#include "opl/waveforms.h"
 
 namespace opl {
 
 namespace {
 
-// One operator in a block: its waveform and its inputs.
+// One operator in a block: its waveform, its inputs and the level table.
 struct BlockOperator {
   const uint16_t* wave;
   const OperatorRows* rows;
+  const int16_t* levels;
 
   int32_t play(int n, int32_t modulation) const {
     return playAt(n, (rows->phase[n] + static_cast<uint32_t>(modulation)) & 1023);
   }
-  int32_t playAt(int n, uint32_t drumPhase) const { return operatorLevel(wave[drumPhase], rows->attenuation[n]); }
+  int32_t playAt(int n, uint32_t drumPhase) const {
+    return operatorLevel(levels, wave[drumPhase], rows->attenuation[n]);
+  }
 };
 
 // The first operator's last two outputs, which its feedback (and the OPL2's carrier) read. The
@@ -170,10 +173,11 @@ struct Mixer {
   }
 
   static void mix(Chip* chip, const BlockInputs& inputs, int count, int32_t* out) {
+    const OperatorTables& tables = operatorTables();
     BlockOperator ops[kOperators];
     const int channels = chip->channelCount();
     for (int i = 0; i < 2 * channels; ++i)
-      ops[i] = {kWaveTables[chip->operators[i].wave].data(), &inputs.op[i]};
+      ops[i] = {tables.wave[chip->operators[i].wave], &inputs.op[i], tables.signedLevel};
     int32_t sums[2][kBlockSamples] = {};
     TwoOperatorChannel twoOperatorChannels[kChannels];
     int twoOperatorCount = 0;

@@ -5,11 +5,11 @@
 
 #include "opl/keys.h"
 #include "opl/lfo.h"
+#include "opl/operator_tables.h"
 #include "opl/output.h"
 #include "opl/phase.h"
 #include "opl/registers.h"
 #include "opl/rhythm.h"
-#include "opl/waveforms.h"
 
 using namespace opl;
 
@@ -27,7 +27,9 @@ struct PlainSample {
     const Operator& op = chip->operators[index];
     uint32_t attenuation = op.envelope.level + op.fixedAttenuation + (op.tremolo ? tremolo : 0);
     if (attenuation > kEnvelopeSilent) attenuation = kEnvelopeSilent;
-    return operatorLevel(kWaveTables[op.wave][phase & 1023], levelOffset(static_cast<int16_t>(attenuation)));
+    const OperatorTables& tables = operatorTables();
+    return operatorLevel(tables.signedLevel, tables.wave[op.wave][phase & 1023],
+                         levelOffset(static_cast<int16_t>(attenuation)));
   }
   uint32_t phase(int index) const { return phaseIndex(chip->operators[index].phase); }
 
