@@ -1,5 +1,6 @@
-// Register decoding: each write stored in its bank and turned into what the operators and
-// channels it touches compute from (increments, rates, attenuations, waveforms, forms).
+// The chip as it comes up, and its register decoding: each write stored in its bank and turned
+// into what the operators and channels it touches compute from (increments, rates, attenuations,
+// waveforms, forms).
 #include <cstring>
 
 #include "opl/chip.h"
