@@ -9,7 +9,9 @@
 
 #include "chip/module_chips.h"
 #include "chip/sound_chip.h"
+#include "opl/opl_chip.h"
 #include "sn76489/sn76489_chip.h"
+#include "ym2413/ym2413_chip.h"
 #include "ym2608/pc98_clock.h"
 
 namespace chip {
@@ -90,6 +92,42 @@ dsp::SoundDevice* makeSn76489(const song::DevicePlan& plan, dsp::SoundDevice** s
   return keepMade(chip, plays, slot);
 }
 
+dsp::SoundDevice* makeYm2413(const song::DevicePlan& plan, dsp::SoundDevice** slot) {
+  const ChipSettings& settings = chipSettings();
+  ym2413::Ym2413Chip* chip = new (std::nothrow) ym2413::Ym2413Chip;
+  if (chip == nullptr) return nullptr;
+  const bool plays = chip->init(plan.clock, settings.outputRate, settings.interpolate,
+                                madeModel<ym2413::Ym2413Chip>(dsp::ChipKind::ym2413, plan.clock));
+  chip->setFmVolume(settings.fm);
+  chip->setSides(plan.mutedLeft, plan.mutedRight);
+  return keepMade(chip, plays, slot);
+}
+
+// A made OPL-family chip of `variant` that a new one at this clock can copy its filter from.
+const opl::OplChip* oplModel(opl::Variant variant, uint32_t clock) {
+  const ChipSettings& settings = chipSettings();
+  for (dsp::SoundDevice* device : madeDevices) {
+    if (device == nullptr) continue;
+    if (device->kind != dsp::ChipKind::ym3526 && device->kind != dsp::ChipKind::ym3812 &&
+        device->kind != dsp::ChipKind::ymf262)
+      continue;
+    const opl::OplChip* chip = static_cast<const opl::OplChip*>(device->self);
+    if (chip->sharesRates(variant, clock, settings.outputRate, settings.interpolate)) return chip;
+  }
+  return nullptr;
+}
+
+dsp::SoundDevice* makeOpl(opl::Variant variant, const song::DevicePlan& plan, dsp::SoundDevice** slot) {
+  const ChipSettings& settings = chipSettings();
+  opl::OplChip* chip = new (std::nothrow) opl::OplChip;
+  if (chip == nullptr) return nullptr;
+  const bool plays = chip->init(variant, plan.clock, settings.outputRate, settings.interpolate,
+                                oplModel(variant, plan.clock));
+  chip->setFmVolume(settings.fm);
+  chip->setSides(plan.mutedLeft, plan.mutedRight);
+  return keepMade(chip, plays, slot);
+}
+
 dsp::SoundDevice* acquireDevice(song::DeviceMaker*, const song::DevicePlan& plan) {
   const bool opnFamily = plan.role == song::DeviceRole::opna || plan.role == song::DeviceRole::opn ||
                          plan.role == song::DeviceRole::psg;
@@ -108,6 +146,14 @@ dsp::SoundDevice* acquireDevice(song::DeviceMaker*, const song::DevicePlan& plan
       return makeYm2608(plan, slot);
     case song::DeviceRole::dcsg:
       return makeSn76489(plan, slot);
+    case song::DeviceRole::opll:
+      return makeYm2413(plan, slot);
+    case song::DeviceRole::opl:
+      return makeOpl(opl::Variant::Opl, plan, slot);
+    case song::DeviceRole::opl2:
+      return makeOpl(opl::Variant::Opl2, plan, slot);
+    case song::DeviceRole::opl3:
+      return makeOpl(opl::Variant::Opl3, plan, slot);
     case song::DeviceRole::skipped:
       break;
   }
@@ -132,6 +178,14 @@ void releaseDevice(song::DeviceMaker*, dsp::SoundDevice* device) {
       break;
     case dsp::ChipKind::sn76489:
       delete static_cast<sn76489::Sn76489Chip*>(device->self);
+      break;
+    case dsp::ChipKind::ym2413:
+      delete static_cast<ym2413::Ym2413Chip*>(device->self);
+      break;
+    case dsp::ChipKind::ym3526:
+    case dsp::ChipKind::ym3812:
+    case dsp::ChipKind::ymf262:
+      delete static_cast<opl::OplChip*>(device->self);
       break;
   }
 }

@@ -27,4 +27,9 @@ int32_t scaleLevelByAmount(int32_t level, int32_t amount, int32_t ceiling) {
   return static_cast<int32_t>(scaled);
 }
 
+int32_t fmVolumeQ14(int32_t amount) {
+  if (amount > 20) amount = 20;
+  return amount <= -192 ? 0 : scaleLevelByAmount(kUnityFmVolumeQ14, amount, INT32_MAX);
+}
+
 }  // namespace dsp

@@ -10,4 +10,9 @@ namespace dsp {
 // would exceed it saturates there). Amount 0 returns the level unchanged.
 int32_t scaleLevelByAmount(int32_t level, int32_t amount, int32_t ceiling);
 
+// The scale, in 1/16384, of the module's FM volume `amount` on every FM chip:
+// trunc(16384 * 10^(amount / 40)); above +20 acts as +20, -192 and below mute.
+constexpr int32_t kUnityFmVolumeQ14 = 16384;
+int32_t fmVolumeQ14(int32_t amount);
+
 }  // namespace dsp

@@ -11,7 +11,11 @@ namespace dsp {
 
 // What a device is.
 enum class ChipKind : uint8_t {
-  ym2608,   // OPNA; also what plays a song's OPN (YM2203) and PSG (YM2149) devices
+  ym2608,   // OPNA; also what plays a song's OPN (YM2203) and PSG (YM2149, AY-3-8910) devices
+  ym2413,   // OPLL
+  ym3526,   // OPL
+  ym3812,   // OPL2
+  ymf262,   // OPL3
   sn76489,  // DCSG
 };
 

@@ -17,13 +17,9 @@ constexpr int32_t kUnityGainQ16 = int32_t((int64_t{kSsgFullLevel} << 16) / kFull
 // The largest gain: four channels at full level (32764) times it, over 65536, stay within 31 bits.
 constexpr int32_t kMostGainQ16 = INT32_MAX;
 
-Sn76489Chip& chipOf(dsp::SoundDevice* device) { return *static_cast<Sn76489Chip*>(device->self); }
-
 }  // namespace
 
-Sn76489Chip::Sn76489Chip()
-    : device_{resetEntry, writeEntry, mixEntry, nativeRateEntry, dsp::ChipKind::sn76489, this},
-      gainQ16_(kUnityGainQ16) {}
+Sn76489Chip::Sn76489Chip() : device_(dsp::deviceEntries(this, dsp::ChipKind::sn76489)), gainQ16_(kUnityGainQ16) {}
 
 Sn76489Chip::~Sn76489Chip() { dsp::deviceOutputFree(&output_); }
 
@@ -49,16 +45,13 @@ void Sn76489Chip::setVolume(int32_t amount) {
   gainQ16_ = dsp::scaleLevelByAmount(kUnityGainQ16, amount, kMostGainQ16);
 }
 
-void Sn76489Chip::resetEntry(dsp::SoundDevice* device) {
-  Sn76489Chip& chip = chipOf(device);
-  chip.core_.reset();
-  chip.charges_ = dsp::BoardCharges{};
-  dsp::deviceOutputReset(&chip.output_);
+void Sn76489Chip::resetChip() {
+  core_.reset();
+  charges_ = dsp::BoardCharges{};
+  dsp::deviceOutputReset(&output_);
 }
 
-void Sn76489Chip::writeEntry(dsp::SoundDevice* device, uint32_t bank, uint32_t reg, uint8_t data) {
-  chipOf(device).core_.write(bank, reg, data);
-}
+void Sn76489Chip::writeRegister(uint32_t bank, uint32_t reg, uint8_t data) { core_.write(bank, reg, data); }
 
 // The chip's samples at the SSG's scale, on each side it is heard, through the capacitor.
 void Sn76489Chip::renderNative(void* context, int16_t* left, int16_t* right, int count) {
@@ -73,14 +66,8 @@ void Sn76489Chip::renderNative(void* context, int16_t* left, int16_t* right, int
   dsp::boardMix(&chip.charges_, chip.silence_, chip.left_, sides ? chip.right_ : nullptr, count, left, right);
 }
 
-void Sn76489Chip::mixEntry(dsp::SoundDevice* device, int32_t* accumulator, int32_t frames) {
-  Sn76489Chip& chip = chipOf(device);
-  dsp::deviceOutputMix(&chip.output_, dsp::NativeSource{renderNative, &chip}, accumulator, frames);
-}
-
-dsp::NativeRate Sn76489Chip::nativeRateEntry(const dsp::SoundDevice* device) {
-  const Sn76489Chip& chip = *static_cast<const Sn76489Chip*>(device->self);
-  return {chip.output_.clock, kClockDivider};
+void Sn76489Chip::mixFrames(int32_t* accumulator, int32_t frames) {
+  dsp::deviceOutputMix(&output_, dsp::NativeSource{renderNative, this}, accumulator, frames);
 }
 
 }  // namespace sn76489

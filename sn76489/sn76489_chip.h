@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "dsp/board_mix.h"
+#include "dsp/device_entries.h"
 #include "dsp/device_output.h"
-#include "dsp/sound_device.h"
 #include "sn76489/sn76489.h"
 
 namespace sn76489 {
@@ -38,10 +38,13 @@ class Sn76489Chip {
   void setVolume(int32_t amount);
 
  private:
-  static void resetEntry(dsp::SoundDevice* device);
-  static void writeEntry(dsp::SoundDevice* device, uint32_t bank, uint32_t reg, uint8_t data);
-  static void mixEntry(dsp::SoundDevice* device, int32_t* accumulator, int32_t frames);
-  static dsp::NativeRate nativeRateEntry(const dsp::SoundDevice* device);
+  // The device's entries (dsp/device_entries.h).
+  template <class Chip>
+  friend dsp::SoundDevice dsp::deviceEntries(Chip* chip, dsp::ChipKind kind);
+  void resetChip();
+  void writeRegister(uint32_t bank, uint32_t reg, uint8_t data);
+  void mixFrames(int32_t* accumulator, int32_t frames);
+  dsp::NativeRate rate() const { return {output_.clock, kClockDivider}; }
   static void renderNative(void* chip, int16_t* left, int16_t* right, int count);
 
   dsp::SoundDevice device_;

@@ -6,7 +6,7 @@
 //
 // Panning of the mono devices: a set bit mutes one side. PSG: bit 2k channel k left, 2k + 1
 // channel k right; OPN: the same for its SSG, bit 6 its FM left, bit 7 its FM right; the other
-// mono chips (DCSG): bit 0 left, bit 1 right.
+// mono chips (DCSG, OPLL, OPL, OPL2): bit 0 left, bit 1 right. The OPL3 is stereo itself.
 #include "song/s98_devices.h"
 
 #include "sn76489/machine_variant.h"
@@ -28,6 +28,10 @@ constexpr RoleOfType kRoles[] = {
     {S98DeviceType::psgYm2149, DeviceRole::psg, 2, 1},
     {S98DeviceType::psgAy38910, DeviceRole::psg, 4, 1},
     {S98DeviceType::dcsgSn76489, DeviceRole::dcsg, 1, 1},
+    {S98DeviceType::opllYm2413, DeviceRole::opll, 1, 1},
+    {S98DeviceType::oplYm3526, DeviceRole::opl, 1, 1},
+    {S98DeviceType::opl2Ym3812, DeviceRole::opl2, 1, 1},
+    {S98DeviceType::opl3Ymf262, DeviceRole::opl3, 1, 1},
 };
 
 struct RegisterRange {
@@ -65,7 +69,9 @@ DevicePlan planDevice(const S98Device& device) {
     plan.role = entry.role;
     plan.clock = uint32_t(clock);
     if (entry.role == DeviceRole::opna) return plan;  // stereo itself: its panning is unused
-    if (entry.role == DeviceRole::dcsg) {
+    if (entry.role == DeviceRole::opl3) return plan;
+    if (entry.role == DeviceRole::dcsg || entry.role == DeviceRole::opll || entry.role == DeviceRole::opl ||
+        entry.role == DeviceRole::opl2) {
       plan.mutedLeft = (device.panning & kMonoLeftMuted) != 0;
       plan.mutedRight = (device.panning & kMonoRightMuted) != 0;
       return plan;
@@ -99,6 +105,10 @@ bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data) {
   switch (role) {
     case DeviceRole::opna:
     case DeviceRole::dcsg:
+    case DeviceRole::opll:
+    case DeviceRole::opl:
+    case DeviceRole::opl2:
+    case DeviceRole::opl3:
       return true;
     case DeviceRole::psg:
       return address <= kSsgLast;
@@ -125,6 +135,10 @@ int deviceStartWrites(const DevicePlan& plan, ChipWrite* writes) {
       return 3;
     case DeviceRole::psg:
     case DeviceRole::dcsg:
+    case DeviceRole::opll:
+    case DeviceRole::opl:
+    case DeviceRole::opl2:
+    case DeviceRole::opl3:
     case DeviceRole::skipped:
       break;
   }

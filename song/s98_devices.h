@@ -1,8 +1,8 @@
 // How the devices of an S98 file play: an OPNA on our YM2608 as itself, an OPN (YM2203) as the
 // part of it an OPN has (FM channels 1 to 3 on the first bank, the SSG, the prescaler), a PSG
 // (YM2149, AY-3-8910) as its SSG alone, each at the clock that gives the device's own pitch; a
-// DCSG (SN76489) on a chip of its own at its own clock. Other devices are not emulated: their
-// writes are skipped.
+// DCSG (SN76489), an OPLL (YM2413) and the OPL family (YM3526, YM3812, YMF262) each on a chip of
+// its own at its own clock. Other devices are not emulated: their writes are skipped.
 #pragma once
 #include <cstdint>
 
@@ -10,7 +10,7 @@
 
 namespace song {
 
-enum class DeviceRole : uint8_t { skipped, opna, opn, psg, dcsg };
+enum class DeviceRole : uint8_t { skipped, opna, opn, psg, dcsg, opll, opl, opl2, opl3 };
 
 struct DevicePlan {
   DeviceRole role;
@@ -20,7 +20,7 @@ struct DevicePlan {
   uint8_t ssgMutedLeft;   // SSG channels kept off the left side (bit k: channel k)
   uint8_t ssgMutedRight;  // and off the right side; both 0 on a YM2608's mono SSG
   uint8_t fmPanning;      // OPN: register 0xB4's stereo bits for its three FM channels
-  bool mutedLeft;         // a mono chip other than the OPN family: kept off the left side
+  bool mutedLeft;         // a mono chip outside the OPN family (DCSG, OPLL, OPL, OPL2): kept off the left side
   bool mutedRight;        // and off the right side
   uint8_t variant;        // DCSG: its version (sn76489::Variant), from the song's system tag
 };

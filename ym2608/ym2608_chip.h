@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dsp/board_mix.h"
+#include "dsp/level_scale.h"
 #include "dsp/output_stage.h"
 #include "dsp/sound_device.h"
 #include "fm/fm_engine.h"
@@ -22,7 +23,7 @@ namespace ym2608 {
 constexpr uint32_t kDefaultDivider = 72;
 constexpr uint32_t kPrescalerDividers[3] = {72, 36, 24};
 // The FM volume's scale at unity.
-constexpr int32_t kUnityFmScale = 16384;
+constexpr int32_t kUnityFmScale = dsp::kUnityFmVolumeQ14;
 
 class Ym2608Chip {
  public:

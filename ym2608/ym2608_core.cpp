@@ -76,10 +76,7 @@ void Ym2608Chip::writeCore(uint32_t address, uint8_t data) {
   }
 }
 
-void Ym2608Chip::setFmVolume(int32_t amount) {
-  if (amount > 20) amount = 20;
-  fmScale_ = amount <= -192 ? 0 : dsp::scaleLevelByAmount(kUnityFmScale, amount, INT32_MAX);
-}
+void Ym2608Chip::setFmVolume(int32_t amount) { fmScale_ = dsp::fmVolumeQ14(amount); }
 
 void Ym2608Chip::generateNative(int32_t* digital, int32_t* ssg, int count, int32_t* ssgRight) {
   if (count <= 0) return;

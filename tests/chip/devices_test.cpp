@@ -54,6 +54,27 @@ Part dcsgTone(uint16_t period) {
   };
 }
 
+// OPLL channel 1: the user instrument as one sine carrier (its modulator silent) at the loudest
+// volume, F-number 0x80, block 4.
+Part opllTone() {
+  return [](S98Writer& writer, uint32_t device) {
+    const uint8_t writes[][2] = {{0x00, 0x21}, {0x01, 0x21}, {0x02, 0x3F}, {0x03, 0x00}, {0x04, 0xF0},
+                                 {0x05, 0xF0}, {0x06, 0x00}, {0x07, 0x00}, {0x30, 0x00}, {0x10, 0x80},
+                                 {0x20, 0x18}};
+    for (const auto& w : writes) writer.writeTo(device, w[0], w[1]);
+  };
+}
+
+// OPL channel 1 the same way: one sine carrier, F-number 0x80, block 4, on both OPL3 outputs.
+Part oplTone() {
+  return [](S98Writer& writer, uint32_t device) {
+    const uint8_t writes[][2] = {{0x20, 0x21}, {0x23, 0x21}, {0x40, 0x3F}, {0x43, 0x00}, {0x60, 0xF0},
+                                 {0x63, 0xF0}, {0x80, 0x00}, {0x83, 0x00}, {0xC0, 0x30}, {0xA0, 0x80},
+                                 {0xB0, 0x31}};
+    for (const auto& w : writes) writer.writeTo(device, w[0], w[1]);
+  };
+}
+
 // What an OPN or PSG lacks: the rhythm section, the second bank, channels 4 to 6, the LFO.
 Part opnaOnly() {
   return [](S98Writer& writer, uint32_t device) {
@@ -222,6 +243,41 @@ TEST_F(Devices, DcsgPlaysAtItsPitchAndTheSsgLevel) {
   const Samples rightMuted = render(later(song({{0, dcsgTone(254)}}), {{kDcsg, kDcsgClock, 0x02}}));
   EXPECT_EQ(side(rightMuted, 0), side(dcsg, 0));
   EXPECT_EQ(energyOf(rightMuted, 1), 0);
+}
+
+// The OPLL and the OPL family: one full-scale carrier of each is as loud as the YM2608's, the mono
+// ones follow the panning bits, the OPL3's outputs A and B are its two sides.
+TEST_F(Devices, OpllAndOplPlayAtTheYm2608sLevel) {
+  constexpr uint32_t kOpll = 6, kOpl = 7, kOpl2 = 8, kOpl3 = 9;
+  const Samples opna = render(song({{0, fmTone(600)}}));
+  ASSERT_GT(rmsOf(opna, 0), 2000);
+  const struct {
+    const char* name;
+    Part part;
+    LaterDevice device;
+  } chips[] = {{"OPLL", opllTone(), {kOpll, kDcsgClock, 0}},
+               {"OPL", oplTone(), {kOpl, kDcsgClock, 0}},
+               {"OPL2", oplTone(), {kOpl2, kDcsgClock, 0}},
+               {"OPL3", oplTone(), {kOpl3, 4 * kDcsgClock, 0}}};
+  for (const auto& c : chips) {
+    const Samples out = render(later(song({{0, c.part}}), {c.device}));
+    EXPECT_NEAR(20 * std::log10(rmsOf(out, 0) / rmsOf(opna, 0)), 0.0, 0.1) << c.name;
+    EXPECT_EQ(side(out, 0), side(out, 1)) << c.name;
+    LaterDevice leftMuted = c.device;
+    leftMuted.panning = 0x01;
+    const Samples panned = render(later(song({{0, c.part}}), {leftMuted}));
+    if (c.device.type == kOpl3) {
+      EXPECT_EQ(panned, out) << c.name << ": stereo itself, the panning word is not its";
+    } else {
+      EXPECT_EQ(energyOf(panned, 0), 0) << c.name;
+      EXPECT_EQ(side(panned, 1), side(out, 1)) << c.name;
+    }
+  }
+  // In OPL3 mode (NEW set in the second bank), output B alone is the right side.
+  const Part bOnly = [](S98Writer& w, uint32_t d) { w.writeTo(d, 0x105, 0x01).writeTo(d, 0xC0, 0x20); };
+  const Samples rightOnly = render(later(song({{0, oplTone()}, {0, bOnly}}), {{kOpl3, 4 * kDcsgClock, 0}}));
+  EXPECT_EQ(energyOf(rightOnly, 0), 0);
+  EXPECT_GT(energyOf(rightOnly, 1), 0);
 }
 
 // Devices that cannot play leave silence, never a fault: not emulated, or a clock of 0.
