@@ -48,8 +48,8 @@ TEST(Ssg, FixedLevelsUseEveryOtherStepOfTheDacTable) {
     rig.toneA(312, static_cast<uint8_t>(volume));
     EXPECT_EQ(peak(rig.render(2000)), expected[volume]) << "volume " << volume;
   }
-  EXPECT_EQ(kSsgAmplitudes[0], 0);
-  EXPECT_EQ(kSsgAmplitudes[31], 16382);
+  EXPECT_EQ(kYm2149Amplitudes[0], 0);
+  EXPECT_EQ(kYm2149Amplitudes[31], 16382);
 }
 
 TEST(Ssg, TonePitchIs62400OverThePeriod) {
@@ -131,7 +131,7 @@ TEST(Ssg, EnvelopeShapes) {
     for (int ramp = 0; ramp < 3; ++ramp) {
       int tickInMiddle = ramp * 32 * kPeriod + 16 * kPeriod + kPeriod / 2;
       int32_t value = out[tickInMiddle * 4 / 9];
-      EXPECT_EQ(value, 2 * kSsgAmplitudes[expected[ramp]] / 3) << "shape " << int(shape.value) << " ramp " << ramp;
+      EXPECT_EQ(value, 2 * kYm2149Amplitudes[expected[ramp]] / 3) << "shape " << int(shape.value) << " ramp " << ramp;
     }
   }
 }
@@ -249,8 +249,8 @@ struct TickModel {
     for (int c = 0; c < 3; ++c) {
       bool toneOpen = toneHigh[c] || (r[7] >> c & 1), noiseOpen = (shifter & 1) || (r[7] >> (c + 3) & 1);
       if (!toneOpen || !noiseOpen) continue;
-      if (!(mutedLeft >> c & 1)) left += kSsgAmplitudes[level(c)];
-      if (!(mutedRight >> c & 1)) right += kSsgAmplitudes[level(c)];
+      if (!(mutedLeft >> c & 1)) left += kYm2149Amplitudes[level(c)];
+      if (!(mutedRight >> c & 1)) right += kYm2149Amplitudes[level(c)];
     }
     return {2 * left / 3, 2 * right / 3};
   }
@@ -357,7 +357,7 @@ TEST(Ssg, VolumeScalesEveryLevelWithoutLimit) {
   EXPECT_EQ(peakAtVolume(100000, 3), 2147483646);  // three saturated channels still fit
   SsgRig rig;
   ssgSetVolume(&rig.ssg, 0);
-  EXPECT_TRUE(std::equal(rig.ssg.levels, rig.ssg.levels + kSsgLevels, kSsgAmplitudes));
+  EXPECT_TRUE(std::equal(rig.ssg.levels, rig.ssg.levels + kMostSsgLevels, kYm2149Amplitudes));
 }
 
 }  // namespace
