@@ -1,8 +1,8 @@
 // How the devices of an S98 file play: an OPNA on our YM2608 as itself, an OPN (YM2203) as the
 // part of it an OPN has (FM channels 1 to 3 on the first bank, the SSG, the prescaler), a PSG
 // (YM2149, AY-3-8910) as its SSG alone, each at the clock that gives the device's own pitch and
-// the AY-3-8910 with its own SSG variant (ssg/variant.h); a DCSG (SN76489) on a chip of its own at its own clock. Other devices are not emulated: their
-// writes are skipped.
+// the AY-3-8910 with its own SSG variant (ssg/variant.h); a DCSG (SN76489) on a chip of its own
+// at its own clock. Other devices are not emulated: their writes are skipped.
 #pragma once
 #include <cstdint>
 

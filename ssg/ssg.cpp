@@ -60,7 +60,8 @@ void stepEnvelope(Ssg* ssg) {
     ssg->envelopeHeldLevel = 0;
   } else if (envelopeHolds(ssg)) {
     ssg->envelopeHeld = true;
-    ssg->envelopeHeldLevel = envelopeAttacks(ssg) != envelopeAlternates(ssg) ? uint8_t(rampSteps(ssg) - 1) : 0;
+    const bool endsHigh = envelopeAttacks(ssg) != envelopeAlternates(ssg);
+    ssg->envelopeHeldLevel = endsHigh ? static_cast<uint8_t>(rampSteps(ssg) - 1) : 0;
   } else if (envelopeAlternates(ssg)) {
     ssg->envelopeRising = !ssg->envelopeRising;
   }
@@ -229,11 +230,9 @@ uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
 // The variant's DAC scaled by the section volume; the entries past its levels stay 0.
 void buildLevels(Ssg* ssg) {
   const VariantTraits& traits = variantTraits(ssg->variant);
-  for (int level = 0; level < kMostSsgLevels; ++level) {
-    ssg->levels[level] = level < traits.levels ? dsp::scaleLevelByAmount(traits.amplitudes[level], ssg->volumeAmount,
-                                                                         kSsgLevelCeiling)
-                                               : 0;
-  }
+  std::memset(ssg->levels, 0, sizeof ssg->levels);
+  for (int level = 0; level < traits.levels; ++level)
+    ssg->levels[level] = dsp::scaleLevelByAmount(traits.amplitudes[level], ssg->volumeAmount, kSsgLevelCeiling);
 }
 
 // `count` samples into `out`, and with `right` given, the right side's into `right` (`out` then
