@@ -52,10 +52,11 @@ dsp::SoundDevice* keepMade(Chip* chip, bool plays, dsp::SoundDevice** slot) {
   return *slot;
 }
 
-// Sets the YM2608 up as `plan` asks: its SSG wiring, and its clock where that differs (which
-// allocates a new resampler). False when the clock cannot be taken.
+// Sets the YM2608 up as `plan` asks: its SSG's wiring and variant, and its clock where that
+// differs (which allocates a new resampler). False when the clock cannot be taken.
 bool setUpYm2608(ym2608::Ym2608Chip& chip, const song::DevicePlan& plan) {
   chip.setSsgSides(plan.ssgMutedLeft, plan.ssgMutedRight);
+  chip.setSsgVariant(plan.ssgVariant);
   if (plan.clock == chip.clock()) return true;
   return chip.setClock(plan.clock);
 }
@@ -77,6 +78,7 @@ dsp::SoundDevice* makeYm2608(const song::DevicePlan& plan, dsp::SoundDevice** sl
   for (int32_t i = 0; i < ym2608::kRhythmInstruments; ++i) chip->setRhythmVolume(i, settings.rhythm[i]);
   chip->setAdpcmVolume(settings.adpcm);
   chip->setSsgSides(plan.ssgMutedLeft, plan.ssgMutedRight);
+  chip->setSsgVariant(plan.ssgVariant);
   return keepMade(chip, plays, slot);
 }
 
@@ -163,9 +165,10 @@ dsp::SoundDevice* acquireDevice(song::DeviceMaker*, const song::DevicePlan& plan
 void releaseDevice(song::DeviceMaker*, dsp::SoundDevice* device) {
   ym2608::Ym2608Chip& soundChip = theSoundChip();
   if (device == soundChip.device()) {
-    // Back to a PC-98 OPNA with its mono SSG, as a version 0 song plays it.
+    // Back to a PC-98 OPNA with its mono YM2149-type SSG, as a version 0 song plays it.
     soundChipTaken = false;
     soundChip.setSsgSides(0, 0);
+    soundChip.setSsgVariant(ssg::Variant::kYm2149);
     soundChip.setClock(ym2608::kPc98ChipClockHz);
     return;
   }

@@ -24,9 +24,10 @@ void chipSetRhythmVolume(int32_t instrument, int32_t amount);
 void chipSetAdpcmVolume(int32_t amount);
 
 // The maker that gives songs their devices: a song's first device of the OPN family plays on the
-// SoundChip, set up for it (clock, SSG wiring) and set back up for a PC-98 OPNA when the song
-// gives it back; each further one on a chip made like it (output rate, resampling, volumes,
-// rhythm kit) at its own clock, freed when given back. Songs start and stop on one thread.
+// SoundChip, set up for it (clock, SSG wiring and variant) and set back up for a PC-98 OPNA when
+// the song gives it back; each further one on a chip made like it (output rate, resampling,
+// volumes, rhythm kit) at its own clock and SSG variant, freed when given back. Songs start and
+// stop on one thread.
 song::DeviceMaker* soundChipMaker();
 
 // The SoundChip itself as a device, for the tests and tools that drive the chip without a song.

@@ -10,9 +10,9 @@
 namespace song {
 
 struct DeviceMaker {
-  // A device set up as `plan` asks (its kind, clock and SSG wiring), reset; null when none can
-  // be had, and the song then skips that device's writes. Called when a song starts, never
-  // while it renders.
+  // A device set up as `plan` asks (its kind, clock, SSG wiring and variant), reset; null when
+  // none can be had, and the song then skips that device's writes. Called when a song starts,
+  // never while it renders.
   dsp::SoundDevice* (*acquire)(DeviceMaker* maker, const DevicePlan& plan);
   // Takes back a device that acquire gave, when the song stops or is destroyed.
   void (*release)(DeviceMaker* maker, dsp::SoundDevice* device);

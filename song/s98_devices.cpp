@@ -2,7 +2,8 @@
 //
 // Clocks: the chip computes from its OPN-equivalent clock C (FM at C/72, SSG tone C/(64 TP)). An
 // OPNA's input clock is 2C, an OPN's is C, a YM2149's is C/2 (it halves its input clock and its
-// tone is input/(32 TP)) and an AY-3-8910's is C/4 (tone input/(16 TP)).
+// tone is input/(32 TP)) and an AY-3-8910's is C/4 (tone input/(16 TP)). The AY-3-8910 also has
+// its own envelope steps and DAC: its SSG plays as that variant.
 //
 // Panning of the mono devices: a set bit mutes one side. PSG: bit 2k channel k left, 2k + 1
 // channel k right; OPN: the same for its SSG, bit 6 its FM left, bit 7 its FM right; the other
@@ -20,18 +21,19 @@ struct RoleOfType {
   DeviceRole role;
   uint32_t clockMultiple;  // OPN-equivalent clock = input clock * multiple / divisor
   uint32_t clockDivisor;
+  ssg::Variant ssgVariant;
 };
 
 constexpr RoleOfType kRoles[] = {
-    {S98DeviceType::opnaYm2608, DeviceRole::opna, 1, 2},
-    {S98DeviceType::opnYm2203, DeviceRole::opn, 1, 1},
-    {S98DeviceType::psgYm2149, DeviceRole::psg, 2, 1},
-    {S98DeviceType::psgAy38910, DeviceRole::psg, 4, 1},
-    {S98DeviceType::dcsgSn76489, DeviceRole::dcsg, 1, 1},
-    {S98DeviceType::opllYm2413, DeviceRole::opll, 1, 1},
-    {S98DeviceType::oplYm3526, DeviceRole::opl, 1, 1},
-    {S98DeviceType::opl2Ym3812, DeviceRole::opl2, 1, 1},
-    {S98DeviceType::opl3Ymf262, DeviceRole::opl3, 1, 1},
+    {S98DeviceType::opnaYm2608, DeviceRole::opna, 1, 2, ssg::Variant::kYm2149},
+    {S98DeviceType::opnYm2203, DeviceRole::opn, 1, 1, ssg::Variant::kYm2149},
+    {S98DeviceType::psgYm2149, DeviceRole::psg, 2, 1, ssg::Variant::kYm2149},
+    {S98DeviceType::psgAy38910, DeviceRole::psg, 4, 1, ssg::Variant::kAy38910},
+    {S98DeviceType::dcsgSn76489, DeviceRole::dcsg, 1, 1, ssg::Variant::kYm2149},
+    {S98DeviceType::opllYm2413, DeviceRole::opll, 1, 1, ssg::Variant::kYm2149},
+    {S98DeviceType::oplYm3526, DeviceRole::opl, 1, 1, ssg::Variant::kYm2149},
+    {S98DeviceType::opl2Ym3812, DeviceRole::opl2, 1, 1, ssg::Variant::kYm2149},
+    {S98DeviceType::opl3Ymf262, DeviceRole::opl3, 1, 1, ssg::Variant::kYm2149},
 };
 
 struct RegisterRange {
@@ -61,13 +63,14 @@ uint8_t ssgSide(uint32_t panning, int side) {
 
 DevicePlan planDevice(const S98Device& device) {
   DevicePlan plan = {DeviceRole::skipped, 0, 0, 0, kStereoBoth, false, false,
-                     uint8_t(sn76489::kDefaultVariant)};
+                     uint8_t(sn76489::kDefaultVariant), ssg::Variant::kYm2149};
   for (const RoleOfType& entry : kRoles) {
     if (device.type != uint32_t(entry.type)) continue;
     const uint64_t clock = uint64_t(device.clock) * entry.clockMultiple / entry.clockDivisor;
     if (clock < kLowestChipClock || clock > kHighestChipClock) return plan;
     plan.role = entry.role;
     plan.clock = uint32_t(clock);
+    plan.ssgVariant = entry.ssgVariant;
     if (entry.role == DeviceRole::opna) return plan;  // stereo itself: its panning is unused
     if (entry.role == DeviceRole::opl3) return plan;
     if (entry.role == DeviceRole::dcsg || entry.role == DeviceRole::opll || entry.role == DeviceRole::opl ||

@@ -1,12 +1,14 @@
 // How the devices of an S98 file play: an OPNA on our YM2608 as itself, an OPN (YM2203) as the
 // part of it an OPN has (FM channels 1 to 3 on the first bank, the SSG, the prescaler), a PSG
-// (YM2149, AY-3-8910) as its SSG alone, each at the clock that gives the device's own pitch; a
-// DCSG (SN76489), an OPLL (YM2413) and the OPL family (YM3526, YM3812, YMF262) each on a chip of
-// its own at its own clock. Other devices are not emulated: their writes are skipped.
+// (YM2149, AY-3-8910) as its SSG alone, each at the clock that gives the device's own pitch and
+// the AY-3-8910 with its own SSG variant (ssg/variant.h); a DCSG (SN76489), an OPLL (YM2413) and
+// the OPL family (YM3526, YM3812, YMF262) each on a chip of its own at its own clock. Other devices
+// are not emulated: their writes are skipped.
 #pragma once
 #include <cstdint>
 
 #include "song/s98_layout.h"
+#include "ssg/variant.h"
 
 namespace song {
 
@@ -23,6 +25,8 @@ struct DevicePlan {
   bool mutedLeft;         // a mono chip outside the OPN family (DCSG, OPLL, OPL, OPL2): kept off the left side
   bool mutedRight;        // and off the right side
   uint8_t variant;        // DCSG: its version (sn76489::Variant), from the song's system tag
+  ssg::Variant ssgVariant;  // the OPN family: the generator its SSG plays as (an AY-3-8910's
+                            // own; the YM2149 type for every other)
 };
 
 // The clocks a device may play at (the OPN-equivalent clock for the OPN family): a device whose

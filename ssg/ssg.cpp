@@ -1,6 +1,7 @@
 // SSG block: tone, noise and envelope counters clocked by the SSG tick, the mixer and the
 // logarithmic level DAC, and the sampling of the ticks into FM-rate output, in runs wherever the
-// output cannot change.
+// output cannot change. One generator for both variants: the variant's traits give the
+// envelope's steps per ramp and their length, and the DAC the levels play through.
 #include "ssg/ssg.h"
 
 #include <cstring>
@@ -9,12 +10,6 @@
 #include "ssg/ssg_registers.h"
 
 namespace ssg {
-
-// Measured amplitudes of the SSG's 32-step DAC, level 0 silent.
-const int32_t kSsgAmplitudes[kSsgLevels] = {
-    0,    32,   78,   141,  178,  222,   262,   306,   369,  441,  509,
-    585,  701,  836,  965,  1112, 1334,  1595,  1853,  2146, 2576, 3081,
-    3576, 4135, 5000, 6006, 7023, 8155,  9963,  11976, 14132, 16382};
 
 namespace {
 
@@ -52,17 +47,21 @@ void restartEnvelope(Ssg* ssg) {
   ssg->envelopeHeld = false;
 }
 
+// The variant's steps per envelope ramp, which are also its DAC's levels.
+uint32_t rampSteps(const Ssg* ssg) { return variantTraits(ssg->variant).levels; }
+
 void stepEnvelope(Ssg* ssg) {
   if (ssg->envelopeHeld) return;
-  if (++ssg->envelopeStep < kSsgLevels) return;
-  // End of a 32-step ramp: stop at 0, hold at an end, or start the next ramp.
+  if (++ssg->envelopeStep < rampSteps(ssg)) return;
+  // End of a ramp: stop at 0, hold at an end, or start the next ramp.
   ssg->envelopeStep = 0;
   if (!envelopeContinues(ssg)) {
     ssg->envelopeHeld = true;
     ssg->envelopeHeldLevel = 0;
   } else if (envelopeHolds(ssg)) {
     ssg->envelopeHeld = true;
-    ssg->envelopeHeldLevel = envelopeAttacks(ssg) != envelopeAlternates(ssg) ? kSsgLevels - 1 : 0;
+    const bool endsHigh = envelopeAttacks(ssg) != envelopeAlternates(ssg);
+    ssg->envelopeHeldLevel = endsHigh ? static_cast<uint8_t>(rampSteps(ssg) - 1) : 0;
   } else if (envelopeAlternates(ssg)) {
     ssg->envelopeRising = !ssg->envelopeRising;
   }
@@ -70,7 +69,7 @@ void stepEnvelope(Ssg* ssg) {
 
 uint32_t envelopeLevel(const Ssg* ssg) {
   if (ssg->envelopeHeld) return ssg->envelopeHeldLevel;
-  return ssg->envelopeRising ? ssg->envelopeStep : kSsgLevels - 1 - ssg->envelopeStep;
+  return ssg->envelopeRising ? ssg->envelopeStep : rampSteps(ssg) - 1 - ssg->envelopeStep;
 }
 
 constexpr uint32_t kAllChannels = (1u << kSsgChannels) - 1;
@@ -79,7 +78,7 @@ constexpr uint32_t kAllChannels = (1u << kSsgChannels) - 1;
 struct SsgSetup {
   uint32_t tonePeriod[kSsgChannels];
   uint32_t noiseTicks;  // ticks per noise shift: two noise periods
-  uint32_t envelopePeriod;
+  uint32_t envelopePeriod;  // ticks per envelope step: the variant's periods per step
   bool toneGates[kSsgChannels], noiseGates[kSsgChannels], followsEnvelope[kSsgChannels];
   int32_t fixedAmplitude[kSsgChannels];  // of the fixed level; 0 for a channel on the envelope
   // Channels as bit masks (bit k: channel k): those whose tone or noise is gated off, so that it
@@ -93,19 +92,21 @@ struct SsgSetup {
   bool envelopeHeard;            // and the envelope's steps, while it is not held
 };
 
-// The registers decoded for one call. A fixed level v sits on the 32-step scale at 2v + 1 (level 0
-// is silence).
+// The registers decoded for one call. A fixed level v sits on the variant's DAC at
+// (v + 1) x levelsPerVolume - 1 (level 0 is silence).
 SsgSetup decode(const Ssg* ssg) {
+  const VariantTraits& traits = variantTraits(ssg->variant);
   SsgSetup setup{};
   setup.noiseTicks = 2 * noisePeriod(ssg);
-  setup.envelopePeriod = envelopePeriod(ssg);
+  setup.envelopePeriod = envelopePeriod(ssg) * traits.periodsPerStep;
   for (int channel = 0; channel < kSsgChannels; ++channel) {
     setup.tonePeriod[channel] = tonePeriod(ssg, channel);
     setup.toneGates[channel] = !toneDisabled(ssg, channel);
     setup.noiseGates[channel] = !noiseDisabled(ssg, channel);
     setup.followsEnvelope[channel] = usesEnvelope(ssg, channel);
     uint32_t level = fixedLevel(ssg, channel);
-    setup.fixedAmplitude[channel] = setup.followsEnvelope[channel] || !level ? 0 : ssg->levels[2 * level + 1];
+    setup.fixedAmplitude[channel] =
+        setup.followsEnvelope[channel] || !level ? 0 : ssg->levels[(level + 1) * traits.levelsPerVolume - 1];
     bool audible = setup.followsEnvelope[channel] || setup.fixedAmplitude[channel] != 0;
     setup.toneHeard[channel] = audible && setup.toneGates[channel];
     setup.noiseHeard = setup.noiseHeard || (audible && setup.noiseGates[channel]);
@@ -226,9 +227,12 @@ uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
   return change == kNever ? kNever : change - 1;
 }
 
+// The variant's DAC scaled by the section volume; the entries past its levels stay 0.
 void buildLevels(Ssg* ssg) {
-  for (int level = 0; level < kSsgLevels; ++level)
-    ssg->levels[level] = dsp::scaleLevelByAmount(kSsgAmplitudes[level], ssg->volumeAmount, kSsgLevelCeiling);
+  const VariantTraits& traits = variantTraits(ssg->variant);
+  std::memset(ssg->levels, 0, sizeof ssg->levels);
+  for (int level = 0; level < traits.levels; ++level)
+    ssg->levels[level] = dsp::scaleLevelByAmount(traits.amplitudes[level], ssg->volumeAmount, kSsgLevelCeiling);
 }
 
 // `count` samples into `out`, and with `right` given, the right side's into `right` (`out` then
@@ -317,6 +321,15 @@ void ssgSetTicksPerFourSamples(Ssg* ssg, uint32_t ticks) { ssg->ticksPerFourSamp
 
 void ssgSetVolume(Ssg* ssg, int32_t amount) {
   ssg->volumeAmount = amount;
+  buildLevels(ssg);
+}
+
+void ssgSetVariant(Ssg* ssg, Variant variant) {
+  const uint32_t from = rampSteps(ssg);
+  ssg->variant = variant;
+  const uint32_t to = rampSteps(ssg);
+  ssg->envelopeStep = static_cast<uint8_t>(ssg->envelopeStep * to / from);
+  ssg->envelopeHeldLevel = static_cast<uint8_t>(ssg->envelopeHeldLevel * to / from);
   buildLevels(ssg);
 }
 

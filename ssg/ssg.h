@@ -1,12 +1,13 @@
 // SSG block: three square-wave tone channels, the noise generator, the mixer, fixed levels and
-// the envelope generator (registers 0x00-0x0F of the first bank).
+// the envelope generator (registers 0x00-0x0F of the first bank), of either variant (variant.h).
 #pragma once
 #include <cstdint>
+
+#include "ssg/variant.h"
 
 namespace ssg {
 
 constexpr int kSsgChannels = 3;
-constexpr int kSsgLevels = 32;
 
 struct Ssg {
   uint8_t registers[16];
@@ -16,23 +17,24 @@ struct Ssg {
   uint16_t noiseCount;
   uint32_t noiseShifter;  // 17-bit LFSR, never zero
   uint32_t envelopeCount;
-  uint8_t envelopeStep;   // 0..31 within the current ramp
+  uint8_t envelopeStep;   // within the current ramp: 0 to the variant's levels - 1
   bool envelopeRising;
   bool envelopeHeld;
   uint8_t envelopeHeldLevel;
   // Ticks owed to the current FM sample, in quarters of a sample (see ssgGenerate).
   int32_t tickBalance;
   uint32_t ticksPerFourSamples;
-  // The 32-step amplitude table scaled by the section volume; rebuilt by ssgSetVolume and ssgReset.
+  // The variant's amplitude table scaled by the section volume; rebuilt by ssgSetVolume,
+  // ssgSetVariant and ssgReset.
   int32_t volumeAmount;
-  int32_t levels[kSsgLevels];
+  int32_t levels[kMostSsgLevels];
   // Channels kept off each side (bit k: channel k), for a PSG or an OPN that a board wires to
   // one side only; 0 and 0 on every YM2608, whose SSG is one mono signal. Kept across resets.
   uint8_t mutedLeft, mutedRight;
+  // The generator it plays as: the YM2149 type (0, what a zeroed Ssg holds) or the AY-3-8910.
+  // Kept across resets.
+  Variant variant;
 };
-
-// The chip's own amplitude for each 5-bit level (the unscaled table).
-extern const int32_t kSsgAmplitudes[kSsgLevels];
 // Each scaled level saturates here, so that three channels at that level still fit the
 // block's int32 output after the 2/3 mono scaling.
 constexpr int32_t kSsgLevelCeiling = 0x3FFFFFFF;
@@ -48,6 +50,9 @@ void ssgSetVolume(Ssg* ssg, int32_t amount);
 // Writes `count` native-rate samples: the unipolar mono SSG value per FM sample, in the reference
 // renders' raw scale (one channel at level 15 reaches 10921).
 void ssgGenerate(Ssg* ssg, int32_t* out, int count);
+// Plays on as `variant`, keeping every register and counter; the envelope keeps its place in its
+// ramp (its step scaled to the new steps per ramp). Kept across resets.
+void ssgSetVariant(Ssg* ssg, Variant variant);
 // Which channels each side leaves out (bit k: channel k); 0 and 0 give the mono SSG back.
 void ssgSetSides(Ssg* ssg, uint8_t mutedLeft, uint8_t mutedRight);
 inline bool ssgHasSides(const Ssg& ssg) { return (ssg.mutedLeft | ssg.mutedRight) != 0; }

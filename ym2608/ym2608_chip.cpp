@@ -75,6 +75,8 @@ void Ym2608Chip::setSsgSides(uint8_t mutedLeft, uint8_t mutedRight) {
   ssg::ssgSetSides(&ssg_, mutedLeft, mutedRight);
 }
 
+void Ym2608Chip::setSsgVariant(ssg::Variant variant) { ssg::ssgSetVariant(&ssg_, variant); }
+
 void Ym2608Chip::resetEntry(dsp::SoundDevice* device) {
   Ym2608Chip& chip = chipOf(device);
   chip.resetCore();

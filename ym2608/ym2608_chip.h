@@ -61,6 +61,9 @@ class Ym2608Chip {
   // SSG channels kept off each side (bit k: channel k), for a PSG or OPN wired to one side; 0
   // and 0, the YM2608's own mono SSG, after init. Effective from the next mix.
   void setSsgSides(uint8_t mutedLeft, uint8_t mutedRight);
+  // The generator the SSG plays as: the YM2149 type after init (the YM2608's own), or the
+  // AY-3-8910's for a song's AY device. Kept across resets; effective from the next mix.
+  void setSsgVariant(ssg::Variant variant);
   // The kit the chip plays its rhythm section from (empty when it has none).
   const RhythmKit& kit() const { return kit_; }
 

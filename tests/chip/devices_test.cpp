@@ -1,8 +1,9 @@
 // Files with other devices than one PC-98 OPNA, replayed into the real SoundChip and the chips it
-// makes: OPN and PSG entries play the part of the chip they have, a DCSG plays on a chip of its
-// own at the SSG's level, several devices are mixed, other clocks change pitch, the mono
-// devices' panning bits mute sides, and devices that are not emulated are skipped while the
-// rest plays, as are those past the most that play.
+// makes: OPN and PSG entries play the part of the chip they have, an AY-3-8910 with its own
+// levels, a DCSG, an OPLL and the OPL family on chips of their own at the levels of the SSG and
+// the YM2608's FM, several devices are mixed, other clocks change pitch, the mono devices'
+// panning bits mute sides, and devices that are not emulated are skipped while the rest plays,
+// as are those past the most that play.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "support/mix_accumulator.h"
 #include "support/s98_later.h"
 #include "support/s98_writer.h"
+#include "support/sound_chip_calls.h"
 #include "ym2608/sine_voice.h"
 
 using namespace chip;
@@ -38,11 +40,11 @@ Part fmTone(uint16_t fnumber) {
   };
 }
 
-// SSG channel A: a square of period `period` at level 15.
-Part ssgTone(uint16_t period) {
-  return [period](S98Writer& writer, uint32_t device) {
+// SSG channel A: a square of period `period` at fixed volume `volume`.
+Part ssgTone(uint16_t period, uint8_t volume = 15) {
+  return [period, volume](S98Writer& writer, uint32_t device) {
     writer.writeTo(device, 0x00, uint8_t(period & 0xFF)).writeTo(device, 0x01, uint8_t(period >> 8));
-    writer.writeTo(device, 0x07, 0x3E).writeTo(device, 0x08, 0x0F);
+    writer.writeTo(device, 0x07, 0x3E).writeTo(device, 0x08, volume);
   };
 }
 
@@ -137,10 +139,12 @@ Samples side(const Samples& samples, int which) {
   return out;
 }
 
-// Each device plays exactly what the PC-98 OPNA of a version 0 file plays with the same writes.
+// Each device plays exactly what the PC-98 OPNA of a version 0 file plays with the same writes:
+// the SSG of an OPN and of a YM2149 is the OPNA's, at a volume where the AY-3-8910's is not.
 TEST_F(Devices, PlayTheirPartExactlyAsTheOpnaOfAVersion0Song) {
-  const Bytes fmAndSsg = song({{0, fmTone(600)}, {0, ssgTone(300)}});
-  const Bytes ssgAlone = song({{0, ssgTone(300)}});
+  constexpr uint8_t kVolume = 12;
+  const Bytes fmAndSsg = song({{0, fmTone(600)}, {0, ssgTone(300, kVolume)}});
+  const Bytes ssgAlone = song({{0, ssgTone(300, kVolume)}});
   const Samples withFm = render(fmAndSsg);
   const Samples withoutFm = render(ssgAlone);
   ASSERT_GT(energyOf(withFm, 0), energyOf(withoutFm, 0));
@@ -152,17 +156,16 @@ TEST_F(Devices, PlayTheirPartExactlyAsTheOpnaOfAVersion0Song) {
   } cases[] = {
       {"OPN at the PC-88 clock", later(fmAndSsg, {{kOpn, 3993600, 0}}), withFm},
       {"OPN skips what it lacks",
-       later(song({{0, fmTone(600)}, {0, ssgTone(300)}, {0, opnaOnly()}}), {{kOpn, 3993600, 0}}),
+       later(song({{0, fmTone(600)}, {0, ssgTone(300, kVolume)}, {0, opnaOnly()}}), {{kOpn, 3993600, 0}}),
        withFm},
       {"YM2149 at half the OPN clock", later(ssgAlone, {{kPsgYm2149, 1996800, 0}}), withoutFm},
-      {"AY-3-8910 at a quarter", later(ssgAlone, {{kPsgAy, 998400, 0}}), withoutFm},
       {"PSG skips FM writes", later(fmAndSsg, {{kPsgYm2149, 1996800, 0}}), withoutFm},
       {"OPM before the OPNA",
-       later(song({{0, fmTone(900)}, {1, fmTone(600)}, {1, ssgTone(300)}}),
+       later(song({{0, fmTone(900)}, {1, fmTone(600)}, {1, ssgTone(300, kVolume)}}),
              {{kOpm, 4000000, 0}, {kOpnaType, kPc98OpnaClock, 0}}),
        withFm},
       {"OPM after the OPNA",
-       later(song({{0, fmTone(600)}, {1, fmTone(900)}, {0, ssgTone(300)}}),
+       later(song({{0, fmTone(600)}, {1, fmTone(900)}, {0, ssgTone(300, kVolume)}}),
              {{kOpnaType, kPc98OpnaClock, 0}, {kOpm, 4000000, 0}}),
        withFm},
   };
@@ -224,6 +227,47 @@ double rmsOf(const Samples& samples, int which) {
   double sum = 0;
   for (size_t i = 4410; i < one.size(); ++i) sum += double(one[i]) * one[i];
   return std::sqrt(sum / double(one.size() - 4410));
+}
+
+// An AY-3-8910 plays its own DAC: at volume 15 exactly what a YM2149 at twice its clock plays at
+// its top level (0 dB apart), at volume 8 its own level, 17.95 dB under its volume 15 where the
+// YM2149's is 20.23 dB under; on the SoundChip and on a chip made for it alike. The SoundChip,
+// given back, plays the YM2149 type again, for a version 0 song and for a caller driving it
+// without a song.
+TEST_F(Devices, AyPlaysItsOwnLevels) {
+  constexpr uint32_t kAyClock = 998400;  // the OPN clock of a PC-98, as the YM2149's twice it
+  auto ay = [](uint8_t volume) { return render(later(song({{0, ssgTone(254, volume)}}), {{kPsgAy, kAyClock, 0}})); };
+  auto ym2149 = [](uint8_t volume) {
+    return render(later(song({{0, ssgTone(254, volume)}}), {{kPsgYm2149, 2 * kAyClock, 0}}));
+  };
+  const Samples ayTop = ay(15), ayEight = ay(8), ym2149Top = ym2149(15), ym2149Eight = ym2149(8);
+  ASSERT_GT(rmsOf(ayTop, 0), 500);
+  EXPECT_EQ(ayTop, ym2149Top);
+  EXPECT_NEAR(20 * std::log10(rmsOf(ayEight, 0) / rmsOf(ayTop, 0)), -17.95, 0.05);
+  EXPECT_NEAR(20 * std::log10(rmsOf(ym2149Eight, 0) / rmsOf(ym2149Top, 0)), -20.23, 0.05);
+  // After an OPNA, on a chip made for it: the OPNA's part and the AY's add up.
+  const Samples fm = render(song({{0, fmTone(600)}}));
+  const Samples both = render(later(song({{0, fmTone(600)}, {1, ssgTone(254, 8)}}),
+                                    {{kOpnaType, kPc98OpnaClock, 0}, {kPsgAy, kAyClock, 0}}));
+  ASSERT_EQ(both.size(), fm.size());
+  Samples sum(fm.size());
+  for (size_t i = 0; i < sum.size(); ++i) sum[i] = int16_t(fm[i] + ayEight[i]);
+  EXPECT_EQ(both, sum);
+  EXPECT_EQ(render(song({{0, ssgTone(254, 8)}})), ym2149Eight);
+  // Driven without a song after an AY song, the SoundChip plays as after a YM2149 song.
+  auto playedDirectly = [] {
+    chipReset();
+    chipWrite(0x00, 254);
+    chipWrite(0x07, 0x3E);
+    chipWrite(0x08, 8);
+    std::vector<int32_t> mixed(2 * 4410, 0);
+    chipMix(mixed.data(), 4410);
+    return mixed;
+  };
+  ym2149(8);
+  const std::vector<int32_t> afterYm2149 = playedDirectly();
+  ay(8);
+  EXPECT_EQ(playedDirectly(), afterYm2149);
 }
 
 // A DCSG plays clock / (32 N) on both sides, as loud as an SSG channel at level 15 at the same

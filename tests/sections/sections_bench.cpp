@@ -23,8 +23,10 @@ void countRealTime(benchmark::State& state, int64_t samples) {
   state.counters["x_realtime"] = benchmark::Counter(samples / kNativeRate, benchmark::Counter::kIsRate);
 }
 
+// Argument 0: the YM2149 type; 1: the AY-3-8910.
 void BM_SsgThreeTonesNoiseAndEnvelope(benchmark::State& state) {
   Ssg ssg{};
+  ssgSetVariant(&ssg, state.range(0) ? Variant::kAy38910 : Variant::kYm2149);
   ssgReset(&ssg);
   const uint8_t writes[][2] = {{0x00, 0x40}, {0x02, 0x55}, {0x04, 0x70}, {0x06, 5}, {0x07, 0x30},
                                {0x08, 0x10}, {0x09, 0x0F}, {0x0A, 0x0C}, {0x0B, 40}, {0x0D, 0x0E}};
@@ -38,7 +40,7 @@ void BM_SsgThreeTonesNoiseAndEnvelope(benchmark::State& state) {
   }
   countRealTime(state, samples);
 }
-BENCHMARK(BM_SsgThreeTonesNoiseAndEnvelope);
+BENCHMARK(BM_SsgThreeTonesNoiseAndEnvelope)->Arg(0)->Arg(1);
 
 void BM_AdpcmbFastestRate(benchmark::State& state) {
   std::vector<uint8_t> memory(262144);

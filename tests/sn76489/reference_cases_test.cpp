@@ -10,9 +10,9 @@
 #include <string>
 
 #include "case_render.h"
-#include "signal_measures.h"
 #include "sn76489/levels.h"
 #include "support/shared_data.h"
+#include "support/signal_measures.h"
 
 using sn76489::Variant;
 

@@ -1,5 +1,6 @@
 // SSG block: tone pitch, fixed levels on the DAC table, the 16 envelope shapes, noise, the
-// mixer, the tick phase across chunks and prescaler modes, and the section volume's effect.
+// mixer, the tick phase across chunks and prescaler modes, and the section volume's effect; both
+// variants against a plain tick-by-tick model, and the variant as a setting of the block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +14,10 @@ namespace {
 
 struct SsgRig {
   Ssg ssg{};
-  SsgRig() { ssgReset(&ssg); }
+  explicit SsgRig(Variant variant = Variant::kYm2149) {
+    ssgSetVariant(&ssg, variant);
+    ssgReset(&ssg);
+  }
   void write(uint8_t reg, uint8_t data) { ssgWrite(&ssg, reg, data); }
   std::vector<int32_t> render(int count) {
     std::vector<int32_t> out(count);
@@ -48,8 +52,8 @@ TEST(Ssg, FixedLevelsUseEveryOtherStepOfTheDacTable) {
     rig.toneA(312, static_cast<uint8_t>(volume));
     EXPECT_EQ(peak(rig.render(2000)), expected[volume]) << "volume " << volume;
   }
-  EXPECT_EQ(kSsgAmplitudes[0], 0);
-  EXPECT_EQ(kSsgAmplitudes[31], 16382);
+  EXPECT_EQ(kYm2149Amplitudes[0], 0);
+  EXPECT_EQ(kYm2149Amplitudes[31], 16382);
 }
 
 TEST(Ssg, TonePitchIs62400OverThePeriod) {
@@ -131,7 +135,7 @@ TEST(Ssg, EnvelopeShapes) {
     for (int ramp = 0; ramp < 3; ++ramp) {
       int tickInMiddle = ramp * 32 * kPeriod + 16 * kPeriod + kPeriod / 2;
       int32_t value = out[tickInMiddle * 4 / 9];
-      EXPECT_EQ(value, 2 * kSsgAmplitudes[expected[ramp]] / 3) << "shape " << int(shape.value) << " ramp " << ramp;
+      EXPECT_EQ(value, 2 * kYm2149Amplitudes[expected[ramp]] / 3) << "shape " << int(shape.value) << " ramp " << ramp;
     }
   }
 }
@@ -211,8 +215,12 @@ TEST(Ssg, SilentStretchesKeepEveryCounterInStep) {
 
 // The SSG worked tick by tick, the plain way, from the chip's rules: every counter advanced on
 // every tick and the output read after each. The block moves its counters on in runs wherever
-// the output cannot change; its samples and counters must be this model's, to the bit.
+// the output cannot change; its samples and counters must be this model's, to the bit. The
+// YM2149 type steps its envelope every period through 32 levels of its DAC, fixed volume v at
+// level 2v + 1; the AY-3-8910 every two periods through the 16 of its own, volume v at level v.
 struct TickModel {
+  explicit TickModel(bool ay) : ay(ay) {}
+  const bool ay;
   uint8_t r[16] = {};
   uint32_t tone[3] = {}, toneHigh[3] = {}, noise = 0, shifter = 1, envelope = 0, step = 0;
   bool rising = false, held = false;
@@ -225,23 +233,26 @@ struct TickModel {
   }
   static uint32_t orOne(uint32_t period) { return period ? period : 1; }
   uint32_t level(int c) const {
-    if (!(r[8 + c] & 0x10)) return (r[8 + c] & 15) ? 2 * (r[8 + c] & 15) + 1 : 0;
+    const uint32_t volume = r[8 + c] & 15;
+    if (!(r[8 + c] & 0x10)) return ay ? volume : volume ? 2 * volume + 1 : 0;
     if (held) return heldLevel;
-    return rising ? step : 31 - step;
+    return rising ? step : top() - step;
   }
+  uint32_t top() const { return ay ? 15 : 31; }
+  int32_t amplitude(uint32_t level) const { return ay ? kAy38910Amplitudes[level] : kYm2149Amplitudes[level]; }
   // One tick; gives the output of the channels not in `muted` (bit k: channel k) on each side.
   std::pair<int64_t, int64_t> tick(uint8_t mutedLeft, uint8_t mutedRight) {
     for (int c = 0; c < 3; ++c) {
       if (++tone[c] >= orOne(r[2 * c] | (r[2 * c + 1] & 15) << 8)) tone[c] = 0, toneHigh[c] ^= 1;
     }
     if (++noise >= 2 * orOne(r[6] & 31)) noise = 0, shifter = shifter >> 1 | ((shifter ^ shifter >> 3) & 1) << 16;
-    if (++envelope >= orOne(r[11] | r[12] << 8)) {
+    if (++envelope >= (ay ? 2 : 1) * orOne(r[11] | r[12] << 8)) {
       envelope = 0;
-      if (!held && ++step == 32) {
+      if (!held && ++step == top() + 1) {
         step = 0;
         uint8_t shape = r[13];
         if (!(shape & 8)) held = true, heldLevel = 0;
-        else if (shape & 1) held = true, heldLevel = ((shape & 4) != 0) != ((shape & 2) != 0) ? 31 : 0;
+        else if (shape & 1) held = true, heldLevel = ((shape & 4) != 0) != ((shape & 2) != 0) ? top() : 0;
         else if (shape & 2) rising = !rising;
       }
     }
@@ -249,8 +260,8 @@ struct TickModel {
     for (int c = 0; c < 3; ++c) {
       bool toneOpen = toneHigh[c] || (r[7] >> c & 1), noiseOpen = (shifter & 1) || (r[7] >> (c + 3) & 1);
       if (!toneOpen || !noiseOpen) continue;
-      if (!(mutedLeft >> c & 1)) left += kSsgAmplitudes[level(c)];
-      if (!(mutedRight >> c & 1)) right += kSsgAmplitudes[level(c)];
+      if (!(mutedLeft >> c & 1)) left += amplitude(level(c));
+      if (!(mutedRight >> c & 1)) right += amplitude(level(c));
     }
     return {2 * left / 3, 2 * right / 3};
   }
@@ -273,18 +284,19 @@ struct TickModel {
   }
 };
 
-TEST(Ssg, RunsGiveEverySampleAndCounterOfTickingOneByOne) {
-  // Register programs from a fixed seed: short and long tone and envelope periods, noise heard
-  // and not, every envelope shape, channels silent, fixed and on the envelope, both tick rates,
-  // and in every fifth program channels left out of either side.
+// Register programs from a fixed seed: short and long tone and envelope periods, noise heard
+// and not, every envelope shape, channels silent, fixed and on the envelope, both tick rates,
+// and in every fifth program channels left out of either side.
+void checkProgramsAgainstTheModel(Variant variant) {
+  SCOPED_TRACE(variant == Variant::kAy38910 ? "AY-3-8910" : "YM2149");
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t range) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % range;
   };
   for (int program = 0; program < 40; ++program) {
-    SsgRig rig;
-    TickModel model;
+    SsgRig rig(variant);
+    TickModel model(variant == Variant::kAy38910);
     const uint32_t ticksPerFour = program % 4 == 3 ? 12 : 9;
     ssgSetTicksPerFourSamples(&rig.ssg, ticksPerFour);
     const bool sides = program % 5 == 4;
@@ -319,6 +331,12 @@ TEST(Ssg, RunsGiveEverySampleAndCounterOfTickingOneByOne) {
       ASSERT_EQ(rig.ssg.envelopeCount, model.envelope);
     }
   }
+}
+
+// The same programs on each variant.
+TEST(Ssg, RunsGiveEverySampleAndCounterOfTickingOneByOne) {
+  checkProgramsAgainstTheModel(Variant::kYm2149);
+  checkProgramsAgainstTheModel(Variant::kAy38910);
 }
 
 TEST(Ssg, TwelveTicksPerFourSamplesRaisesThePitchByAThird) {
@@ -357,7 +375,35 @@ TEST(Ssg, VolumeScalesEveryLevelWithoutLimit) {
   EXPECT_EQ(peakAtVolume(100000, 3), 2147483646);  // three saturated channels still fit
   SsgRig rig;
   ssgSetVolume(&rig.ssg, 0);
-  EXPECT_TRUE(std::equal(rig.ssg.levels, rig.ssg.levels + kSsgLevels, kSsgAmplitudes));
+  EXPECT_TRUE(std::equal(rig.ssg.levels, rig.ssg.levels + kMostSsgLevels, kYm2149Amplitudes));
+}
+
+// The variant is a setting of the block, as its sides are: a reset keeps it, and the section
+// volume scales the AY's DAC as it scales the YM2149's. Changed in the middle of a ramp, the
+// envelope keeps its place: step 10 of 16 plays on as step 20 of 32, a level held at the top
+// stays at the top.
+TEST(Ssg, VariantOutlivesResetsAndTheEnvelopeKeepsItsPlace) {
+  SsgRig rig(Variant::kAy38910);
+  ssgSetVolume(&rig.ssg, -40);
+  ssgReset(&rig.ssg);
+  EXPECT_EQ(rig.ssg.variant, Variant::kAy38910);
+  rig.write(0x07, 0x3F);
+  rig.write(0x08, 8);
+  EXPECT_EQ(rig.render(1)[0], 2 * (kAy38910Amplitudes[8] / 10) / 3) << "volume 8 at -20 dB";
+  ssgSetVolume(&rig.ssg, 0);
+  ssgSetTicksPerFourSamples(&rig.ssg, 4);  // one tick a sample
+  rig.write(0x08, 0x10);
+  rig.write(0x0B, 100);   // an AY step every 200 ticks
+  rig.write(0x0D, 0x0C);  // repeated rises
+  rig.render(10 * 200 + 50);
+  EXPECT_EQ(rig.render(1)[0], 2 * kAy38910Amplitudes[10] / 3);
+  ssgSetVariant(&rig.ssg, Variant::kYm2149);
+  EXPECT_EQ(rig.render(1)[0], 2 * kYm2149Amplitudes[20] / 3);
+  rig.write(0x0D, 0x0D);  // rise, then hold at the top
+  rig.render(32 * 100);
+  EXPECT_EQ(rig.render(1)[0], 2 * kYm2149Amplitudes[31] / 3);
+  ssgSetVariant(&rig.ssg, Variant::kAy38910);
+  EXPECT_EQ(rig.render(1)[0], 2 * kAy38910Amplitudes[15] / 3);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Edge counting, shift grids, levels and a windowed single-frequency transform.
-#include "signal_measures.h"
+#include "support/signal_measures.h"
 
 #include <cmath>
 #include <numeric>

@@ -1,4 +1,5 @@
-// What the DCSG cases' figures are measured with, on a stretch of native-rate mono samples.
+// What the chips' case figures are measured with (the DCSG's and the AY-3-8910's), on a stretch of
+// native-rate mono samples.
 #pragma once
 #include <cstddef>
 #include <cstdint>
