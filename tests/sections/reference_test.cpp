@@ -12,6 +12,7 @@
 
 #include "chip/rhythm_files.h"
 #include "s98_walk.h"
+#include "support/chip_case.h"
 #include "section_render.h"
 #include "support/shared_data.h"
 #include "wav_builder.h"
@@ -83,9 +84,9 @@ TEST(SectionReference, EverySsgAndAdpcmbCaseMatchesTheReferenceRenders) {
   std::vector<std::string> cases = referenceCases();
   ASSERT_FALSE(cases.empty());
   for (const std::string& name : cases) {
-    WavSamples ssgReference, digitalReference;
-    ASSERT_TRUE(readWavSamples(sharedPath("reference/native/" + name + ".ssg.wav"), &ssgReference)) << name;
-    ASSERT_TRUE(readWavSamples(sharedPath("reference/native/" + name + ".fm.wav"), &digitalReference)) << name;
+    CaseWav ssgReference, digitalReference;
+    ASSERT_TRUE(readCaseWav(sharedPath("reference/native/" + name + ".ssg.wav"), &ssgReference)) << name;
+    ASSERT_TRUE(readCaseWav(sharedPath("reference/native/" + name + ".fm.wav"), &digitalReference)) << name;
     S98Log log;
     ASSERT_TRUE(readS98Log(sharedPath("reference/cases/" + name + ".s98"), &log)) << name;
     CoreRig rig;
@@ -102,9 +103,9 @@ TEST(SectionReference, EverySsgAndAdpcmbCaseMatchesTheReferenceRenders) {
 TEST(SectionReference, RhythmPlaysBesideTheOtherSectionsOnlyWithACompleteKit) {
   REQUIRE_SHARED_DATA();
   const std::string name = "mix_fm_ssg_adpcmb";
-  WavSamples ssgReference, digitalReference;
-  ASSERT_TRUE(readWavSamples(sharedPath("reference/native/" + name + ".ssg.wav"), &ssgReference));
-  ASSERT_TRUE(readWavSamples(sharedPath("reference/native/" + name + ".fm.wav"), &digitalReference));
+  CaseWav ssgReference, digitalReference;
+  ASSERT_TRUE(readCaseWav(sharedPath("reference/native/" + name + ".ssg.wav"), &ssgReference));
+  ASSERT_TRUE(readCaseWav(sharedPath("reference/native/" + name + ".fm.wav"), &digitalReference));
   S98Log log;
   ASSERT_TRUE(readS98Log(sharedPath("reference/cases/" + name + ".s98"), &log));
   constexpr int64_t kStrike = 30000, kDrumLength = 4410;  // native samples; the drum: 0.1 s at 44100 Hz

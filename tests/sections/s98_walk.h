@@ -1,5 +1,6 @@
-// A small S98 reader for the section tests: the register writes of a file with the native FM
-// sample at which each takes effect (tick k begins at sample floor(1664 k / 3)).
+// The YM2608 reference cases as the section tests read them: the register writes of a file with
+// the native FM sample at which each takes effect (tick k begins at sample floor(1664 k / 3)),
+// through the chip cases' reader (support/chip_case.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,10 +18,3 @@ struct S98Log {
 };
 
 bool readS98Log(const std::string& path, S98Log* log);
-
-// A 16-bit PCM WAV file's samples (interleaved when stereo).
-struct WavSamples {
-  int channels = 0;
-  std::vector<int16_t> samples;
-};
-bool readWavSamples(const std::string& path, WavSamples* wav);
