@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 #include <iterator>
 
 #include "support/s98_later.h"
@@ -125,6 +127,61 @@ Bytes opnAndPsgSong() {
   return notesOnDevices([](uint32_t address) { return address < 0x10 ? 1u : 0u; }, layout);
 }
 
+namespace {
+
+using Writes = std::initializer_list<std::pair<uint8_t, uint8_t>>;
+
+void writeAll(S98Writer& song, uint32_t device, Writes writes) {
+  for (const auto& w : writes) song.writeTo(device, w.first, w.second);
+}
+
+// FM channel 1 of the OPN family as one carrier at `fnumber`, block 4, keyed on.
+void opnTone(S98Writer& song, uint32_t device, uint16_t fnumber) {
+  writeAll(song, device, {{0xB0, 0x07}, {0xB4, 0xC0}, {0x30, 0x01}, {0x40, 0x00}, {0x44, 0x7F},
+                          {0x48, 0x7F}, {0x4C, 0x7F}, {0x50, 0x1F}, {0x60, 0x00}, {0x70, 0x00},
+                          {0x80, 0x0F}, {0xA4, uint8_t(0x20 | fnumber >> 8)}, {0xA0, uint8_t(fnumber)},
+                          {0x28, 0xF0}});
+}
+
+// SSG tone A at `period`, level 12.
+void ssgTone(S98Writer& song, uint32_t device, uint16_t period) {
+  writeAll(song, device, {{0x00, uint8_t(period)}, {0x01, uint8_t(period >> 8)}, {0x07, 0x3E}, {0x08, 0x0C}});
+}
+
+}  // namespace
+
+Bytes everyDeviceSong(int silenced) {
+  constexpr uint32_t kNtsc = 3579545;
+  LaterLayout layout;
+  layout.devices = {{1, kNtsc, 0},       {2, 3993600, 0}, {3, 7670453, 0}, {kOpnaType, kPc98OpnaClock, 0},
+                    {5, 4000000, 0},     {6, kNtsc, 0},   {7, kNtsc, 0},   {8, kNtsc, 0},
+                    {9, 4 * kNtsc, 0},   {15, kNtsc / 2, 0x02}, {16, kNtsc, 0x01}};
+  if (silenced >= 0 && size_t(silenced) < layout.devices.size()) layout.devices[size_t(silenced)].type = 0;
+  S98Writer song;
+  ssgTone(song, 0, 0x180);
+  opnTone(song, 1, 0x269);
+  opnTone(song, 2, 0x2A0);
+  opnTone(song, 3, 0x300);
+  ssgTone(song, 3, 0x140);
+  // OPM channel 1: algorithm 7 on both sides, one carrier, key code 0x4A (A4).
+  writeAll(song, 4, {{0x20, 0xC7}, {0x40, 0x01}, {0x60, 0x00}, {0x68, 0x7F}, {0x70, 0x7F}, {0x78, 0x7F},
+                     {0x80, 0x1F}, {0xA0, 0x00}, {0xC0, 0x00}, {0xE0, 0x0F}, {0x28, 0x4A}, {0x30, 0x00},
+                     {0x08, 0x78}});
+  // OPLL channel 1: the user instrument as one sine carrier at the loudest volume.
+  writeAll(song, 5, {{0x00, 0x21}, {0x01, 0x21}, {0x02, 0x3F}, {0x03, 0x00}, {0x04, 0xF0}, {0x05, 0xF0},
+                     {0x06, 0x00}, {0x07, 0x00}, {0x30, 0x00}, {0x10, 0x80}, {0x20, 0x18}});
+  // The OPL family's channel 1 the same way, each at its own F-number.
+  for (uint32_t device : {6u, 7u, 8u}) {
+    writeAll(song, device, {{0x20, 0x21}, {0x23, 0x21}, {0x40, 0x3F}, {0x43, 0x00}, {0x60, 0xF0},
+                            {0x63, 0xF0}, {0x80, 0x00}, {0x83, 0x00}, {0xC0, 0x30},
+                            {0xA0, uint8_t(0x80 + 0x20 * (device - 6))}, {0xB0, 0x31}});
+  }
+  ssgTone(song, 9, 0x100);
+  // DCSG tone 1 at period 254, attenuation 0.
+  writeAll(song, 10, {{0x00, 0x8E}, {0x00, 0x0F}, {0x00, 0x90}});
+  return rewriteAsLater(song.wait(100).end().image(), layout);
+}
+
 bool writeComparisonFixtures(const std::string& folder, const std::string& demoSong) {
   const Bytes image = toneSong("Ombrix comparison tone", 150, true);
   const struct {
@@ -141,7 +198,8 @@ bool writeComparisonFixtures(const std::string& folder, const std::string& demoS
     if (!writeBytes(folder + "/tone-" + rewrite.suffix + ".s98", rewrite.image)) return false;
   }
   if (!writeBytes(folder + "/devices-two-opna.s98", twoOpnaSong()) ||
-      !writeBytes(folder + "/devices-opn-psg.s98", opnAndPsgSong())) {
+      !writeBytes(folder + "/devices-opn-psg.s98", opnAndPsgSong()) ||
+      !writeBytes(folder + "/devices-every-type.s98", everyDeviceSong())) {
     return false;
   }
   if (demoSong.empty()) return true;

@@ -34,9 +34,14 @@ std::vector<LaterRewrite> laterRewrites(const Bytes& version0Image);
 // second), and on an OPN with a PSG beside it at their PC-88 and PC-98 clocks.
 Bytes twoOpnaSong();
 Bytes opnAndPsgSong();
+// One device of every type the module plays (a YM2149, an OPN, an OPN2, an OPNA, an OPM, an
+// OPLL, the OPL, OPL2 and OPL3, an AY-3-8910 and a DCSG, each at its usual clock), each holding a
+// tone of its own for a second. With `silenced` the device of that index is listed as type 0
+// (none), so that its writes are skipped.
+Bytes everyDeviceSong(int silenced = -1);
 
 // The fixtures of the Wine comparison, written into folder: the tone song in every accepted form
 // as tone-<form>.s98, its later-version rewrites as tone-<suffix>.s98, the songs for several
-// devices, and, when demoSong names a version 0 file, its rewrites as demo-<suffix>.s98. False
+// devices (devices-*.s98), and, when demoSong names a version 0 file, its rewrites as demo-<suffix>.s98. False
 // when a file cannot be read or written.
 bool writeComparisonFixtures(const std::string& folder, const std::string& demoSong = "");
