@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kPlentyOfRoom = 1 << 30;
 constexpr size_t kBytesPerFrame = 4;
-// Compared after each seek: two seconds of output.
+// Compared after each seek: up to two seconds of output.
 constexpr size_t kComparedBytes = 2 * 44100 * kBytesPerFrame;
 
 size_t byteAtMs(int ms) { return size_t(int64_t(ms) * 441 / 10) * kBytesPerFrame; }
@@ -70,24 +70,38 @@ class ExactSeek : public testing::Test {
   }
 };
 
-// The demo song: 38.4 s of first pass, a loop of 34.56 s, then the 1 s fade.
+// A song of a second's first pass and a loop of half a second, notes changing every 100 ms,
+// played twice through its loop and faded over a second: 2.5 s in all.
+TempFile loopingSong() {
+  S98Writer writer;
+  writer.write(0x29, 0x9F);
+  writeSineVoice([&writer](uint32_t a, uint32_t d) { writer.write(a, uint8_t(d)); }, 0, 700, 4);
+  for (int note = 0; note < 15; ++note) {
+    if (note == 10) writer.markLoop();
+    writer.write(0xA4, uint8_t(0x20 | (600 + 37 * note) >> 8)).write(0xA0, uint8_t(600 + 37 * note));
+    writer.write(0x28, keyAllOperators(0, true)).wait(9).write(0x28, keyAllOperators(0, false)).wait(1);
+  }
+  return writeS98(writer.end().image());
+}
+
 TEST_F(ExactSeek, EachTargetGivesTheStraightPlaysTail) {
-  const std::string demo = OMBRIX_DEMO_S98;
-  const int endMs = 38400 + 34560 + 1000;
-  const std::vector<char> whole = straight(demo, byteAtMs(endMs));
+  const TempFile song = loopingSong();
+  const int endMs = 1000 + 500 + 1000;
+  const std::vector<char> whole = straight(song.path(), byteAtMs(endMs));
   recordingHost.attach(inModule, kPlentyOfRoom);
-  ASSERT_EQ(Play(demo.c_str()), 0);
-  ASSERT_TRUE(recordingHost.waitForWritten(kComparedBytes));
-  for (int target : {1234, 45001, 30000, 7, 72999, 20000}) {  // forward and back; the fade last but one
-    const size_t bytes = std::min(kComparedBytes, byteAtMs(endMs) - byteAtMs(target));
+  ASSERT_EQ(Play(song.path().c_str()), 0);
+  ASSERT_TRUE(recordingHost.waitForWritten(kComparedBytes / 4));
+  // Forward and back: the first pass, the second pass at an odd millisecond, the fade.
+  for (int target : {123, 1701, 901, 7, 2099, 1333}) {
+    const size_t bytes = std::min(kComparedBytes / 4, byteAtMs(endMs) - byteAtMs(target));
     EXPECT_EQ(afterSeek(target, bytes), slice(whole, target, bytes)) << "target " << target;
   }
   // Seeks in a row before the thread looks, and while paused: the last one counts.
   Pause();
-  SetOutputTime(50000);
-  SetOutputTime(3000);
+  SetOutputTime(2000);
+  SetOutputTime(300);
   UnPause();
-  EXPECT_EQ(afterSeek(12345, kComparedBytes), slice(whole, 12345, kComparedBytes));
+  EXPECT_EQ(afterSeek(1234, kComparedBytes / 4), slice(whole, 1234, kComparedBytes / 4));
 }
 
 // A tone held by one 3 s wait, sought to 1 s: the output sounds on from inside the wait.
