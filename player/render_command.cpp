@@ -153,6 +153,9 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
     return TakeResult::failed;
   }
   if (options.haveStart) module.SetOutputTime(options.startMs);
+  // A seek played through writes nothing while it runs the song to its target: it is given as
+  // long again as the music it skips, far more than it takes (it runs at the render's speed).
+  const long long silentLimitUs = kSilentModuleUs + (options.haveStart ? options.startMs * 1000LL : 0);
   bool songEnded = false;
   for (;;) {
     writeCapturedFrames();
@@ -173,7 +176,7 @@ TakeResult recordTake(ModuleHost& host, const PlayerOptions& options, const std:
       result = TakeResult::interrupted;
       break;
     }
-    if (monotonicMicroseconds() - now.lastActivityUs > kSilentModuleUs) {
+    if (monotonicMicroseconds() - now.lastActivityUs > silentLimitUs) {
       error = "the module produced no audio for 20 s";
       result = TakeResult::failed;
       break;

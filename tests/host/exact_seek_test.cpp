@@ -70,8 +70,8 @@ class ExactSeek : public testing::Test {
   }
 };
 
-// A song of a second's first pass and a loop of half a second, notes changing every 100 ms,
-// played twice through its loop and faded over a second: 2.5 s in all.
+// A song of fifteen notes of 100 ms, the last five its loop: 1.5 s of first pass, the loop's
+// 0.5 s again, then a fade of a second: 3 s in all.
 TempFile loopingSong() {
   S98Writer writer;
   writer.write(0x29, 0x9F);
@@ -86,13 +86,13 @@ TempFile loopingSong() {
 
 TEST_F(ExactSeek, EachTargetGivesTheStraightPlaysTail) {
   const TempFile song = loopingSong();
-  const int endMs = 1000 + 500 + 1000;
+  const int endMs = 1500 + 500 + 1000;
   const std::vector<char> whole = straight(song.path(), byteAtMs(endMs));
   recordingHost.attach(inModule, kPlentyOfRoom);
   ASSERT_EQ(Play(song.path().c_str()), 0);
   ASSERT_TRUE(recordingHost.waitForWritten(kComparedBytes / 4));
   // Forward and back: the first pass, the second pass at an odd millisecond, the fade.
-  for (int target : {123, 1701, 901, 7, 2099, 1333}) {
+  for (int target : {123, 1701, 901, 7, 2599, 1333}) {
     const size_t bytes = std::min(kComparedBytes / 4, byteAtMs(endMs) - byteAtMs(target));
     EXPECT_EQ(afterSeek(target, bytes), slice(whole, target, bytes)) << "target " << target;
   }

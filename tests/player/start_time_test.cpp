@@ -1,14 +1,16 @@
 // render --start played through: the render from a start time is exactly the tail of the whole
 // render from frame floor(start x 44.1), in the first pass, the second pass and the fade, at odd
 // milliseconds, given as milliseconds or as m:ss.mmm; with --strict it is the replay to the wait
-// boundary at or after the start, which differs.
+// boundary at or after the start, which differs. A start time that is no time is refused.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ombrix_run.h"
+#include "support/s98_writer.h"
 #include "wav_checks.h"
+#include "ym2608/sine_voice.h"
 
 namespace {
 
@@ -17,26 +19,46 @@ std::vector<int16_t> tailFrom(const std::vector<int16_t>& whole, int64_t startMs
   return std::vector<int16_t>(whole.begin() + long(first), whole.end());
 }
 
-// The demo runs 1:20.960: a first pass of 38.4 s, the loop of 34.56 s again, then an 8 s fade.
+// A song of fifteen notes of 100 ms, the last five its loop: 1.5 s of first pass, the loop's
+// 0.5 s again, then a fade of a second: 3 s in all.
+Bytes loopingSong() {
+  S98Writer writer;
+  writer.write(0x29, 0x9F);
+  writeSineVoice([&writer](uint32_t a, uint32_t d) { writer.write(a, uint8_t(d)); }, 0, 700, 4);
+  for (int note = 0; note < 15; ++note) {
+    if (note == 10) writer.markLoop();
+    writer.write(0xA4, uint8_t(0x20 | (600 + 37 * note) >> 8)).write(0xA0, uint8_t(600 + 37 * note));
+    writer.write(0x28, keyAllOperators(0, true)).wait(9).write(0x28, keyAllOperators(0, false)).wait(1);
+  }
+  return writer.end().image();
+}
+
 TEST(StartTime, RendersTheTailOfTheWholeRender) {
   ScratchFolder folder;
-  const std::string demo = OMBRIX_DEMO_SONG;
-  ASSERT_EQ(runOmbrix({"render", demo, "-o", folder.file("whole.wav"), "--no-progress"}).status, 0);
+  const std::string song = writeSong(folder, "looping.s98", loopingSong());
+  const std::vector<std::string> ending = {"--loops", "2", "--fade", "1", "--no-progress"};
+  auto render = [&](std::vector<std::string> args, const std::string& out) {
+    args.insert(args.begin(), {"render", song, "-o", out});
+    args.insert(args.end(), ending.begin(), ending.end());
+    return runOmbrix(args).status;
+  };
+  ASSERT_EQ(render({}, folder.file("whole.wav")), 0);
   const std::vector<int16_t> whole = wavSamples(folder.file("whole.wav"));
-  ASSERT_EQ(whole.size(), size_t(80960 * 441 / 10) * 2);
+  ASSERT_EQ(whole.size(), size_t(3000 * 441 / 10) * 2);
+  // The first pass, the second pass at odd milliseconds, the fade, the last millisecond.
   const struct {
     const char* start;
     int64_t ms;
-  } cases[] = {{"12345", 12345}, {"0:45.001", 45001}, {"1:13.5", 73500}, {"80959", 80959}};
+  } cases[] = {{"123", 123}, {"0:01.701", 1701}, {"0:02.1", 2100}, {"2999", 2999}};
   for (const auto& c : cases) {
     const std::string out = folder.file(std::string("from-") + c.start + ".wav");
-    ASSERT_EQ(runOmbrix({"render", demo, "--start", c.start, "-o", out, "--no-progress"}).status, 0) << c.start;
+    ASSERT_EQ(render({"--start", c.start}, out), 0) << c.start;
     EXPECT_EQ(wavSamples(out), tailFrom(whole, c.ms)) << c.start;
   }
   const std::string strict = folder.file("strict.wav");
-  ASSERT_EQ(runOmbrix({"render", demo, "--strict", "--start", "12345", "--seconds", "2", "-o", strict, "--no-progress"}).status, 0);
-  std::vector<int16_t> head = tailFrom(whole, 12345);
-  head.resize(2 * 88200);
+  ASSERT_EQ(render({"--strict", "--start", "1333", "--seconds", "0.5"}, strict), 0);
+  std::vector<int16_t> head = tailFrom(whole, 1333);
+  head.resize(2 * 22050);
   EXPECT_NE(wavSamples(strict), head);
 }
 
