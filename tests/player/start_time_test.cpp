@@ -55,8 +55,9 @@ TEST(StartTime, RendersTheTailOfTheWholeRender) {
     ASSERT_EQ(render({"--start", c.start}, out), 0) << c.start;
     EXPECT_EQ(wavSamples(out), tailFrom(whole, c.ms)) << c.start;
   }
+  // --strict takes the module's own endless replay: the first pass runs the same way.
   const std::string strict = folder.file("strict.wav");
-  ASSERT_EQ(render({"--strict", "--start", "1333", "--seconds", "0.5"}, strict), 0);
+  ASSERT_EQ(runOmbrix({"render", song, "-o", strict, "--strict", "--start", "1333", "--seconds", "0.5"}).status, 0);
   std::vector<int16_t> head = tailFrom(whole, 1333);
   head.resize(2 * 22050);
   EXPECT_NE(wavSamples(strict), head);
