@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fm/lfo.h"
 #include "fm/operator.h"
 #include "fm/tables.h"
 
@@ -73,7 +72,7 @@ void addTremolo(const BlockClocks& clocks, uint8_t amShift, int run, uint32_t* l
 // Whether the tremolo can change any operator's attenuation: some operator takes it, and the
 // channel's AMS lets any of it through (AMS 0 shifts the whole depth out).
 bool tremoloReaches(const FmChannel& ch) {
-  if ((kLfoTremoloPeak >> ch.amShift) == 0) return false;
+  if (ch.amShift >= kTremoloOffShift) return false;
   for (const FmOperator& op : ch.op) {
     if (op.amEnabled) return true;
   }

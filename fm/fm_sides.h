@@ -20,7 +20,10 @@ Side sideOf(bool left, bool right);
 int32_t* sumToAddTo(PanSums* sums, Side side, int run);
 // Adds a channel's block of output to its side's sum, or copies it into a sum not yet written.
 void addToSum(PanSums* sums, Side side, const int32_t* __restrict samples, int run);
-// Both sides of the block, left and right interleaved.
-void writePanSums(const PanSums& sums, int run, int32_t* stereo);
+// Adds `value` on every sample of the block to a side's sum.
+void addConstantToSum(PanSums* sums, Side side, int32_t value, int run);
+// Both sides of the block, left and right interleaved, each with `silence` added: what the sum
+// of a side holds when no channel is heard.
+void writePanSums(const PanSums& sums, int run, int32_t silence, int32_t* stereo);
 
 }  // namespace fm

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "fm/fm_frequency.h"
+#include "fm/fm_chip_output.h"
 #include "fm/fm_levels.h"
 #include "fm/phase.h"
 
@@ -23,7 +23,7 @@ void finishVoice(const Voice& voice, const VoiceState& state, int run) {
   ch->feedbackHistory[1] = state.history[1];
 }
 
-template <int Algorithm>
+template <int Algorithm, class Output>
 [[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state,
                                                const uint32_t (*__restrict levels)[kFmLevelRow],
                                                int32_t* __restrict samples, int n) {
@@ -31,7 +31,7 @@ template <int Algorithm>
   const SineLanes lanes = reinterpret_cast<SineLanes>(state.phase >> kPhaseWordSineShift);
   const uint32_t sine[4] = {lanes[0], lanes[2], lanes[4], lanes[6]};
   const uint32_t attenuation[4] = {levels[0][n], levels[1][n], levels[2][n], levels[3][n]};
-  samples[n] = channelSample<Algorithm>(tables, sine, attenuation, state.feedback, state.history);
+  samples[n] = channelSample<Algorithm, Output>(tables, sine, attenuation, state.feedback, state.history);
 }
 
 // Runs `Count` voices through the block with `sample(n)`, their states in `states`, in stretches
@@ -49,7 +49,7 @@ inline void runStretches(Voice* voices, VoiceState (&states)[Count], const Block
     for (int i = 0; i < Count; ++i) {
       FmChannel* ch = voices[i].channel;
       if (ch->pmSensitivity == 0) continue;
-      updateChannelVibrato(ch, clocks.lfoCounter[end]);
+      clocks.moveVibrato(ch, clocks.vibrato[end]);
       for (int k = 0; k < 4; ++k) states[i].increment[k] = ch->op[k].increment;
     }
   }
@@ -58,7 +58,7 @@ inline void runStretches(Voice* voices, VoiceState (&states)[Count], const Block
 
 // Op1's feedback makes each sample of a channel wait for the one before, through two table
 // reads; two channels in one loop let the processor work on both chains at once.
-template <int First, int Second>
+template <class Output, int First, int Second>
 void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockClocks& clocks, int run) {
   VoiceState states[2] = {voices[0].state, voices[1].state};
   const uint32_t(*__restrict firstLevels)[kFmLevelRow] = voices[0].levels;
@@ -66,36 +66,43 @@ void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockCloc
   int32_t* __restrict firstSamples = voices[0].samples;
   int32_t* __restrict secondSamples = voices[1].samples;
   runStretches(voices, states, clocks, run, [&](int n) {
-    voiceSample<First>(tables, states[0], firstLevels, firstSamples, n);
-    voiceSample<Second>(tables, states[1], secondLevels, secondSamples, n);
+    voiceSample<First, Output>(tables, states[0], firstLevels, firstSamples, n);
+    voiceSample<Second, Output>(tables, states[1], secondLevels, secondSamples, n);
   });
 }
 
-template <int Algorithm>
+template <class Output, int Algorithm>
 void runVoice(const FmOperatorTables& tables, Voice* voice, const BlockClocks& clocks, int run) {
   VoiceState states[1] = {voice->state};
   const uint32_t(*__restrict levels)[kFmLevelRow] = voice->levels;
   int32_t* __restrict samples = voice->samples;
   runStretches(voice, states, clocks, run,
-               [&](int n) { voiceSample<Algorithm>(tables, states[0], levels, samples, n); });
+               [&](int n) { voiceSample<Algorithm, Output>(tables, states[0], levels, samples, n); });
 }
 
 using VoiceRunner = void (*)(const FmOperatorTables&, Voice*, const BlockClocks&, int);
 
-template <int First, int... Second>
+template <class Output, int First, int... Second>
 constexpr std::array<VoiceRunner, 8> voicePairRow(std::integer_sequence<int, Second...>) {
-  return {runVoicePair<First, Second>...};
+  return {runVoicePair<Output, First, Second>...};
 }
-template <int... First>
+template <class Output, int... First>
 constexpr std::array<std::array<VoiceRunner, 8>, 8> voicePairTable(std::integer_sequence<int, First...>) {
-  return {voicePairRow<First>(std::make_integer_sequence<int, 8>())...};
+  return {voicePairRow<Output, First>(std::make_integer_sequence<int, 8>())...};
 }
-// By the two channels' algorithms.
-constexpr std::array<std::array<VoiceRunner, 8>, 8> kVoicePairRunners =
-    voicePairTable(std::make_integer_sequence<int, 8>());
-// By algorithm.
-constexpr VoiceRunner kVoiceRunners[8] = {runVoice<0>, runVoice<1>, runVoice<2>, runVoice<3>,
-                                          runVoice<4>, runVoice<5>, runVoice<6>, runVoice<7>};
+template <class Output, int... Algorithm>
+constexpr std::array<VoiceRunner, 8> voiceTable(std::integer_sequence<int, Algorithm...>) {
+  return {runVoice<Output, Algorithm>...};
+}
+
+// The runners of one chip's voices: by the two channels' algorithms, and by one's.
+template <class Output>
+struct VoiceRunners {
+  static constexpr std::array<std::array<VoiceRunner, 8>, 8> pairs =
+      voicePairTable<Output>(std::make_integer_sequence<int, 8>());
+  static constexpr std::array<VoiceRunner, 8> single = voiceTable<Output>(std::make_integer_sequence<int, 8>());
+};
+
 }  // namespace
 
 void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const BlockClocks& clocks, int run,
@@ -117,13 +124,19 @@ void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const Bloc
   voice->side = side;
 }
 
+template <class Output>
 void runVoices(const FmOperatorTables& tables, Voice* voices, int count, const BlockClocks& clocks, int run) {
   int paired = 0;
   for (; paired + 1 < count; paired += 2) {
-    kVoicePairRunners[voices[paired].channel->algorithm][voices[paired + 1].channel->algorithm](
+    VoiceRunners<Output>::pairs[voices[paired].channel->algorithm][voices[paired + 1].channel->algorithm](
         tables, &voices[paired], clocks, run);
   }
-  if (paired < count) kVoiceRunners[voices[paired].channel->algorithm](tables, &voices[paired], clocks, run);
+  if (paired < count)
+    VoiceRunners<Output>::single[voices[paired].channel->algorithm](tables, &voices[paired], clocks, run);
 }
+
+template void runVoices<OpnaOutput>(const FmOperatorTables&, Voice*, int, const BlockClocks&, int);
+template void runVoices<Opn2Output>(const FmOperatorTables&, Voice*, int, const BlockClocks&, int);
+template void runVoices<OpmOutput>(const FmOperatorTables&, Voice*, int, const BlockClocks&, int);
 
 }  // namespace fm

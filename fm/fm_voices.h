@@ -34,7 +34,9 @@ struct Voice {
 // Readies a channel for the block: its levels (kept in `levels` from block to block) and its state.
 void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const BlockClocks& clocks, int run,
                 PanSums* sums, Side side);
-// Runs `count` started voices through the block, in pairs, and adds their outputs to their sides.
+// Runs `count` started voices through the block, in pairs, and adds their outputs to their sides,
+// each channel summed by the chip's Output rules (fm_chip_output.h).
+template <class Output>
 void runVoices(const FmOperatorTables& tables, Voice* voices, int count, const BlockClocks& clocks, int run);
 
 }  // namespace fm

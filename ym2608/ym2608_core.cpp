@@ -47,7 +47,7 @@ void Ym2608Chip::powerOn(uint32_t clock) {
 }
 
 void Ym2608Chip::resetCore() {
-  fm::fmReset(&fm_);
+  fm::fmReset(&fm_, fm::FmChip::opna);
   ssg::ssgReset(&ssg_);
   rhythmReset(&rhythm_);
   adpcmbReset(&adpcmb_);

@@ -120,7 +120,7 @@ struct FastEnginePair::State {
 };
 
 FastEnginePair::FastEnginePair() : state_(std::make_unique<State>()) {
-  fm::fmReset(state_->fast.get());
+  fm::fmReset(state_->fast.get(), fm::FmChip::opna);
   modelReset(&state_->model, FmChip::opna);
 }
 

@@ -1,0 +1,50 @@
+// The OPM's LFO and noise generator, both stepped once per sample before the operators: the
+// noise register shifts twice and re-latches its bit every 32 - NFRQ shifts; the LFO's 30-bit
+// phase counter gives one of 256 positions, read through one of four waveforms (the last a
+// snapshot of the noise register) as this sample's AM and PM values.
+#pragma once
+#include <cstdint>
+
+namespace fm {
+
+struct OpmNoise {
+  uint32_t shiftRegister;  // 1 after reset; the bits above 24 are never read
+  uint8_t counter;         // shifts since the bit was last latched
+  uint8_t frequency;       // NFRQ (0x0F bits 4-0)
+  bool enabled;            // NE (0x0F bit 7): the last channel's op4 plays the noise
+  bool bit;                // the latched noise bit: 1 is the negative half
+};
+
+struct OpmLfo {
+  uint32_t phase;          // 30 bits; the position is bits 29-22
+  uint8_t frequency;       // LFRQ (0x18)
+  uint8_t amDepth;         // AMD and PMD (0x19)
+  uint8_t pmDepth;
+  uint8_t waveform;        // W (0x1B bits 1-0): saw, square, triangle, noise
+  bool held;               // 0x01 bit 1: the phase stays at 0
+  int32_t am;              // this sample's AM value (0-253) and PM value (-127..126)
+  int32_t pm;
+  uint8_t noiseWave[256];  // the noise waveform: the register's snapshot by position
+};
+
+// One sample of the noise generator: two shifts of a 17-stage XNOR feedback register (taps at
+// bits 16 and 13), each followed by the latch's count.
+inline void opmNoiseStep(OpmNoise* noise) {
+  for (int shift = 0; shift < 2; ++shift) {
+    const uint32_t r = noise->shiftRegister;
+    noise->shiftRegister = (r << 1) | (1 ^ ((r >> 16) & 1) ^ ((r >> 13) & 1));
+    if (noise->counter >= (noise->frequency ^ 31)) {
+      noise->counter = 0;
+      noise->bit = (noise->shiftRegister >> 17) & 1;
+    } else {
+      ++noise->counter;
+    }
+  }
+}
+
+// One sample of the LFO, after the noise's: the phase moves on (or stays at 0 while held), the
+// position ahead takes the noise register's snapshot, and the position's AM and PM values are
+// scaled by their depths.
+void opmLfoStep(OpmLfo* lfo, const OpmNoise& noise);
+
+}  // namespace fm
