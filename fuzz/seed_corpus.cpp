@@ -224,13 +224,18 @@ void chipSeeds() {
   writeSeed("chip", "rhythm", rhythm);
 }
 
-// Register programs for the FM model target: any bytes are one, so random ones of a few sizes.
+// Register programs for the FM model target: any bytes are one, so random ones of a few sizes
+// for each chip (the first byte names it).
 void fmModelSeeds() {
   std::mt19937 random(2608);
-  for (size_t size : {64, 512, 2048, 4096}) {
-    Bytes program(size);
-    for (uint8_t& byte : program) byte = uint8_t(random());
-    writeSeed("fm_model", "random-" + std::to_string(size), program);
+  static const char* const kChipNames[3] = {"opna", "opn2", "opm"};
+  for (uint8_t chip = 0; chip < 3; ++chip) {
+    for (size_t size : {64, 512, 2048, 4096}) {
+      Bytes program(size);
+      for (uint8_t& byte : program) byte = uint8_t(random());
+      program[0] = chip;
+      writeSeed("fm_model", std::string(kChipNames[chip]) + "-random-" + std::to_string(size), program);
+    }
   }
 }
 
