@@ -13,6 +13,8 @@ namespace dsp {
 enum class ChipKind : uint8_t {
   ym2608,   // OPNA; also what plays a song's OPN (YM2203) and PSG (YM2149) devices
   sn76489,  // DCSG
+  ym2612,   // OPN2
+  ym2151,   // OPM
 };
 
 // The rate at which a chip makes its own samples: clock / divider a second.

@@ -28,6 +28,8 @@ constexpr RoleOfType kRoles[] = {
     {S98DeviceType::psgYm2149, DeviceRole::psg, 2, 1},
     {S98DeviceType::psgAy38910, DeviceRole::psg, 4, 1},
     {S98DeviceType::dcsgSn76489, DeviceRole::dcsg, 1, 1},
+    {S98DeviceType::opn2Ym2612, DeviceRole::opn2, 1, 1},
+    {S98DeviceType::opmYm2151, DeviceRole::opm, 1, 1},
 };
 
 struct RegisterRange {
@@ -64,7 +66,9 @@ DevicePlan planDevice(const S98Device& device) {
     if (clock < kLowestChipClock || clock > kHighestChipClock) return plan;
     plan.role = entry.role;
     plan.clock = uint32_t(clock);
-    if (entry.role == DeviceRole::opna) return plan;  // stereo itself: its panning is unused
+    // Stereo chips pan themselves: their panning is unused.
+    if (entry.role == DeviceRole::opna || entry.role == DeviceRole::opn2 || entry.role == DeviceRole::opm)
+      return plan;
     if (entry.role == DeviceRole::dcsg) {
       plan.mutedLeft = (device.panning & kMonoLeftMuted) != 0;
       plan.mutedRight = (device.panning & kMonoRightMuted) != 0;
@@ -83,7 +87,10 @@ bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data) {
   switch (role) {
     case DeviceRole::opna:
     case DeviceRole::dcsg:
+    case DeviceRole::opn2:  // the chips ignore the registers they lack
       return true;
+    case DeviceRole::opm:
+      return address < kSecondBank;  // one bank
     case DeviceRole::psg:
       return address <= kSsgLast;
     case DeviceRole::opn:
@@ -109,6 +116,8 @@ int deviceStartWrites(const DevicePlan& plan, ChipWrite* writes) {
       return 3;
     case DeviceRole::psg:
     case DeviceRole::dcsg:
+    case DeviceRole::opn2:
+    case DeviceRole::opm:
     case DeviceRole::skipped:
       break;
   }

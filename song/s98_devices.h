@@ -1,8 +1,8 @@
 // How the devices of an S98 file play: an OPNA on our YM2608 as itself, an OPN (YM2203) as the
 // part of it an OPN has (FM channels 1 to 3 on the first bank, the SSG, the prescaler), a PSG
 // (YM2149, AY-3-8910) as its SSG alone, each at the clock that gives the device's own pitch; a
-// DCSG (SN76489) on a chip of its own at its own clock. Other devices are not emulated: their
-// writes are skipped.
+// DCSG (SN76489), an OPN2 (YM2612) and an OPM (YM2151) each on a chip of its own at its own
+// clock. Other devices are not emulated: their writes are skipped.
 #pragma once
 #include <cstdint>
 
@@ -10,7 +10,7 @@
 
 namespace song {
 
-enum class DeviceRole : uint8_t { skipped, opna, opn, psg, dcsg };
+enum class DeviceRole : uint8_t { skipped, opna, opn, psg, dcsg, opn2, opm };
 
 struct DevicePlan {
   DeviceRole role;

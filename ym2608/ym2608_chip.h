@@ -21,8 +21,6 @@ namespace ym2608 {
 // Clocks per native sample: 72 after a reset, 36 or 24 by the prescaler.
 constexpr uint32_t kDefaultDivider = 72;
 constexpr uint32_t kPrescalerDividers[3] = {72, 36, 24};
-// The FM volume's scale at unity.
-constexpr int32_t kUnityFmScale = 16384;
 
 class Ym2608Chip {
  public:
@@ -64,8 +62,7 @@ class Ym2608Chip {
   const RhythmKit& kit() const { return kit_; }
 
   // Section volumes, in half-decibel steps, louder when positive. FM: the FM part of the digital
-  // sum is scaled by trunc(16384 * 10^(amount / 40)) / 16384; above +20 acts as +20, -192 and
-  // below mute.
+  // sum is scaled by fm::fmVolumeScale(amount) / 16384 (fm/fm_volume.h).
   void setFmVolume(int32_t amount);
   void setSsgVolume(int32_t amount);
   void setRhythmTotalVolume(int32_t amount);
@@ -107,7 +104,7 @@ class Ym2608Chip {
   Rhythm rhythm_;
   uint32_t clock_;    // the OPN-equivalent clock (3993600 Hz on PC-98 boards)
   uint32_t divider_;  // clocks per native sample: 72, 36 or 24 by the prescaler
-  int32_t fmScale_;   // FM volume, kUnityFmScale = unity
+  int32_t fmScale_;   // FM volume, fm::kUnityFmScale = unity
 
   // The output stage and the board's mix that feeds it, a chunk of native samples at a time.
   dsp::OutputStage output_{};

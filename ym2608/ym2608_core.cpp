@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "dsp/level_scale.h"
 #include "dsp/saturate.h"
+#include "fm/fm_volume.h"
 #include "ym2608/registers.h"
 
 namespace ym2608 {
@@ -76,15 +76,12 @@ void Ym2608Chip::writeCore(uint32_t address, uint8_t data) {
   }
 }
 
-void Ym2608Chip::setFmVolume(int32_t amount) {
-  if (amount > 20) amount = 20;
-  fmScale_ = amount <= -192 ? 0 : dsp::scaleLevelByAmount(kUnityFmScale, amount, INT32_MAX);
-}
+void Ym2608Chip::setFmVolume(int32_t amount) { fmScale_ = fm::fmVolumeScale(amount); }
 
 void Ym2608Chip::generateNative(int32_t* digital, int32_t* ssg, int count, int32_t* ssgRight) {
   if (count <= 0) return;
   fm::fmGenerate(&fm_, digital, count);
-  if (fmScale_ != kUnityFmScale) {
+  if (fmScale_ != fm::kUnityFmScale) {
     for (int i = 0; i < 2 * count; ++i)
       digital[i] = static_cast<int32_t>((static_cast<int64_t>(digital[i]) * fmScale_) >> 14);
   }

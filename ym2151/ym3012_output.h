@@ -1,0 +1,12 @@
+// The OPM's output as its YM3012 DAC takes it: each side's sum saturated to 16 bits, then sent as
+// a floating-point word of a 10-bit mantissa, which keeps 9 bits below the highest significant
+// one (counted on -v - 1 for a negative v): the bits below are dropped, moving negative values
+// down. One full operator, +-8168, reads +8160 / -8176.
+#pragma once
+#include <cstdint>
+
+namespace ym2151 {
+
+int16_t ym3012Output(int32_t sum);
+
+}  // namespace ym2151
