@@ -91,7 +91,7 @@ TEST(LaterVersions, InfoNamesVersionTickDevicesAndTags) {
                 "\"tick_denominator\": 44100, \"devices\": [{\"type\": \"OPNA (YM2608)\", "
                 "\"type_number\": 4, \"clock\": 7987200, \"panning\": 0, \"skipped\": false}, "
                 "{\"type\": \"OPM (YM2151)\", \"type_number\": 5, \"clock\": 4000000, "
-                "\"panning\": 0, \"skipped\": true}, {\"type\": \"OPN (YM2203)\", \"type_number\": "
+                "\"panning\": 0, \"skipped\": false}, {\"type\": \"OPN (YM2203)\", \"type_number\": "
                 "2, \"clock\": 3993600, \"panning\": 192, \"skipped\": false}], \"tags\": "
                 "{\"title\": \"\xE6\x9B\xB2\", \"artist\": \"Someone\", \"comment\": \"a "
                 "\\\"quote\\\"\"}}"))
@@ -106,7 +106,7 @@ TEST(LaterVersions, InfoNamesVersionTickDevicesAndTags) {
   ASSERT_EQ(0, text.status) << text.err;
   EXPECT_NE(std::string::npos,
             text.out.find("version: 3\ntick: 1/44100 s\ndevice: OPNA (YM2608), 7987200 Hz\n"
-                          "device: OPM (YM2151), 4000000 Hz, skipped\n"
+                          "device: OPM (YM2151), 4000000 Hz\n"
                           "device: OPN (YM2203), 3993600 Hz, panning 0xC0\n"
                           "tag title: \xE6\x9B\xB2\ntag artist: Someone\ntag comment: a \"quote\"\n"))
       << text.out;
