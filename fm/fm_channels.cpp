@@ -2,6 +2,7 @@
 // (fm_chip_output.h).
 #include "fm/fm_channels.h"
 
+#include <climits>
 #include <cstring>
 
 #include "fm/envelope.h"
@@ -90,7 +91,7 @@ void runSampleBySample(const FmOperatorTables& tables, FmChannel* __restrict ch,
       attenuation[k] = attenuationIndex(op.attenuationBase + static_cast<int32_t>(op.amEnabled ? tremolo : 0));
     }
     const int32_t noise = Noise ? noiseOutput(ch->op[3], tremolo, clocks.noiseBit[n]) : 0;
-    out[n] += channelSample<Algorithm, Output, Noise>(tables, sine, attenuation, feedback, history, noise);
+    out[n] += Output::slot(channelSample<Algorithm, Output, Noise>(tables, sine, attenuation, feedback, history, noise));
   }
   ch->feedbackHistory[0] = history[0];
   ch->feedbackHistory[1] = history[1];
@@ -185,7 +186,7 @@ void runChannels(const FmOperatorTables& tables, FmEngine* fm, const BlockClocks
     const Side side = sideOf(audible && ch->leftOn, audible && ch->rightOn);
     if (index == kDacChannel && fm->dacOn) {
       runQuietChannel<Output>(ch, clocks, run, true);
-      addConstantToSum(&sums, side, Opn2Output::ladder(dacValue(*fm)), run);
+      addConstantToSum(&sums, side, Opn2Output::slot(dacValue(*fm)), run);
     } else if (index == kNoiseChannel && fm->noise.enabled) {
       SampleRunners<Output, true>::byAlgorithm[ch->algorithm](tables, ch, clocks, run, sumToAddTo(&sums, side, run));
     } else if (channelSilentForBlock(*ch)) {
@@ -193,7 +194,8 @@ void runChannels(const FmOperatorTables& tables, FmEngine* fm, const BlockClocks
     } else if (anySsgEnvelope(*ch)) {
       SampleRunners<Output, false>::byAlgorithm[ch->algorithm](tables, ch, clocks, run, sumToAddTo(&sums, side, run));
     } else {
-      startVoice(&voices[voiceCount++], ch, &fm->levels[index], clocks, run, &sums, side);
+      startVoice(tables, &voices[voiceCount++], ch, &fm->levels[index], clocks, run, &sums, side,
+                 Output::kClampFrom != INT32_MAX);
     }
   }
   runVoices<Output>(tables, voices, voiceCount, clocks, run);

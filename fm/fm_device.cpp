@@ -34,7 +34,7 @@ void FmDevice::generateNative(int16_t* stereo, int count) {
   for (int done = 0; done < count;) {
     const int run = count - done < dsp::kNativeChunk ? count - done : dsp::kNativeChunk;
     fmGenerate(&engine_, sums_, run);
-    for (int i = 0; i < 2 * run; ++i) stereo[2 * done + i] = rules_.output(sums_[i]);
+    rules_.output(sums_, stereo + 2 * done, 2 * run);
     done += run;
   }
 }

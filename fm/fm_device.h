@@ -17,8 +17,8 @@ struct FmDeviceRules {
   dsp::ChipKind kind;
   uint32_t clockDivider;  // input clocks per native sample
   uint32_t banks;         // register banks the chip has
-  // The engine's sum of one side as the chip's output holds it.
-  int16_t (*output)(int32_t sum);
+  // The engine's sums (`count` of them, both sides) as the chip's output holds them.
+  void (*output)(const int32_t* sums, int16_t* out, int count);
   // The module's level: the output less its value in silence, times levelQ14 / 16384, gives one
   // full-scale carrier the YM2608's level.
   int32_t silence;

@@ -15,7 +15,12 @@ namespace {
 typedef uint16_t SineLanes __attribute__((vector_size(16)));
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a lane's low half is its first 16-bit element");
 
-void finishVoice(const Voice& voice, const VoiceState& state, int run) {
+// The channel's values through its slot, in one pass over the block, into its side's sum.
+template <class Output>
+void finishVoice(Voice& voice, const VoiceState& state, int run) {
+  if constexpr (Output::kSlotChanges) {
+    for (int n = 0; n < run; ++n) voice.samples[n] = Output::slot(voice.samples[n]);
+  }
   addToSum(voice.sums, voice.side, voice.samples, run);
   FmChannel* ch = voice.channel;
   for (int k = 0; k < 4; ++k) ch->op[k].phase = state.phase[k];
@@ -36,7 +41,7 @@ template <int Algorithm, class Output>
 
 // Runs `Count` voices through the block with `sample(n)`, their states in `states`, in stretches
 // between the vibrato's moves: the new increments take effect on the sample where it moves.
-template <int Count, typename Sample>
+template <class Output, int Count, typename Sample>
 inline void runStretches(Voice* voices, VoiceState (&states)[Count], const BlockClocks& clocks, int run,
                          Sample sample) {
   bool vibrato = false;
@@ -53,7 +58,7 @@ inline void runStretches(Voice* voices, VoiceState (&states)[Count], const Block
       for (int k = 0; k < 4; ++k) states[i].increment[k] = ch->op[k].increment;
     }
   }
-  for (int i = 0; i < Count; ++i) finishVoice(voices[i], states[i], run);
+  for (int i = 0; i < Count; ++i) finishVoice<Output>(voices[i], states[i], run);
 }
 
 // Op1's feedback makes each sample of a channel wait for the one before, through two table
@@ -65,7 +70,7 @@ void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockCloc
   const uint32_t(*__restrict secondLevels)[kFmLevelRow] = voices[1].levels;
   int32_t* __restrict firstSamples = voices[0].samples;
   int32_t* __restrict secondSamples = voices[1].samples;
-  runStretches(voices, states, clocks, run, [&](int n) {
+  runStretches<Output>(voices, states, clocks, run, [&](int n) {
     voiceSample<First, Output>(tables, states[0], firstLevels, firstSamples, n);
     voiceSample<Second, Output>(tables, states[1], secondLevels, secondSamples, n);
   });
@@ -76,7 +81,7 @@ void runVoice(const FmOperatorTables& tables, Voice* voice, const BlockClocks& c
   VoiceState states[1] = {voice->state};
   const uint32_t(*__restrict levels)[kFmLevelRow] = voice->levels;
   int32_t* __restrict samples = voice->samples;
-  runStretches(voice, states, clocks, run,
+  runStretches<Output>(voice, states, clocks, run,
                [&](int n) { voiceSample<Algorithm, Output>(tables, states[0], levels, samples, n); });
 }
 
@@ -105,14 +110,26 @@ struct VoiceRunners {
 
 }  // namespace
 
-void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const BlockClocks& clocks, int run,
-                PanSums* sums, Side side) {
+namespace {
+
+// An operator's largest output through the block, in 9 bits (rounded away from 0), from the
+// least attenuation its envelope gives it (the tremolo only adds): the sine's peak, where the
+// log-sine is 0 and the exponent table's index is the level row's entry itself.
+int32_t peakInNineBits(const FmOperatorTables& tables, uint32_t least) { return (tables.signedPower[least] + 31) >> 5; }
+
+}  // namespace
+
+void startVoice(const FmOperatorTables& tables, Voice* voice, FmChannel* ch, FmChannelLevels* levels,
+                const BlockClocks& clocks, int run, PanSums* sums, Side side, bool peaks) {
   voice->channel = ch;
   voice->levels = levels->bySample;
   const bool tremolo = tremoloReaches(*ch);
+  const Connections& connections = kAlgorithms[ch->algorithm];
+  voice->carrierPeaks = 0;
   for (int k = 0; k < 4; ++k) {
     FmOperator* op = &ch->op[k];
-    envelopeLevels(op, clocks, run, levels->bySample[k], &levels->held[k]);
+    const uint32_t least = envelopeLevels(op, clocks, run, levels->bySample[k], &levels->held[k]);
+    if (peaks && connections.carrier[k]) voice->carrierPeaks += peakInNineBits(tables, least);
     if (tremolo && op->amEnabled) addTremolo(clocks, ch->amShift, run, levels->bySample[k], &levels->held[k]);
     voice->state.phase[k] = op->phase;
     voice->state.increment[k] = op->increment;
@@ -124,15 +141,25 @@ void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const Bloc
   voice->side = side;
 }
 
+// Voices that cannot reach the chip's clamp run without it, a pair only when both are.
 template <class Output>
 void runVoices(const FmOperatorTables& tables, Voice* voices, int count, const BlockClocks& clocks, int run) {
+  using WithinRange = typename Output::WithinRange;
+  const auto within = [](const Voice& voice) { return voice.carrierPeaks <= Output::kClampFrom; };
   int paired = 0;
   for (; paired + 1 < count; paired += 2) {
-    VoiceRunners<Output>::pairs[voices[paired].channel->algorithm][voices[paired + 1].channel->algorithm](
-        tables, &voices[paired], clocks, run);
+    const int first = voices[paired].channel->algorithm, second = voices[paired + 1].channel->algorithm;
+    if (within(voices[paired]) && within(voices[paired + 1]))
+      VoiceRunners<WithinRange>::pairs[first][second](tables, &voices[paired], clocks, run);
+    else
+      VoiceRunners<Output>::pairs[first][second](tables, &voices[paired], clocks, run);
   }
-  if (paired < count)
-    VoiceRunners<Output>::single[voices[paired].channel->algorithm](tables, &voices[paired], clocks, run);
+  if (paired == count) return;
+  const int algorithm = voices[paired].channel->algorithm;
+  if (within(voices[paired]))
+    VoiceRunners<WithinRange>::single[algorithm](tables, &voices[paired], clocks, run);
+  else
+    VoiceRunners<Output>::single[algorithm](tables, &voices[paired], clocks, run);
 }
 
 template void runVoices<OpnaOutput>(const FmOperatorTables&, Voice*, int, const BlockClocks&, int);

@@ -7,6 +7,7 @@
 
 namespace ym2151 {
 
-int16_t ym3012Output(int32_t sum);
+// `count` sums of the engine into the DAC's values.
+void ym3012Output(const int32_t* sums, int16_t* out, int count);
 
 }  // namespace ym2151

@@ -8,7 +8,7 @@
 namespace ym2612 {
 
 constexpr int32_t kSilence = 504;
-constexpr int32_t kFullCarrierSwing = 5440;
-int16_t opn2Output(int32_t sum);
+// `count` sums of the engine into the output's values.
+void opn2Output(const int32_t* sums, int16_t* out, int count);
 
 }  // namespace ym2612
