@@ -10,53 +10,67 @@ namespace {
 
 constexpr uint32_t kPhaseMask = 0x3FFFFFFF;
 constexpr int kPositionShift = 22;
+constexpr int kNoiseWaveform = 3;
 
-struct WaveValue {
-  int32_t am;  // 0..255
-  int32_t pm;  // -128..127
-};
-
-// The four waveforms at position x: AM saw and square start at their maximum (position 0 is the
-// quietest), PM saw rises through the cycle, square holds +127 then -128, the triangles run
-// through the four quarters, and the noise reads the snapshot as unsigned and signed bytes.
-WaveValue waveAt(const OpmLfo& lfo, int32_t x) {
-  switch (lfo.waveform) {
-    case 0:
-      return {255 - x, x < 128 ? x : x - 256};
-    case 1:
-      return {x < 128 ? 255 : 0, x < 128 ? 127 : -128};
-    case 2:
-      return {x < 128 ? 254 - 2 * x : 2 * x - 256,
-              x < 64 ? 2 * x + 1 : x < 128 ? 254 - 2 * x : x < 192 ? 255 - 2 * x : 2 * x - 512};
-    default: {
-      const int32_t v = lfo.noiseWave[x];
-      return {v, v < 128 ? v : v - 256};
+// The saw, square and triangle at each of the 256 positions: AM saw and square start at their
+// maximum (position 0 is the quietest), PM saw rises through the cycle, square holds +127 then
+// -128, and the triangles run through the four quarters.
+struct WaveTables {
+  uint8_t am[3][256];
+  int8_t pm[3][256];
+  WaveTables() {
+    for (int x = 0; x < 256; ++x) {
+      am[0][x] = uint8_t(255 - x);
+      pm[0][x] = int8_t(x < 128 ? x : x - 256);
+      am[1][x] = uint8_t(x < 128 ? 255 : 0);
+      pm[1][x] = int8_t(x < 128 ? 127 : -128);
+      am[2][x] = uint8_t(x < 128 ? 254 - 2 * x : 2 * x - 256);
+      pm[2][x] = int8_t(x < 64 ? 2 * x + 1 : x < 128 ? 254 - 2 * x : x < 192 ? 255 - 2 * x : 2 * x - 512);
     }
   }
+};
+
+const WaveTables& waveTables() {
+  static const WaveTables tables;
+  return tables;
+}
+
+// The phase advance a sample at LFRQ.
+uint32_t phaseAdvance(uint8_t frequency) { return (16u + (frequency & 15u)) << (frequency >> 4); }
+
+// One sample of the LFO, after the noise's: the phase moves on (or stays at 0 while held), the
+// position ahead takes the noise register's snapshot, and the position's AM and PM values (the
+// noise waveform reads the snapshot as unsigned and signed bytes) are scaled by their depths.
+inline void stepLfo(OpmLfo* lfo, uint32_t advance, const WaveTables& waves, const OpmNoise& noise) {
+  lfo->phase = lfo->held ? 0 : (lfo->phase + advance) & kPhaseMask;
+  const uint32_t x = lfo->phase >> kPositionShift;
+  // The position ahead keeps the snapshot taken on the last sample before the LFO reaches it.
+  lfo->noiseWave[(x + 1) & 255] = static_cast<uint8_t>(noise.shiftRegister >> 17);
+  int32_t am, pm;
+  if (lfo->waveform == kNoiseWaveform) {
+    am = lfo->noiseWave[x];
+    pm = static_cast<int8_t>(lfo->noiseWave[x]);
+  } else {
+    am = waves.am[lfo->waveform][x];
+    pm = waves.pm[lfo->waveform][x];
+  }
+  lfo->am = (am * lfo->amDepth) >> 7;
+  lfo->pm = (pm * lfo->pmDepth) >> 7;
 }
 
 }  // namespace
-
-void opmLfoStep(OpmLfo* lfo, const OpmNoise& noise) {
-  const uint32_t advance = (16u + (lfo->frequency & 15u)) << (lfo->frequency >> 4);
-  lfo->phase = lfo->held ? 0 : (lfo->phase + advance) & kPhaseMask;
-  const int32_t x = static_cast<int32_t>(lfo->phase >> kPositionShift);
-  // The position ahead keeps the snapshot taken on the last sample before the LFO reaches it.
-  lfo->noiseWave[(x + 1) & 255] = static_cast<uint8_t>(noise.shiftRegister >> 17);
-  const WaveValue wave = waveAt(*lfo, x);
-  lfo->am = (wave.am * lfo->amDepth) >> 7;
-  lfo->pm = (wave.pm * lfo->pmDepth) >> 7;
-}
 
 // Every sample of the block takes its own noise bit, tremolo and vibrato; the vibrato moves on
 // the samples where the PM value differs from the one before.
 void opmStartBlock(FmEngine* fm, int run, BlockClocks* clocks) {
   startEnvelopeClock(fm, run, clocks);
   clocks->moveVibrato = opmChannelVibrato;
+  const uint32_t advance = phaseAdvance(fm->opmLfo.frequency);
+  const WaveTables& waves = waveTables();
   for (int n = 0; n < run; ++n) {
     const int32_t before = fm->opmLfo.pm;
     opmNoiseStep(&fm->noise);
-    opmLfoStep(&fm->opmLfo, fm->noise);
+    stepLfo(&fm->opmLfo, advance, waves, fm->noise);
     clocks->noiseBit[n] = fm->noise.bit;
     clocks->tremolo[n] = static_cast<uint16_t>(4 * fm->opmLfo.am);
     clocks->vibrato[n] = static_cast<int16_t>(fm->opmLfo.pm);

@@ -1,7 +1,8 @@
 // The OPM's LFO and noise generator, both stepped once per sample before the operators: the
 // noise register shifts twice and re-latches its bit every 32 - NFRQ shifts; the LFO's 30-bit
 // phase counter gives one of 256 positions, read through one of four waveforms (the last a
-// snapshot of the noise register) as this sample's AM and PM values.
+// snapshot of the noise register) as this sample's AM and PM values. The block start that steps
+// both through a block is opmStartBlock (fm_block.h).
 #pragma once
 #include <cstdint>
 
@@ -41,10 +42,5 @@ inline void opmNoiseStep(OpmNoise* noise) {
     }
   }
 }
-
-// One sample of the LFO, after the noise's: the phase moves on (or stays at 0 while held), the
-// position ahead takes the noise register's snapshot, and the position's AM and PM values are
-// scaled by their depths.
-void opmLfoStep(OpmLfo* lfo, const OpmNoise& noise);
 
 }  // namespace fm

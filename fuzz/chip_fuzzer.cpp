@@ -40,9 +40,10 @@ dsp::SoundDevice* devices[kDeviceKinds];
 // acquire gives the SoundChip itself to the OPN family, which the first kind already drives).
 dsp::SoundDevice* deviceOfKind(size_t kind) {
   if (devices[kind] == nullptr) {
-    song::DevicePlan plan = song::planDevice(song::S98Device{0, 0, 0});
+    song::DevicePlan plan{};
     plan.role = kDevices[kind].role;
     plan.clock = kDevices[kind].clock;
+    plan.fmPanning = 0xC0;
     song::DeviceMaker* maker = soundChipMaker();
     devices[kind] = maker->acquire(maker, plan);
   }

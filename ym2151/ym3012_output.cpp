@@ -7,14 +7,20 @@ namespace ym2151 {
 
 namespace {
 
-constexpr int kMantissaBits = 9;  // below the highest significant bit
+// The mantissa keeps the bits from the highest significant one down to 9 below it.
+constexpr int kKeptBelow = 8;
 
+// The bits dropped from `value`: with m = value for a value from 0 up and -value - 1 below,
+// those below the highest bit of m >> 8 once it is 2 or more (m from 512 on), found by smearing
+// that bit downwards: no count of leading zeros, so the loop over a block vectorises.
 int16_t ym3012Word(int32_t sum) {
   const int32_t value = dsp::saturate16(sum);
-  const uint32_t magnitude = static_cast<uint32_t>(value >= 0 ? value : -value - 1);
-  const int highest = magnitude == 0 ? -1 : 31 - __builtin_clz(magnitude);  // GCC and Clang, the two compilers
-  const int dropped = highest > kMantissaBits - 1 ? highest - (kMantissaBits - 1) : 0;
-  return static_cast<int16_t>(value & ~((1 << dropped) - 1));
+  const int32_t magnitude = value ^ (value >> 31);
+  int32_t smeared = magnitude >> kKeptBelow;
+  smeared |= smeared >> 1;
+  smeared |= smeared >> 2;
+  smeared |= smeared >> 4;
+  return static_cast<int16_t>(value & ~(smeared >> 1));
 }
 
 }  // namespace
