@@ -114,11 +114,14 @@ TEST(LaterVersions, InfoNamesVersionTickDevicesAndTags) {
 
 TEST(LaterVersions, SongsForSeveralDevicesSound) {
   ScratchFolder folder;
-  for (const Bytes& image : {twoOpnaSong(), opnAndPsgSong()}) {
+  for (const Bytes& image : {twoOpnaSong(), opnAndPsgSong(), opmSong(), opn2Song(), opnaAndOpmSong()}) {
     const std::string song = writeSong(folder, "devices.s98", image);
     OmbrixResult result = runOmbrix({"render", song, "-o", folder.file("out.wav")});
     ASSERT_EQ(0, result.status) << result.err;
     EXPECT_TRUE(hasSound(folder.file("out.wav")));
+    OmbrixResult info = runOmbrix({"info", song});
+    ASSERT_EQ(0, info.status) << info.err;
+    EXPECT_EQ(std::string::npos, info.out.find("skipped")) << info.out;
   }
 }
 
