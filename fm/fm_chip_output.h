@@ -27,19 +27,24 @@ namespace fm {
 // The level from which a released operator counts towards leaving its channel out.
 constexpr int32_t kReleasedLevel = 896;
 
-struct OpnaOutput {
+// Each carrier's output shifted right by Shift, added.
+template <int Shift>
+struct ShiftedCarriers {
+  template <int Algorithm>
+  static int32_t carriers(int32_t out1, int32_t out2, int32_t out3, int32_t out4) {
+    constexpr Connections c = kAlgorithms[Algorithm];
+    return ((out1 >> Shift) & c.carrier[0]) + ((out2 >> Shift) & c.carrier[1]) + ((out3 >> Shift) & c.carrier[2]) +
+           ((out4 >> Shift) & c.carrier[3]);
+  }
+};
+
+struct OpnaOutput : ShiftedCarriers<1> {
   using WithinRange = OpnaOutput;
   static constexpr int32_t kClampFrom = INT32_MAX;
   static constexpr bool kLeavesOutReleased = false;
   static constexpr bool kSlotChanges = false;
   static constexpr int32_t kSilence = 0;
   static int32_t slot(int32_t v) { return v; }
-  template <int Algorithm>
-  static int32_t carriers(int32_t out1, int32_t out2, int32_t out3, int32_t out4) {
-    constexpr Connections c = kAlgorithms[Algorithm];
-    return ((out1 >> 1) & c.carrier[0]) + ((out2 >> 1) & c.carrier[1]) + ((out3 >> 1) & c.carrier[2]) +
-           ((out4 >> 1) & c.carrier[3]);
-  }
 };
 
 struct Opn2WithinRange;
@@ -70,24 +75,17 @@ struct Opn2WithinRange : Opn2Output {
   using WithinRange = Opn2WithinRange;
   template <int Algorithm>
   static int32_t carriers(int32_t out1, int32_t out2, int32_t out3, int32_t out4) {
-    constexpr Connections c = kAlgorithms[Algorithm];
-    return ((out1 >> 5) & c.carrier[0]) + ((out2 >> 5) & c.carrier[1]) + ((out3 >> 5) & c.carrier[2]) +
-           ((out4 >> 5) & c.carrier[3]);
+    return ShiftedCarriers<5>::carriers<Algorithm>(out1, out2, out3, out4);
   }
 };
 
-struct OpmOutput {
+struct OpmOutput : ShiftedCarriers<0> {
   using WithinRange = OpmOutput;
   static constexpr int32_t kClampFrom = INT32_MAX;
   static constexpr bool kLeavesOutReleased = true;
   static constexpr bool kSlotChanges = false;
   static constexpr int32_t kSilence = 0;
   static int32_t slot(int32_t v) { return v; }
-  template <int Algorithm>
-  static int32_t carriers(int32_t out1, int32_t out2, int32_t out3, int32_t out4) {
-    constexpr Connections c = kAlgorithms[Algorithm];
-    return (out1 & c.carrier[0]) + (out2 & c.carrier[1]) + (out3 & c.carrier[2]) + (out4 & c.carrier[3]);
-  }
 };
 
 }  // namespace fm

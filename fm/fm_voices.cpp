@@ -108,10 +108,6 @@ struct VoiceRunners {
   static constexpr std::array<VoiceRunner, 8> single = voiceTable<Output>(std::make_integer_sequence<int, 8>());
 };
 
-}  // namespace
-
-namespace {
-
 // An operator's largest output through the block, in 9 bits (rounded away from 0), from the
 // least attenuation its envelope gives it (the tremolo only adds): the sine's peak, where the
 // log-sine is 0 and the exponent table's index is the level row's entry itself.

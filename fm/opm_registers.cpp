@@ -8,6 +8,7 @@
 #include "fm/fm_chips.h"
 #include "fm/fm_frequency.h"
 #include "fm/fm_registers.h"
+#include "fm/operator_registers.h"
 #include "fm/opm_registers.h"
 #include "fm/tables.h"
 
@@ -15,39 +16,15 @@ namespace fm {
 
 namespace {
 
+// The fields of the operator registers 0x40, 0x60, ... 0xE0.
+constexpr OperatorField kOperatorFields[6] = {
+    OperatorField::detuneMultiple,          OperatorField::totalLevel,     OperatorField::keyScaleAttack,
+    OperatorField::amDecay,                 OperatorField::coarseDetuneSecondDecay, OperatorField::sustainRelease,
+};
+
 void writeOperator(FmEngine* fm, FmChannel* ch, FmOperator* op, uint32_t kind, uint8_t data) {
-  switch (kind) {
-    case 0x40:
-      op->detune = detuneField(data);
-      op->multiple = multipleField(data);
-      opmRefreshIncrement(op, *ch, fm->opmLfo.pm);
-      break;
-    case 0x60:
-      op->totalLevel = totalLevelField(data) << 3;
-      envelopeRefresh(op);
-      break;
-    case 0x80:
-      op->keyScale = keyScaleField(data);
-      op->attackRate = attackRateField(data);
-      envelopeUpdateRates(op);
-      break;
-    case 0xA0:
-      op->amEnabled = amEnableField(data);
-      op->decayRate = decayRateField(data);
-      envelopeUpdateRates(op);
-      break;
-    case 0xC0:
-      op->coarseDetune = coarseDetuneField(data);
-      op->sustainRate = secondDecayRateField(data);
-      envelopeUpdateRates(op);
-      opmRefreshIncrement(op, *ch, fm->opmLfo.pm);
-      break;
-    case 0xE0:
-      op->sustainLevel = envelopeSustainTarget(sustainLevelField(data));
-      op->releaseRate = static_cast<uint8_t>(2 * releaseRateField(data) + 1);
-      envelopeUpdateRates(op);
-      break;
-  }
+  if (writeOperatorField(op, kOperatorFields[(kind - kOpmFirstOperatorRegister) >> 5], data))
+    opmRefreshIncrement(op, *ch, fm->opmLfo.pm);
 }
 
 void writeChannel(FmEngine* fm, int index, uint32_t kind, uint8_t data) {

@@ -61,8 +61,8 @@ inline uint8_t opmPmSensitivityField(uint8_t v) { return (v >> 4) & 7; }
 inline uint8_t opmAmSensitivityField(uint8_t v) { return v & 3; }
 
 // Operator registers: 0x40 DT1, MUL; 0x60 TL; 0x80 KS, AR; 0xA0 AMS-EN, D1R; 0xC0 DT2, D2R;
-// 0xE0 D1L, RR. The fields the OPN shares (MUL, TL, KS, AR, AM enable, D1R as DR, D1L as SL, RR)
-// are fm_registers.h's.
+// 0xE0 D1L, RR (operator_registers.h). The fields the OPN shares (DT, MUL, TL, KS, AR, AM enable,
+// D1R as DR, D1L as SL, RR) are fm_registers.h's.
 inline uint8_t coarseDetuneField(uint8_t v) { return v >> 6; }
 inline uint8_t secondDecayRateField(uint8_t v) { return v & 31; }
 

@@ -9,6 +9,7 @@
 #include "fm/fm_chips.h"
 #include "fm/fm_frequency.h"
 #include "fm/fm_registers.h"
+#include "fm/operator_registers.h"
 #include "fm/phase.h"
 
 namespace fm {
@@ -30,42 +31,16 @@ void updateVibrato(FmEngine* fm) {
   }
 }
 
+// The fields of the operator registers 0x30, 0x40, ... 0x90.
+constexpr OperatorField kOperatorFields[7] = {
+    OperatorField::detuneMultiple, OperatorField::totalLevel,     OperatorField::keyScaleAttack,
+    OperatorField::amDecay,        OperatorField::sustainRate,    OperatorField::sustainRelease,
+    OperatorField::ssgEnvelope,
+};
+
 void writeOperator(FmEngine* fm, int index, FmOperator* op, uint32_t base, uint8_t data) {
-  switch (base) {
-    case 0x30:
-      op->detune = detuneField(data);
-      op->multiple = multipleField(data);
-      updateOperatorFrequency(*fm, &fm->channel[index], op);
-      break;
-    case 0x40:
-      op->totalLevel = totalLevelField(data) << 3;
-      envelopeRefresh(op);
-      break;
-    case 0x50:
-      op->keyScale = keyScaleField(data);
-      op->attackRate = attackRateField(data);
-      envelopeUpdateRates(op);
-      break;
-    case 0x60:
-      op->amEnabled = amEnableField(data);
-      op->decayRate = decayRateField(data);
-      envelopeUpdateRates(op);
-      break;
-    case 0x70:
-      op->sustainRate = sustainRateField(data);
-      envelopeUpdateRates(op);
-      break;
-    case 0x80:
-      op->sustainLevel = envelopeSustainTarget(sustainLevelField(data));
-      op->releaseRate = static_cast<uint8_t>(2 * releaseRateField(data) + 1);
-      envelopeUpdateRates(op);
-      break;
-    case 0x90:
-      op->ssgMode = ssgEnvelopeField(data);
-      if (!ssgEnvelopeOn(op->ssgMode)) op->inverted = false;
-      envelopeRefresh(op);
-      break;
-  }
+  if (writeOperatorField(op, kOperatorFields[(base - kFirstOperatorRegister) >> 4], data))
+    updateOperatorFrequency(*fm, &fm->channel[index], op);
 }
 
 // A low byte commits the latched block and high bits. With pending latches only a high byte

@@ -20,35 +20,32 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
-for folder in reference-opn2 reference-opm; do
-  identical=0
-  total=0
+
+# check FOLDER EXPECTED: chip-native's file of every case of FOLDER against the file that the
+# command EXPECTED, given the folder, the case and its name, names.
+check() {
+  local folder=$1 expected=$2 identical=0 total=0 case name file
   for case in "$shared/$folder"/cases/*.s98; do
     name=$(basename "$case" .s98)
     total=$((total + 1))
     "$bin/chip-native" "$case" "$work/$name.wav"
-    if cmp -s "$work/$name.wav" "$shared/$folder/native/$name.wav"; then
+    file=$("$expected" "$folder" "$case" "$name")
+    if cmp -s "$work/$name.wav" "$file"; then
       identical=$((identical + 1))
     else
-      echo "check-chip-native: $folder/$name differs from its native render" >&2
+      echo "check-chip-native: $folder/$name differs from $file" >&2
       failures=$((failures + 1))
     fi
   done
   echo "check-chip-native: $folder: $identical of $total files identical"
-done
-identical=0
-total=0
-for case in "$shared"/reference/cases/*.s98; do
-  name=$(basename "$case" .s98)
-  total=$((total + 1))
-  "$bin/chip-native" "$case" "$work/$name.wav"
-  "$bin/ym2608-native" "$case" "$work/$name"
-  if cmp -s "$work/$name.wav" "$work/$name.fm.wav"; then
-    identical=$((identical + 1))
-  else
-    echo "check-chip-native: reference/$name differs from ym2608-native's .fm.wav" >&2
-    failures=$((failures + 1))
-  fi
-done
-echo "check-chip-native: reference: $identical of $total files as ym2608-native's .fm.wav"
+}
+native_render() { echo "$shared/$1/native/$3.wav"; }
+ym2608_native() {
+  "$bin/ym2608-native" "$2" "$work/$3.ym2608" >/dev/null
+  echo "$work/$3.ym2608.fm.wav"
+}
+
+check reference-opn2 native_render
+check reference-opm native_render
+check reference ym2608_native
 [ "$failures" -eq 0 ]
