@@ -1,10 +1,11 @@
 // The three FM chips on songs of their own, one second of music per iteration: the YM2608's FM
 // (six channels), the YM2612 (six channels) and the YM2151 (eight channels), each playing a new
 // note on every channel every 120 ms (staggered, released 20 ms before the next), with varied
-// algorithms, feedback, envelopes and the LFO's tremolo and vibrato on. Natively: the FM engine
-// at the chip's native rate (the YM2612 and YM2151 with their output stage); through the device:
-// the same song mixed at 44.1 kHz through the chip's resampler. "Time" is CPU per second of
-// music; "per_channel_sample" is CPU time over the channels' native samples.
+// algorithms, feedback, envelopes and the LFO's tremolo and vibrato on. Each chip three ways:
+// its FM engine alone at the chip's native rate (the measure the three share), the YM2612's and
+// YM2151's native render (the engine and their output stage), and the chip's device mixing the
+// song at 44.1 kHz through its resampler. "Time" is CPU per second of music;
+// "per_channel_sample" is CPU time over the channels' native samples.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -133,8 +134,8 @@ void runNative(benchmark::State& state, const Chip& chip, Write write, void* tar
   for (auto _ : state) {
     for (int i = 0; i < kTicksPerSecond; ++i, ++tick) {
       writeTick(chip, write, target, tick);
-      const uint64_t rate = uint64_t(chip.clock) * 1;
-      const int count = int((tick + 1) * rate / (kTicksPerSecond * chip.divider) - tick * rate / (kTicksPerSecond * chip.divider));
+      const uint64_t perTick = uint64_t(kTicksPerSecond) * chip.divider;
+      const int count = int((tick + 1) * chip.clock / perTick - tick * chip.clock / perTick);
       render(out.data(), count);
     }
     benchmark::DoNotOptimize(out.data());
@@ -143,17 +144,22 @@ void runNative(benchmark::State& state, const Chip& chip, Write write, void* tar
   countChannelSamples(state, chip, seconds);
 }
 
-void BM_Ym2608FmSongNative(benchmark::State& state) {
+void engineAlone(benchmark::State& state, fm::FmChip kind, const Chip& chip) {
   fm::FmEngine engine;
-  fm::fmReset(&engine, fm::FmChip::opna);
-  runNative(state, kOpna, engineWrite, &engine, [&](int32_t* out, int count) { fm::fmGenerate(&engine, out, count); });
+  fm::fmReset(&engine, kind);
+  runNative(state, chip, engineWrite, &engine, [&](int32_t* out, int count) { fm::fmGenerate(&engine, out, count); });
 }
-BENCHMARK(BM_Ym2608FmSongNative)->Unit(benchmark::kMillisecond);
+void BM_Ym2608FmEngine(benchmark::State& state) { engineAlone(state, fm::FmChip::opna, kOpna); }
+void BM_Ym2612FmEngine(benchmark::State& state) { engineAlone(state, fm::FmChip::opn2, kOpn2); }
+void BM_Ym2151FmEngine(benchmark::State& state) { engineAlone(state, fm::FmChip::opm, kOpm); }
+BENCHMARK(BM_Ym2608FmEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ym2612FmEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ym2151FmEngine)->Unit(benchmark::kMillisecond);
 
 template <class FmChip>
 void nativeChip(benchmark::State& state, const Chip& chip) {
   FmChip device;
-  device.init(chip.clock, dsp::kOutputRateHz, true, nullptr);
+  device.init(chip.clock, dsp::kOutputRateHz, false, nullptr);
   std::vector<int16_t> native(2 * (chip.clock / chip.divider / kTicksPerSecond + 2));
   runNative(state, chip, deviceWrite, device.device(),
             [&](int32_t*, int count) { device.generateNative(native.data(), count); });
