@@ -42,7 +42,6 @@ struct OpnaOutput : ShiftedCarriers<1> {
   using WithinRange = OpnaOutput;
   static constexpr int32_t kClampFrom = INT32_MAX;
   static constexpr bool kLeavesOutReleased = false;
-  static constexpr bool kSlotChanges = false;
   static constexpr int32_t kSilence = 0;
   static int32_t slot(int32_t v) { return v; }
 };
@@ -53,7 +52,6 @@ struct Opn2Output {
   using WithinRange = Opn2WithinRange;
   static constexpr int32_t kClampFrom = 256;
   static constexpr bool kLeavesOutReleased = true;
-  static constexpr bool kSlotChanges = true;
   static constexpr int32_t kSilence = 6 * 4;
   static constexpr int32_t kLowest = -257, kHighest = 256;
   static int32_t clamped(int32_t v) { return v < kLowest ? kLowest : v > kHighest ? kHighest : v; }
@@ -83,7 +81,6 @@ struct OpmOutput : ShiftedCarriers<0> {
   using WithinRange = OpmOutput;
   static constexpr int32_t kClampFrom = INT32_MAX;
   static constexpr bool kLeavesOutReleased = true;
-  static constexpr bool kSlotChanges = false;
   static constexpr int32_t kSilence = 0;
   static int32_t slot(int32_t v) { return v; }
 };

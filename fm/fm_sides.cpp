@@ -22,16 +22,6 @@ int32_t* sumToAddTo(PanSums* sums, Side side, int run) {
   return sums->sum[side];
 }
 
-void addToSum(PanSums* sums, Side side, const int32_t* __restrict samples, int run) {
-  int32_t* __restrict sum = sums->sum[side];
-  if (sums->written[side]) {
-    for (int n = 0; n < run; ++n) sum[n] += samples[n];
-  } else {
-    std::memcpy(sum, samples, sizeof(int32_t) * static_cast<size_t>(run));
-    sums->written[side] = true;
-  }
-}
-
 void addConstantToSum(PanSums* sums, Side side, int32_t value, int run) {
   int32_t* sum = sumToAddTo(sums, side, run);
   for (int n = 0; n < run; ++n) sum[n] += value;

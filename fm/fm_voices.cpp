@@ -15,13 +15,10 @@ namespace {
 typedef uint16_t SineLanes __attribute__((vector_size(16)));
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a lane's low half is its first 16-bit element");
 
-// The channel's values through its slot, in one pass over the block, into its side's sum.
+// The channel's values through its slot into its side's sum, in one pass over the block.
 template <class Output>
-void finishVoice(Voice& voice, const VoiceState& state, int run) {
-  if constexpr (Output::kSlotChanges) {
-    for (int n = 0; n < run; ++n) voice.samples[n] = Output::slot(voice.samples[n]);
-  }
-  addToSum(voice.sums, voice.side, voice.samples, run);
+void finishVoice(const Voice& voice, const VoiceState& state, int run) {
+  addToSum(voice.sums, voice.side, voice.samples, run, [](int32_t value) { return Output::slot(value); });
   FmChannel* ch = voice.channel;
   for (int k = 0; k < 4; ++k) ch->op[k].phase = state.phase[k];
   ch->feedbackHistory[0] = state.history[0];
@@ -122,10 +119,12 @@ void startVoice(const FmOperatorTables& tables, Voice* voice, FmChannel* ch, FmC
   const bool tremolo = tremoloReaches(*ch);
   const Connections& connections = kAlgorithms[ch->algorithm];
   voice->carrierPeaks = 0;
+  // One carrier alone cannot reach a clamp; op2 carries in every algorithm with more than one.
+  const bool severalCarriers = peaks && connections.carrier[1];
   for (int k = 0; k < 4; ++k) {
     FmOperator* op = &ch->op[k];
     const uint32_t least = envelopeLevels(op, clocks, run, levels->bySample[k], &levels->held[k]);
-    if (peaks && connections.carrier[k]) voice->carrierPeaks += peakInNineBits(tables, least);
+    if (severalCarriers && connections.carrier[k]) voice->carrierPeaks += peakInNineBits(tables, least);
     if (tremolo && op->amEnabled) addTremolo(clocks, ch->amShift, run, levels->bySample[k], &levels->held[k]);
     voice->state.phase[k] = op->phase;
     voice->state.increment[k] = op->increment;

@@ -1,6 +1,8 @@
 // The OPM's LFO and noise (see the header), and the block start that steps them through a block.
 #include "fm/opm_lfo.h"
 
+#include <algorithm>
+
 #include "fm/fm_block.h"
 #include "fm/fm_frequency.h"
 
@@ -38,14 +40,9 @@ const WaveTables& waveTables() {
 // The phase advance a sample at LFRQ.
 uint32_t phaseAdvance(uint8_t frequency) { return (16u + (frequency & 15u)) << (frequency >> 4); }
 
-// One sample of the LFO, after the noise's: the phase moves on (or stays at 0 while held), the
-// position ahead takes the noise register's snapshot, and the position's AM and PM values (the
-// noise waveform reads the snapshot as unsigned and signed bytes) are scaled by their depths.
-inline void stepLfo(OpmLfo* lfo, uint32_t advance, const WaveTables& waves, const OpmNoise& noise) {
-  lfo->phase = lfo->held ? 0 : (lfo->phase + advance) & kPhaseMask;
-  const uint32_t x = lfo->phase >> kPositionShift;
-  // The position ahead keeps the snapshot taken on the last sample before the LFO reaches it.
-  lfo->noiseWave[(x + 1) & 255] = static_cast<uint8_t>(noise.shiftRegister >> 17);
+// The position's AM and PM values, scaled by their depths: the noise waveform reads the
+// position's snapshot as unsigned and signed bytes.
+inline void takeWave(OpmLfo* lfo, uint32_t x, const WaveTables& waves) {
   int32_t am, pm;
   if (lfo->waveform == kNoiseWaveform) {
     am = lfo->noiseWave[x];
@@ -60,21 +57,45 @@ inline void stepLfo(OpmLfo* lfo, uint32_t advance, const WaveTables& waves, cons
 
 }  // namespace
 
-// Every sample of the block takes its own noise bit, tremolo and vibrato; the vibrato moves on
-// the samples where the PM value differs from the one before.
+// Each sample steps the noise first and takes its noise bit. The LFO's phase moves on every
+// sample (or stays at 0 while held), passing at most one position a sample, so the block goes in
+// stretches of one position, which hold the position's AM and PM values; the vibrato moves where
+// a stretch's PM value differs from the one before. Every sample writes the noise register's
+// snapshot to the position ahead, so the position keeps the one of its stretch's last sample.
 void opmStartBlock(FmEngine* fm, int run, BlockClocks* clocks) {
   startEnvelopeClock(fm, run, clocks);
   clocks->moveVibrato = opmChannelVibrato;
-  const uint32_t advance = phaseAdvance(fm->opmLfo.frequency);
-  const WaveTables& waves = waveTables();
+  // The noise in a local, which the byte stores of the loop cannot reach.
+  uint8_t snapshot[BlockClocks::kSamples];
+  OpmNoise noise = fm->noise;
   for (int n = 0; n < run; ++n) {
-    const int32_t before = fm->opmLfo.pm;
-    opmNoiseStep(&fm->noise);
-    stepLfo(&fm->opmLfo, advance, waves, fm->noise);
-    clocks->noiseBit[n] = fm->noise.bit;
-    clocks->tremolo[n] = static_cast<uint16_t>(4 * fm->opmLfo.am);
-    clocks->vibrato[n] = static_cast<int16_t>(fm->opmLfo.pm);
-    if (fm->opmLfo.pm != before) clocks->vibratoMoves[clocks->vibratoMoveCount++] = static_cast<uint8_t>(n);
+    opmNoiseStep(&noise);
+    clocks->noiseBit[n] = noise.bit;
+    snapshot[n] = static_cast<uint8_t>(noise.shiftRegister >> 17);
+  }
+  fm->noise = noise;
+  OpmLfo* lfo = &fm->opmLfo;
+  const uint32_t advance = phaseAdvance(lfo->frequency);
+  const WaveTables& waves = waveTables();
+  constexpr uint32_t kPosition = 1u << kPositionShift;
+  for (int n = 0; n < run;) {
+    lfo->phase = lfo->held ? 0 : (lfo->phase + advance) & kPhaseMask;
+    int stretch = run - n;
+    if (!lfo->held) {
+      // The samples after this one that stay on its position: while the phase, moved on by
+      // whole advances, stays below the next position.
+      const uint32_t later = (kPosition - (lfo->phase & (kPosition - 1)) - 1) / advance;
+      if (later + 1 < static_cast<uint32_t>(stretch)) stretch = static_cast<int>(later + 1);
+      lfo->phase = (lfo->phase + static_cast<uint32_t>(stretch - 1) * advance) & kPhaseMask;
+    }
+    const uint32_t x = lfo->phase >> kPositionShift;
+    lfo->noiseWave[(x + 1) & 255] = snapshot[n + stretch - 1];
+    const int32_t before = lfo->pm;
+    takeWave(lfo, x, waves);
+    if (lfo->pm != before) clocks->vibratoMoves[clocks->vibratoMoveCount++] = static_cast<uint8_t>(n);
+    std::fill(clocks->tremolo + n, clocks->tremolo + n + stretch, static_cast<uint16_t>(4 * lfo->am));
+    std::fill(clocks->vibrato + n, clocks->vibrato + n + stretch, static_cast<int16_t>(lfo->pm));
+    n += stretch;
   }
 }
 

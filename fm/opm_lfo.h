@@ -29,17 +29,18 @@ struct OpmLfo {
 };
 
 // One sample of the noise generator: two shifts of a 17-stage XNOR feedback register (taps at
-// bits 16 and 13), each followed by the latch's count.
+// bits 16 and 13), each followed by the latch's count. Both new bits come from bits the shifts
+// leave in place, so they are taken at once: after the two shifts the register of the first is
+// the word shifted back by one, its bit 17 the word's bit 18.
 inline void opmNoiseStep(OpmNoise* noise) {
-  for (int shift = 0; shift < 2; ++shift) {
-    const uint32_t r = noise->shiftRegister;
-    noise->shiftRegister = (r << 1) | (1 ^ ((r >> 16) & 1) ^ ((r >> 13) & 1));
-    if (noise->counter >= (noise->frequency ^ 31)) {
-      noise->counter = 0;
-      noise->bit = (noise->shiftRegister >> 17) & 1;
-    } else {
-      ++noise->counter;
-    }
+  const uint32_t r = noise->shiftRegister;
+  const uint32_t shifted = (r << 2) | (~((r >> 15) ^ (r >> 12)) & 3);
+  noise->shiftRegister = shifted;
+  const uint32_t latchAt = noise->frequency ^ 31u;
+  for (int shift = 1; shift >= 0; --shift) {
+    const bool latch = noise->counter >= latchAt;
+    noise->counter = latch ? 0 : static_cast<uint8_t>(noise->counter + 1);
+    noise->bit = latch ? ((shifted >> (17 + shift)) & 1) != 0 : noise->bit;
   }
 }
 
