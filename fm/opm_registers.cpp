@@ -7,7 +7,6 @@
 #include "fm/envelope.h"
 #include "fm/fm_chips.h"
 #include "fm/fm_frequency.h"
-#include "fm/fm_registers.h"
 #include "fm/operator_registers.h"
 #include "fm/opm_registers.h"
 #include "fm/tables.h"

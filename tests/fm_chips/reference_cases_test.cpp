@@ -1,7 +1,8 @@
 // Every case of the OPN2's and the OPM's reference folders replayed into the chip that plays it
 // (through chip-native's render of the file's first device, timed by the folders' rule) and
 // compared with its native render on every frame of both sides: the share of identical
-// samples, the largest difference and the first frame that differs, by case.
+// samples, the largest difference and the first frame that differs, by case; and what the tool
+// says of a file it cannot render.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "support/chip_case.h"
+#include "support/s98_later.h"
+#include "support/s98_writer.h"
 #include "support/shared_data.h"
 #include "tools/chip_native/chip_native.h"
 
@@ -51,4 +54,17 @@ TEST(FmChipReference, EveryOpn2CaseMatchesItsNativeRender) {
 TEST(FmChipReference, EveryOpmCaseMatchesItsNativeRender) {
   REQUIRE_SHARED_DATA();
   expectEveryCaseIdentical("reference-opm", 62500);
+}
+
+// A first device the tool has no chip for, and a file it cannot load, are errors that say so.
+TEST(ChipNative, NamesWhatItCannotRender) {
+  LaterLayout layout;
+  layout.devices = {{99, 4000000, 0}};
+  const TempFile unknown = writeS98(rewriteAsLater(S98Writer().wait(1).end().image(), layout));
+  chip_native::ChipNativeRender render;
+  std::string error;
+  EXPECT_FALSE(chip_native::renderFirstDevice(unknown.path(), &render, &error));
+  EXPECT_NE(error.find("which is not played"), std::string::npos) << error;
+  EXPECT_FALSE(chip_native::renderFirstDevice(unknown.path() + ".missing", &render, &error));
+  EXPECT_NE(error.find("cannot load"), std::string::npos) << error;
 }
