@@ -85,7 +85,7 @@ BENCHMARK(BM_Opl3EighteenChannels)->Unit(benchmark::kMicrosecond);
 // The YM2608's six FM channels with the LFO on, as the chip benchmark keys them, at the native rate.
 void BM_Ym2608FmSixChannels(benchmark::State& state) {
   static fm::FmEngine fm;
-  fm::fmReset(&fm);
+  fm::fmReset(&fm, fm::FmChip::opna);
   fm::fmWrite(&fm, 0x22, 0x08 | 5);
   for (uint32_t bank = 0; bank < 2; ++bank) {
     const uint32_t base = bank * 0x100;

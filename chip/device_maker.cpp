@@ -6,13 +6,16 @@
 // Module-wide state of this folder, touched by the play thread alone (songs start and stop on
 // it): whether a song holds the SoundChip, and the chips made and not yet given back.
 #include <new>
+#include <type_traits>
 
 #include "chip/module_chips.h"
 #include "chip/sound_chip.h"
 #include "opl/opl_chip.h"
 #include "sn76489/sn76489_chip.h"
+#include "ym2151/ym2151_chip.h"
 #include "ym2413/ym2413_chip.h"
 #include "ym2608/pc98_clock.h"
+#include "ym2612/ym2612_chip.h"
 
 namespace chip {
 
@@ -29,13 +32,22 @@ dsp::SoundDevice** freeMadeSlot() {
   return nullptr;
 }
 
+// The chip behind a device: an FM device's self is its fm::FmDevice, which the chip derives from.
+template <class Chip>
+Chip* chipBehind(dsp::SoundDevice* device) {
+  if constexpr (std::is_base_of_v<fm::FmDevice, Chip>)
+    return static_cast<Chip*>(static_cast<fm::FmDevice*>(device->self));
+  else
+    return static_cast<Chip*>(device->self);
+}
+
 // A made chip of `kind` that a new one at this clock can copy its filter from, or null.
 template <class Chip>
 const Chip* madeModel(dsp::ChipKind kind, uint32_t clock) {
   const ChipSettings& settings = chipSettings();
   for (dsp::SoundDevice* device : madeDevices) {
     if (device == nullptr || device->kind != kind) continue;
-    const Chip* chip = static_cast<const Chip*>(device->self);
+    const Chip* chip = chipBehind<Chip>(device);
     if (chip->sharesRates(clock, settings.outputRate, settings.interpolate)) return chip;
   }
   return nullptr;
@@ -130,6 +142,17 @@ dsp::SoundDevice* makeOpl(opl::Variant variant, const song::DevicePlan& plan, ds
   return keepMade(chip, plays, slot);
 }
 
+// An FM chip that is its engine alone (OPN2, OPM), at the module's FM volume.
+template <class Chip>
+dsp::SoundDevice* makeFmChip(dsp::ChipKind kind, const song::DevicePlan& plan, dsp::SoundDevice** slot) {
+  const ChipSettings& settings = chipSettings();
+  Chip* chip = new (std::nothrow) Chip;
+  if (chip == nullptr) return nullptr;
+  const bool plays = chip->init(plan.clock, settings.outputRate, settings.interpolate, madeModel<Chip>(kind, plan.clock));
+  chip->setVolume(settings.fm);
+  return keepMade(chip, plays, slot);
+}
+
 dsp::SoundDevice* acquireDevice(song::DeviceMaker*, const song::DevicePlan& plan) {
   const bool opnFamily = plan.role == song::DeviceRole::opna || plan.role == song::DeviceRole::opn ||
                          plan.role == song::DeviceRole::psg;
@@ -156,6 +179,10 @@ dsp::SoundDevice* acquireDevice(song::DeviceMaker*, const song::DevicePlan& plan
       return makeOpl(opl::Variant::Opl2, plan, slot);
     case song::DeviceRole::opl3:
       return makeOpl(opl::Variant::Opl3, plan, slot);
+    case song::DeviceRole::opn2:
+      return makeFmChip<ym2612::Ym2612Chip>(dsp::ChipKind::ym2612, plan, slot);
+    case song::DeviceRole::opm:
+      return makeFmChip<ym2151::Ym2151Chip>(dsp::ChipKind::ym2151, plan, slot);
     case song::DeviceRole::skipped:
       break;
   }
@@ -189,6 +216,12 @@ void releaseDevice(song::DeviceMaker*, dsp::SoundDevice* device) {
     case dsp::ChipKind::ym3812:
     case dsp::ChipKind::ymf262:
       delete static_cast<opl::OplChip*>(device->self);
+      break;
+    case dsp::ChipKind::ym2612:
+      delete chipBehind<ym2612::Ym2612Chip>(device);
+      break;
+    case dsp::ChipKind::ym2151:
+      delete chipBehind<ym2151::Ym2151Chip>(device);
       break;
   }
 }

@@ -17,6 +17,8 @@ enum class ChipKind : uint8_t {
   ym3812,   // OPL2
   ymf262,   // OPL3
   sn76489,  // DCSG
+  ym2612,   // OPN2
+  ym2151,   // OPM
 };
 
 // The rate at which a chip makes its own samples: clock / divider a second.

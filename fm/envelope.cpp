@@ -11,18 +11,19 @@ void envelopeUpdateRates(FmOperator* op) {
   op->rate[static_cast<int>(EnvelopeState::release)] = effectiveRate(op->releaseRate, keyScaleValue);
 }
 
-void envelopeKeyOn(FmOperator* op) {
-  if (op->keyOn) return;
-  op->keyOn = true;
-  op->phase = 0;
-  op->inverted = ssgEnvelopeOn(op->ssgMode) && ssgEnvelopeAttack(op->ssgMode);
-  envelopeStartAttack(op);
-  envelopeRefresh(op);
-}
-
-void envelopeKeyOff(FmOperator* op) {
-  if (!op->keyOn) return;
-  op->keyOn = false;
+void envelopeSetKey(FmOperator* op, bool keyRegister, bool csmKey) {
+  const bool was = op->keyOn || op->csmKey;
+  op->keyOn = keyRegister;
+  op->csmKey = csmKey;
+  const bool keyed = keyRegister || csmKey;
+  if (keyed == was) return;
+  if (keyed) {
+    op->phase = 0;
+    op->inverted = ssgEnvelopeOn(op->ssgMode) && ssgEnvelopeAttack(op->ssgMode);
+    envelopeStartAttack(op);
+    envelopeRefresh(op);
+    return;
+  }
   if (op->inverted) {
     // The release starts from the level that was heard.
     op->level = (kSsgThreshold - op->level) & 0x3FF;

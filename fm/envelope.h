@@ -45,22 +45,25 @@ inline uint8_t effectiveRate(uint8_t rate5, uint8_t keyScaleValue) {
 // Recomputes the four effective rates after a change of the rates, key scale or key code.
 void envelopeUpdateRates(FmOperator* op);
 
-void envelopeKeyOn(FmOperator* op);
-void envelopeKeyOff(FmOperator* op);
+// Sets the operator's two key sources, the key register's bit and CSM's key-on: the key they
+// make together going on starts an attack (phase cleared), going off starts the release, at once.
+void envelopeSetKey(FmOperator* op, bool keyRegister, bool csmKey);
+// The decay target for a sustain-level field (SL 15 counts as 31, 93 dB).
+inline int32_t envelopeSustainTarget(uint8_t sl) { return 32 * (sl == 15 ? 31 : sl); }
 
 constexpr int32_t kMaxLevel = 1023;
 constexpr int32_t kSsgThreshold = 0x200;
-// Outside the attack a level this low is cut to silence, and the operator goes to release.
-constexpr int32_t kForcedOffLevel = 0x3F0;
 
 // The level as heard, before total level and tremolo.
 inline int32_t envelopeHeardLevel(const FmOperator& op) {
   return op.inverted ? (kSsgThreshold - op.level) & 0x3FF : op.level;
 }
 // Capped at kSilentAttenuation, where the output is 0 already, so that with the tremolo on top the
-// output stage's table still covers it and the sample loop needs no test for silence.
+// output stage's table still covers it and the sample loop needs no test for silence. A level
+// above the chip's silentAbove is silence whatever it is heard as.
 inline void envelopeRefresh(FmOperator* op) {
-  int32_t attenuation = envelopeHeardLevel(*op) + op->totalLevel;
+  const int32_t attenuation =
+      op->level > op->silentAbove ? kSilentAttenuation : envelopeHeardLevel(*op) + op->totalLevel;
   op->attenuationBase = attenuation < kSilentAttenuation ? attenuation : kSilentAttenuation;
 }
 
@@ -91,7 +94,8 @@ inline void envelopeSsgCycle(FmOperator* op) {
 // One envelope tick.
 inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
   if (op->state == EnvelopeState::attack && op->level == 0) op->state = EnvelopeState::decay;
-  if (op->state == EnvelopeState::decay && (op->level >> 4) == op->sustainLevel)
+  if (op->state == EnvelopeState::decay &&
+      static_cast<uint32_t>(op->level - op->sustainLevel) <= op->sustainSpan)
     op->state = EnvelopeState::sustain;
   uint32_t rate = op->rate[static_cast<int>(op->state)];
   int32_t step = envelopeStep(clock, rate);
@@ -104,9 +108,11 @@ inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
     if (op->level > kMaxLevel) op->level = kMaxLevel;
   } else {
     op->level += step;
-    if (op->level >= kForcedOffLevel) {
+    if (op->level >= op->forcedOffLevel) {
       op->level = kMaxLevel;
       op->state = EnvelopeState::release;
+    } else if (op->level > kMaxLevel) {
+      op->level = kMaxLevel;
     }
   }
   envelopeRefresh(op);

@@ -1,14 +1,15 @@
-// The FM channels' shared clocks through a block (see the header).
+// The FM channels' shared clocks through a block (see the header); the OPM's LFO and noise are in
+// opm_lfo.cpp.
 #include "fm/fm_block.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "fm/fm_frequency.h"
 #include "fm/lfo.h"
 
 namespace fm {
 
-void fmStartBlock(FmEngine* fm, int run, BlockClocks* clocks) {
+void startEnvelopeClock(FmEngine* fm, int run, BlockClocks* clocks) {
   // The envelope ticks on every third sample: the first after the divider's remaining count.
   const int firstTick = 2 - static_cast<int>(fm->envelopeDivider);
   clocks->firstTick = firstTick < run ? firstTick : BlockClocks::kSamples;
@@ -17,8 +18,13 @@ void fmStartBlock(FmEngine* fm, int run, BlockClocks* clocks) {
   fm->envelopeCounter += static_cast<uint32_t>(clocks->ticks);
   clocks->vibratoMoveCount = 0;
   fm->envelopeDivider = (fm->envelopeDivider + static_cast<uint32_t>(run)) % 3;
-  std::memset(clocks->lfoCounter, fm->lfo.counter, sizeof clocks->lfoCounter);
-  std::memset(clocks->tremolo, static_cast<int>(lfoTremolo(fm->lfo.counter)), sizeof clocks->tremolo);
+}
+
+void opnStartBlock(FmEngine* fm, int run, BlockClocks* clocks) {
+  startEnvelopeClock(fm, run, clocks);
+  clocks->moveVibrato = opnChannelVibrato;
+  std::fill(clocks->vibrato, clocks->vibrato + run, static_cast<int16_t>(fm->lfo.counter));
+  std::fill(clocks->tremolo, clocks->tremolo + run, static_cast<uint16_t>(lfoTremolo(fm->lfo.counter)));
   // An enabled LFO holds its counter between steps: the samples from a step up to the next one
   // take the new value.
   for (int n = 0; fm->lfo.enabled && n < run;) {
@@ -29,9 +35,9 @@ void fmStartBlock(FmEngine* fm, int run, BlockClocks* clocks) {
     }
     n += static_cast<int>(toStep) - 1;
     if (lfoAdvanceBy(&fm->lfo, toStep)) clocks->vibratoMoves[clocks->vibratoMoveCount++] = static_cast<uint8_t>(n);
-    const uint32_t held = std::min(static_cast<uint32_t>(run - n), lfoSamplesToStep(fm->lfo));
-    std::memset(clocks->lfoCounter + n, fm->lfo.counter, held);
-    std::memset(clocks->tremolo + n, static_cast<int>(lfoTremolo(fm->lfo.counter)), held);
+    const int held = static_cast<int>(std::min(static_cast<uint32_t>(run - n), lfoSamplesToStep(fm->lfo)));
+    std::fill(clocks->vibrato + n, clocks->vibrato + n + held, static_cast<int16_t>(fm->lfo.counter));
+    std::fill(clocks->tremolo + n, clocks->tremolo + n + held, static_cast<uint16_t>(lfoTremolo(fm->lfo.counter)));
     ++n;
   }
 }

@@ -1,5 +1,6 @@
 // The clocks the FM channels share through a block of samples: the envelope's ticks (every
-// third FM sample) and the LFO, worked out once per block before the channels run through it.
+// third FM sample), the LFO and the OPM's noise, worked out once per block before the channels
+// run through it.
 #pragma once
 #include <cstdint>
 
@@ -14,10 +15,14 @@ struct BlockClocks {
   uint32_t firstTickNumber;        // envelope ticks since reset, counting the block's first
   int firstTick;                   // the sample of the block's first tick; the next ones follow every 3 samples
   int ticks;                       // envelope ticks in the block
-  uint8_t lfoCounter[kSamples];
-  uint8_t tremolo[kSamples];       // raw tremolo attenuation
-  uint8_t vibratoMoves[kSamples];  // the samples on which the LFO's vibrato position changed, in order
+  // What the LFO hands the phase generator on each sample: the OPN's counter, the OPM's PM value.
+  int16_t vibrato[kSamples];
+  uint16_t tremolo[kSamples];      // raw tremolo attenuation (see kAmShifts)
+  uint8_t vibratoMoves[kSamples];  // the samples on which the vibrato changed, in order
   int vibratoMoveCount;
+  uint8_t noiseBit[kSamples];      // OPM: the noise bit of each sample
+  // Moves the increments of a channel with vibrato to the vibrato value of a sample.
+  void (*moveVibrato)(FmChannel* ch, int32_t vibrato);
 };
 
 // The clock of the block's tick j.
@@ -25,9 +30,13 @@ inline EnvelopeClock tickClock(const BlockClocks& clocks, int j) {
   return envelopeClock(clocks.firstTickNumber + static_cast<uint32_t>(j));
 }
 
-// Steps the engine's envelope clock and LFO through the next `run` samples (at most
-// BlockClocks::kSamples) and writes what they do on each into `clocks`.
-void fmStartBlock(FmEngine* fm, int run, BlockClocks* clocks);
+// Step the engine's envelope clock and LFO (and the OPM's noise) through the next `run` samples
+// (at most BlockClocks::kSamples) and write what they do on each into `clocks`: the OPN family's
+// and the OPM's.
+void opnStartBlock(FmEngine* fm, int run, BlockClocks* clocks);
+void opmStartBlock(FmEngine* fm, int run, BlockClocks* clocks);
+// The envelope clock's part, which both share.
+void startEnvelopeClock(FmEngine* fm, int run, BlockClocks* clocks);
 
 // Walks a block's envelope ticks sample by sample: a comparison per sample, no table.
 class EnvelopeTicks {

@@ -1,10 +1,13 @@
-// The six FM channels through one block (see the header).
+// The FM channels through one block (see the header), made for each chip's Output rules
+// (fm_chip_output.h).
 #include "fm/fm_channels.h"
 
+#include <climits>
 #include <cstring>
 
 #include "fm/envelope.h"
-#include "fm/fm_frequency.h"
+#include "fm/fm_chip_output.h"
+#include "fm/fm_chips.h"
 #include "fm/fm_registers.h"
 #include "fm/fm_sample.h"
 #include "fm/fm_sides.h"
@@ -20,7 +23,7 @@ namespace {
 // clock when an envelope tick falls on it, else null.
 inline void stepOperators(FmChannel* ch, const BlockClocks& clocks, int n, bool vibratoMoved,
                           const EnvelopeClock* tick, bool ssgEnvelopes) {
-  if (ch->pmSensitivity != 0 && vibratoMoved) updateChannelVibrato(ch, clocks.lfoCounter[n]);
+  if (ch->pmSensitivity != 0 && vibratoMoved) clocks.moveVibrato(ch, clocks.vibrato[n]);
   if (ssgEnvelopes) {
     for (FmOperator& op : ch->op) {
       if (ssgEnvelopeOn(op.ssgMode)) envelopeSsgCycle(&op);
@@ -39,17 +42,47 @@ bool anySsgEnvelope(const FmChannel& ch) {
   return false;
 }
 
-// A channel with an SSG-type envelope: its cycle check can restart a phase, so envelope and
-// phase step together, one sample at a time.
-template <int Algorithm>
-void runSsgEnvelopeSamples(const FmOperatorTables& tables, FmChannel* __restrict ch, const BlockClocks& clocks,
-                           int run, int32_t* __restrict out) {
+// Whether a chip that leaves released channels out leaves this one out of the sample about to
+// be made: its four operators in release at kReleasedLevel or more, as the sample starts.
+bool channelReleased(const FmChannel& ch) {
+  for (const FmOperator& op : ch.op) {
+    if (op.state != EnvelopeState::release || op.level < kReleasedLevel) return false;
+  }
+  return true;
+}
+
+// op1's history of a sample in which the channel is left out: its last output again; of one in
+// which op1 is silent: 0.
+inline void shiftHistory(int32_t history[2], bool leftOut) {
+  history[1] = history[0];
+  if (!leftOut) history[0] = 0;
+}
+
+// The OPM's noise on op4: linear in the attenuation (at most 1023), negative while the noise bit
+// is 1, silent above the chip's silentAbove level.
+inline int32_t noiseOutput(const FmOperator& op, uint32_t tremolo, bool bit) {
+  if (op.level > op.silentAbove) return 0;
+  const int32_t sum = envelopeHeardLevel(op) + static_cast<int32_t>(op.amEnabled ? tremolo : 0) + op.totalLevel;
+  const int32_t magnitude = 2 * (kMaxLevel - (sum < kMaxLevel ? sum : kMaxLevel));
+  return bit ? -magnitude : magnitude;
+}
+
+// A channel stepped one sample at a time: with an SSG-type envelope, whose cycle check can
+// restart a phase, or with the OPM's noise on op4 (Noise), whose bit changes from sample to sample.
+template <int Algorithm, class Output, bool Noise>
+void runSampleBySample(const FmOperatorTables& tables, FmChannel* __restrict ch, const BlockClocks& clocks,
+                       int run, int32_t* __restrict out) {
   int32_t history[2] = {ch->feedbackHistory[0], ch->feedbackHistory[1]};
   const Feedback feedback = channelFeedback(*ch);
   EnvelopeTicks ticks(clocks);
   VibratoMoves moves(clocks);
   for (int n = 0; n < run; ++n) {
-    stepOperators(ch, clocks, n, moves.at(n), ticks.at(n), true);
+    const bool leftOut = Output::kLeavesOutReleased && channelReleased(*ch);
+    stepOperators(ch, clocks, n, moves.at(n), ticks.at(n), !Noise);
+    if (leftOut) {
+      shiftHistory(history, true);
+      continue;
+    }
     const uint32_t tremolo = clocks.tremolo[n] >> ch->amShift;
     uint32_t sine[4], attenuation[4];
     for (int k = 0; k < 4; ++k) {
@@ -57,16 +90,22 @@ void runSsgEnvelopeSamples(const FmOperatorTables& tables, FmChannel* __restrict
       sine[k] = op.phase >> kPhaseWordSineShift;
       attenuation[k] = attenuationIndex(op.attenuationBase + static_cast<int32_t>(op.amEnabled ? tremolo : 0));
     }
-    out[n] += channelSample<Algorithm>(tables, sine, attenuation, feedback, history);
+    const int32_t noise = Noise ? noiseOutput(ch->op[3], tremolo, clocks.noiseBit[n]) : 0;
+    out[n] += Output::slot(channelSample<Algorithm, Output, Noise>(tables, sine, attenuation, feedback, history, noise));
   }
   ch->feedbackHistory[0] = history[0];
   ch->feedbackHistory[1] = history[1];
 }
 
-using SsgEnvelopeRunner = void (*)(const FmOperatorTables&, FmChannel*, const BlockClocks&, int, int32_t*);
-constexpr SsgEnvelopeRunner kSsgEnvelopeRunners[8] = {
-    runSsgEnvelopeSamples<0>, runSsgEnvelopeSamples<1>, runSsgEnvelopeSamples<2>, runSsgEnvelopeSamples<3>,
-    runSsgEnvelopeSamples<4>, runSsgEnvelopeSamples<5>, runSsgEnvelopeSamples<6>, runSsgEnvelopeSamples<7>};
+using SampleRunner = void (*)(const FmOperatorTables&, FmChannel*, const BlockClocks&, int, int32_t*);
+// By algorithm.
+template <class Output, bool Noise>
+struct SampleRunners {
+  static constexpr SampleRunner byAlgorithm[8] = {
+      runSampleBySample<0, Output, Noise>, runSampleBySample<1, Output, Noise>, runSampleBySample<2, Output, Noise>,
+      runSampleBySample<3, Output, Noise>, runSampleBySample<4, Output, Noise>, runSampleBySample<5, Output, Noise>,
+      runSampleBySample<6, Output, Noise>, runSampleBySample<7, Output, Noise>};
+};
 
 // True when no operator of the channel can be heard before the next write: none attacks or runs
 // an SSG-type envelope (the only ways a level falls), and each is already attenuated beyond
@@ -93,52 +132,90 @@ void advancePhases(FmChannel* ch, int samples) {
   for (FmOperator& op : ch->op) op.phase += op.increment * static_cast<uint32_t>(samples);
 }
 
-// A silent channel keeps its envelopes and phases running; its outputs, all 0, need no work. At
-// rest the envelopes are left alone and the phases move on in whole stretches of one increment:
-// the block, or with vibrato the stretches between the samples where the vibrato moves (the new
-// increment takes effect on that sample, as in the sample loop).
-void runSilentChannel(FmChannel* ch, const BlockClocks& clocks, int run) {
-  bool vibrato = ch->pmSensitivity != 0;
+// A channel whose outputs need no work: silent (all 0), or replaced by the OPN2's DAC (not
+// computed at all). Its envelopes and phases keep running. At rest the envelopes are left alone
+// and the phases move on in whole stretches of one increment: the block, or with vibrato the
+// stretches between the samples where the vibrato moves (the new increment takes effect on that
+// sample, as in the sample loop). A channel at rest is left out on the chips that leave released
+// channels out.
+template <class Output>
+void runQuietChannel(FmChannel* ch, const BlockClocks& clocks, int run, bool replaced) {
   if (channelAtRest(*ch)) {
     int from = 0;
-    for (int move = 0; vibrato && move < clocks.vibratoMoveCount; ++move) {
+    for (int move = 0; ch->pmSensitivity != 0 && move < clocks.vibratoMoveCount; ++move) {
       const int n = clocks.vibratoMoves[move];
       advancePhases(ch, n - from);
-      updateChannelVibrato(ch, clocks.lfoCounter[n]);
+      clocks.moveVibrato(ch, clocks.vibrato[n]);
       from = n;
     }
     advancePhases(ch, run - from);
-  } else {
-    EnvelopeTicks ticks(clocks);
-    VibratoMoves moves(clocks);
-    for (int n = 0; n < run; ++n) stepOperators(ch, clocks, n, moves.at(n), ticks.at(n), false);
+    const bool leftOut = replaced || Output::kLeavesOutReleased;
+    if (leftOut) {
+      if (run > 0) shiftHistory(ch->feedbackHistory, true);
+    } else {
+      ch->feedbackHistory[1] = run >= 2 ? 0 : ch->feedbackHistory[0];
+      ch->feedbackHistory[0] = 0;
+    }
+    return;
   }
-  ch->feedbackHistory[1] = run >= 2 ? 0 : ch->feedbackHistory[0];
-  ch->feedbackHistory[0] = 0;
+  const bool ssgEnvelopes = anySsgEnvelope(*ch);
+  EnvelopeTicks ticks(clocks);
+  VibratoMoves moves(clocks);
+  for (int n = 0; n < run; ++n) {
+    shiftHistory(ch->feedbackHistory, replaced || (Output::kLeavesOutReleased && channelReleased(*ch)));
+    stepOperators(ch, clocks, n, moves.at(n), ticks.at(n), ssgEnvelopes);
+  }
+}
+
+// The OPN2's DAC value in 9 bits: 2 (D - 128) plus 0x2C's bit.
+int32_t dacValue(const FmEngine& fm) { return 2 * (static_cast<int32_t>(fm.dacData) - 128) + fm.dacLowBit; }
+
+constexpr int kDacChannel = 5;
+constexpr int kNoiseChannel = 7;
+
+template <class Output>
+void runChannels(const FmOperatorTables& tables, FmEngine* fm, const BlockClocks& clocks, int run, int32_t* stereo) {
+  PanSums sums;
+  Voice voices[kFmMostChannels];
+  std::memset(sums.written, 0, sizeof sums.written);
+  int voiceCount = 0;
+  const int channels = fmChannelCount(fm->chip);
+  for (int index = 0; index < channels; ++index) {
+    FmChannel* ch = &fm->channel[index];
+    const bool audible = index < 3 || fm->sixChannels;
+    const Side side = sideOf(audible && ch->leftOn, audible && ch->rightOn);
+    if (index == kDacChannel && fm->dacOn) {
+      runQuietChannel<Output>(ch, clocks, run, true);
+      addConstantToSum(&sums, side, Opn2Output::slot(dacValue(*fm)), run);
+    } else if (index == kNoiseChannel && fm->noise.enabled) {
+      SampleRunners<Output, true>::byAlgorithm[ch->algorithm](tables, ch, clocks, run, sumToAddTo(&sums, side, run));
+    } else if (channelSilentForBlock(*ch)) {
+      runQuietChannel<Output>(ch, clocks, run, false);
+    } else if (anySsgEnvelope(*ch)) {
+      SampleRunners<Output, false>::byAlgorithm[ch->algorithm](tables, ch, clocks, run, sumToAddTo(&sums, side, run));
+    } else {
+      startVoice(tables, &voices[voiceCount++], ch, &fm->levels[index], clocks, run, &sums, side,
+                 Output::kClampFrom != INT32_MAX);
+    }
+  }
+  runVoices<Output>(tables, voices, voiceCount, clocks, run);
+  writePanSums(sums, run, Output::kSilence, stereo);
 }
 
 }  // namespace
 
 void fmRunChannels(const FmOperatorTables& tables, FmEngine* fm, const BlockClocks& clocks, int run, int32_t* stereo) {
-  PanSums sums;
-  Voice voices[6];
-  std::memset(sums.written, 0, sizeof sums.written);
-  int voiceCount = 0;
-  for (int index = 0; index < 6; ++index) {
-    FmChannel* ch = &fm->channel[index];
-    if (channelSilentForBlock(*ch)) {
-      runSilentChannel(ch, clocks, run);
-      continue;
-    }
-    bool audible = index < 3 || fm->sixChannels;
-    const Side side = sideOf(audible && ch->leftOn, audible && ch->rightOn);
-    if (anySsgEnvelope(*ch))
-      kSsgEnvelopeRunners[ch->algorithm](tables, ch, clocks, run, sumToAddTo(&sums, side, run));
-    else
-      startVoice(&voices[voiceCount++], ch, &fm->levels[index], clocks, run, &sums, side);
+  switch (fm->chip) {
+    case FmChip::opna:
+      runChannels<OpnaOutput>(tables, fm, clocks, run, stereo);
+      return;
+    case FmChip::opn2:
+      runChannels<Opn2Output>(tables, fm, clocks, run, stereo);
+      return;
+    case FmChip::opm:
+      runChannels<OpmOutput>(tables, fm, clocks, run, stereo);
+      return;
   }
-  runVoices(tables, voices, voiceCount, clocks, run);
-  writePanSums(sums, run, stereo);
 }
 
 }  // namespace fm

@@ -1,5 +1,6 @@
-// The six FM channels through one block of samples: each silent, stepped sample by sample (an
-// SSG-type envelope) or run as a voice, and their outputs summed by side.
+// The FM channels through one block of samples: each silent, left out or replaced by the DAC,
+// stepped sample by sample (an SSG-type envelope, the OPM's noise) or run as a voice, and their
+// outputs summed by side.
 #pragma once
 #include <cstdint>
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fm/lfo.h"
 #include "fm/operator.h"
 #include "fm/tables.h"
 
@@ -41,9 +40,10 @@ inline void fillLevels(uint32_t* from, uint32_t* to, uint32_t value) {
 // the level as it was leaves the state settled too (its transitions are tested before its
 // step), so the ticks on which the rate in force cannot step are passed over. A level that holds
 // still through the block is written to the whole block, once, and `held` remembers it.
-void envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t* levels, uint32_t* held) {
+uint32_t envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t* levels, uint32_t* held) {
   int from = 0;
   uint32_t heard = attenuationIndex(op->attenuationBase);
+  uint32_t least = heard;
   for (int j = 0; j < clocks.ticks;) {
     const int32_t level = op->level;
     envelopeTick(op, tickClock(clocks, j));
@@ -55,6 +55,7 @@ void envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t
     fillLevels(levels + from, levels + tickSample, heard);
     from = tickSample;
     heard = attenuationIndex(op->attenuationBase);
+    least = heard < least ? heard : least;
   }
   if (from > 0) {
     fillLevels(levels + from, levels + run, heard);
@@ -63,6 +64,7 @@ void envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t
     std::fill(levels, levels + BlockClocks::kSamples, heard);
     *held = heard;
   }
+  return least;
 }
 
 void addTremolo(const BlockClocks& clocks, uint8_t amShift, int run, uint32_t* levels, uint32_t* held) {
@@ -73,7 +75,7 @@ void addTremolo(const BlockClocks& clocks, uint8_t amShift, int run, uint32_t* l
 // Whether the tremolo can change any operator's attenuation: some operator takes it, and the
 // channel's AMS lets any of it through (AMS 0 shifts the whole depth out).
 bool tremoloReaches(const FmChannel& ch) {
-  if ((kLfoTremoloPeak >> ch.amShift) == 0) return false;
+  if (ch.amShift >= kTremoloOffShift) return false;
   for (const FmOperator& op : ch.op) {
     if (op.amEnabled) return true;
   }

@@ -1,6 +1,7 @@
 // The register conventions of the OPN family's FM part (the YM2608, YM2203 and YM2612): the two
 // banks, the mode and channel registers, and named accessors for every field the engine reads, so
-// that no part of it decodes a register with a bare mask of its own.
+// that no part of it decodes a register with a bare mask of its own. The OPM's are in
+// opm_registers.h.
 #pragma once
 #include <cstdint>
 
@@ -18,9 +19,15 @@ inline bool inSecondBank(uint32_t address) { return address >= kSecondBank; }
 // the channel registers 0x130-0x1B6 of the second (channels 4-6).
 constexpr uint32_t kFmFirstModeRegister = 0x21;
 constexpr uint32_t kLfoRegister = 0x22;
+constexpr uint32_t kTimerAHighRegister = 0x24;
+constexpr uint32_t kTimerALowRegister = 0x25;
 constexpr uint32_t kChannel3ModeRegister = 0x27;
 constexpr uint32_t kKeyOnRegister = 0x28;
 constexpr uint32_t kSixChannelRegister = 0x29;
+// OPN2: the DAC's data, its enable and its ninth bit.
+constexpr uint32_t kDacDataRegister = 0x2A;
+constexpr uint32_t kDacEnableRegister = 0x2B;
+constexpr uint32_t kDacLowBitRegister = 0x2C;
 constexpr uint32_t kFirstOperatorRegister = 0x30;
 constexpr uint32_t kFirstChannelRegister = 0xA0;
 constexpr uint32_t kChannelRegistersEnd = 0xB8;
@@ -78,8 +85,15 @@ inline uint8_t pmSensitivityField(uint8_t v) { return v & 7; }
 inline bool lfoEnableField(uint8_t v) { return (v & 8) != 0; }
 inline uint8_t lfoRateField(uint8_t v) { return v & 7; }
 
-// 0x27 bits 7-6: channel 3 mode; any non-zero value gives per-operator frequencies.
+// 0x27 bits 7-6: channel 3 mode; any non-zero value gives per-operator frequencies, and mode 2
+// adds CSM. Bit 0 runs timer A.
 inline bool channel3SpecialField(uint8_t v) { return (v & 0xC0) != 0; }
+inline bool csmModeField(uint8_t v) { return (v & 0xC0) == 0x80; }
+inline bool timerALoadField(uint8_t v) { return (v & 1) != 0; }
+
+// 0x2B bit 7: the DAC replaces channel 6; 0x2C bit 3: the DAC's lowest bit.
+inline bool dacEnableField(uint8_t v) { return (v & 0x80) != 0; }
+inline bool dacLowBitField(uint8_t v) { return (v & 0x08) != 0; }
 
 // 0x28: key on/off. Channel codes 0-2 and 4-6; 3 and 7 select nothing (-1).
 inline int keyChannelField(uint8_t v) {

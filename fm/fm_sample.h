@@ -1,37 +1,21 @@
 // One FM sample of one channel: the algorithms' connections, op1's feedback and the operators'
-// outputs, summed over the carriers. Inline, for the sample loops of both kinds of channel.
+// outputs, summed over the carriers as the chip sums them (fm_chip_output.h). Inline, for the
+// sample loops of every kind of channel.
 #pragma once
 #include <cstdint>
 
+#include "fm/fm_algorithms.h"
 #include "fm/fm_engine.h"
-#include "fm/lfo.h"
 #include "fm/operator.h"
 #include "fm/tables.h"
 
 namespace fm {
 
-// Which operator outputs feed which operator (-1 = connected), and which are carriers, by
-// algorithm. Every connection uses the current sample's output.
-struct Connections {
-  int32_t op1ToOp2, op1ToOp3, op2ToOp3, op1ToOp4, op2ToOp4, op3ToOp4;
-  int32_t carrier[4];
-};
-inline constexpr Connections kAlgorithms[8] = {
-    {-1, 0, -1, 0, 0, -1, {0, 0, 0, -1}},      // 1 > 2 > 3 > 4
-    {0, -1, -1, 0, 0, -1, {0, 0, 0, -1}},      // (1 + 2) > 3 > 4
-    {0, 0, -1, -1, 0, -1, {0, 0, 0, -1}},      // (1 + (2 > 3)) > 4
-    {-1, 0, 0, 0, -1, -1, {0, 0, 0, -1}},      // ((1 > 2) + 3) > 4
-    {-1, 0, 0, 0, 0, -1, {0, -1, 0, -1}},      // (1 > 2) + (3 > 4)
-    {-1, -1, 0, -1, 0, 0, {0, -1, -1, -1}},    // 1 > (2, 3, 4)
-    {-1, 0, 0, 0, 0, 0, {0, -1, -1, -1}},      // (1 > 2) + 3 + 4
-    {0, 0, 0, 0, 0, 0, {-1, -1, -1, -1}},      // 1 + 2 + 3 + 4
-};
-
 // Attenuation handed to the output stage: heard level, total level and tremolo. The chip caps it
 // at 1023; anything from kSilentAttenuation on gives 0 either way, so the cap is left out, and
 // the base is capped at kSilentAttenuation so that the sum stays within the output stage's table.
-static_assert(2 * (kFmMaxLogSine + 4 * (kSilentAttenuation + static_cast<int32_t>(kLfoTremoloPeak))) + 1 <
-                  2 * kFmPowerEntries,
+static_assert(kSilentAttenuation + kFmMostTremolo <= kFmMostAttenuation &&
+                  2 * (kFmMaxLogSine + 4 * kFmMostAttenuation) + 1 < 2 * kFmPowerEntries,
               "the signed exponent table covers every attenuation the sample loop can make");
 
 // How op1 feeds back on itself, worked out once per block: the sum of its last two outputs,
@@ -53,13 +37,14 @@ template <bool Modulated>
 }
 
 // One sample of one channel from its operators' sine indices and attenuations (as
-// attenuationIndex() gives them): the carriers' halved outputs, summed. The algorithm is a
-// template argument so that its connections fold into the code; op1's last two outputs come in
-// and go out through `history` (newest first).
-template <int Algorithm>
+// attenuationIndex() gives them): the carriers summed by the chip's Output rules. The algorithm
+// is a template argument so that its connections fold into the code; op1's last two outputs
+// come in and go out through `history` (newest first). With Noise, op4's output is `noise`
+// whatever its phase and modulation.
+template <int Algorithm, class Output, bool Noise = false>
 [[gnu::always_inline]] inline int32_t channelSample(const FmOperatorTables& tables, const uint32_t sine[4],
                                                     const uint32_t attenuation[4], Feedback selfFeedback,
-                                                    int32_t history[2]) {
+                                                    int32_t history[2], int32_t noise = 0) {
   constexpr Connections c = kAlgorithms[Algorithm];
   int32_t feedback = ((history[0] + history[1]) * selfFeedback.factor) >> 10;
   int32_t out1 = operatorAt<true>(tables, sine[0], attenuation[0], feedback);
@@ -68,10 +53,11 @@ template <int Algorithm>
   int32_t out2 = operatorAt<c.op1ToOp2 != 0>(tables, sine[1], attenuation[1], (out1 & c.op1ToOp2) >> 1);
   int32_t out3 = operatorAt<(c.op1ToOp3 | c.op2ToOp3) != 0>(tables, sine[2], attenuation[2],
                                                             ((out1 & c.op1ToOp3) + (out2 & c.op2ToOp3)) >> 1);
-  int32_t out4 = operatorAt<(c.op1ToOp4 | c.op2ToOp4 | c.op3ToOp4) != 0>(
-      tables, sine[3], attenuation[3], ((out1 & c.op1ToOp4) + (out2 & c.op2ToOp4) + (out3 & c.op3ToOp4)) >> 1);
-  return ((out1 >> 1) & c.carrier[0]) + ((out2 >> 1) & c.carrier[1]) +
-         ((out3 >> 1) & c.carrier[2]) + ((out4 >> 1) & c.carrier[3]);
+  int32_t out4 = Noise ? noise
+                       : operatorAt<(c.op1ToOp4 | c.op2ToOp4 | c.op3ToOp4) != 0>(
+                             tables, sine[3], attenuation[3],
+                             ((out1 & c.op1ToOp4) + (out2 & c.op2ToOp4) + (out3 & c.op3ToOp4)) >> 1);
+  return Output::template carriers<Algorithm>(out1, out2, out3, out4);
 }
 
 }  // namespace fm

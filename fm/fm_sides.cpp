@@ -22,23 +22,18 @@ int32_t* sumToAddTo(PanSums* sums, Side side, int run) {
   return sums->sum[side];
 }
 
-void addToSum(PanSums* sums, Side side, const int32_t* __restrict samples, int run) {
-  int32_t* __restrict sum = sums->sum[side];
-  if (sums->written[side]) {
-    for (int n = 0; n < run; ++n) sum[n] += samples[n];
-  } else {
-    std::memcpy(sum, samples, sizeof(int32_t) * static_cast<size_t>(run));
-    sums->written[side] = true;
-  }
+void addConstantToSum(PanSums* sums, Side side, int32_t value, int run) {
+  int32_t* sum = sumToAddTo(sums, side, run);
+  for (int n = 0; n < run; ++n) sum[n] += value;
 }
 
-void writePanSums(const PanSums& sums, int run, int32_t* stereo) {
+void writePanSums(const PanSums& sums, int run, int32_t silence, int32_t* stereo) {
   const int32_t* both = sums.written[kBothSides] ? sums.sum[kBothSides] : kNoOutput;
   const int32_t* left = sums.written[kLeftSide] ? sums.sum[kLeftSide] : kNoOutput;
   const int32_t* right = sums.written[kRightSide] ? sums.sum[kRightSide] : kNoOutput;
   for (int n = 0; n < run; ++n) {
-    stereo[2 * n] = both[n] + left[n];
-    stereo[2 * n + 1] = both[n] + right[n];
+    stereo[2 * n] = both[n] + left[n] + silence;
+    stereo[2 * n + 1] = both[n] + right[n] + silence;
   }
 }
 

@@ -29,12 +29,16 @@ struct Voice {
   int32_t samples[BlockClocks::kSamples];  // the channel's output, added to its side after the block
   PanSums* sums;
   Side side;
+  int32_t carrierPeaks;  // the carriers' largest outputs in the block, in 9 bits, added up
 };
 
-// Readies a channel for the block: its levels (kept in `levels` from block to block) and its state.
-void startVoice(Voice* voice, FmChannel* ch, FmChannelLevels* levels, const BlockClocks& clocks, int run,
-                PanSums* sums, Side side);
-// Runs `count` started voices through the block, in pairs, and adds their outputs to their sides.
+// Readies a channel for the block: its levels (kept in `levels` from block to block) and its
+// state; with `peaks`, its carrier peaks too.
+void startVoice(const FmOperatorTables& tables, Voice* voice, FmChannel* ch, FmChannelLevels* levels,
+                const BlockClocks& clocks, int run, PanSums* sums, Side side, bool peaks);
+// Runs `count` started voices through the block, in pairs, and adds their outputs to their sides,
+// each channel summed by the chip's Output rules (fm_chip_output.h).
+template <class Output>
 void runVoices(const FmOperatorTables& tables, Voice* voices, int count, const BlockClocks& clocks, int run);
 
 }  // namespace fm

@@ -1,5 +1,6 @@
-// One FM operator: its register-derived settings, phase and envelope state, and the output
-// stage that turns phase and attenuation into the 14-bit signed value (log-sine, exponent).
+// One FM operator: its register-derived settings, phase and envelope state, the envelope rules
+// of its chip, and the output stage that turns phase and attenuation into the 14-bit signed
+// value (log-sine, exponent).
 #pragma once
 #include <cstdint>
 
@@ -18,14 +19,21 @@ struct FmOperator {
   // Envelope generator.
   int32_t level;        // 10-bit attenuation, 0 loudest, 1023 silent
   EnvelopeState state;
-  bool keyOn;
+  bool keyOn;           // the key register's bit
+  bool csmKey;          // CSM's one-sample key-on; the operator is keyed while either is set
   bool inverted;        // SSG-type envelope: the level is heard as 0x200 - level
   // Register fields.
   uint8_t detune, multiple, keyScale, amEnabled, ssgMode;
+  uint8_t coarseDetune;  // the OPM's DT2
   uint8_t attackRate, decayRate, sustainRate, releaseRate;  // 5-bit; release as 2 RR + 1
   int32_t totalLevel;   // in envelope units (TL * 8)
-  int32_t sustainLevel; // the decay target as level >> 4 (2 * SL, SL 15 counting as 31)
-  // Frequency in use (channel 3's operators may have their own in the special mode).
+  int32_t sustainLevel; // the decay target in envelope units (32 * SL, SL 15 counting as 31)
+  // The envelope rules of the chip, set at reset (see FmChipRules).
+  uint16_t sustainSpan;    // the decay ends while level - sustainLevel, unsigned, is at most this
+  int16_t forcedOffLevel;  // outside the attack, a level from this on drops to silence and release
+  int16_t silentAbove;     // a level above this is heard as silence
+  // Frequency in use (channel 3's operators may have their own in the special mode); the key
+  // code is the 5-bit one that detune and key scaling read.
   uint16_t fnumber;
   uint8_t block, keyCode;
   uint8_t rate[4];      // effective 6-bit rate for each envelope state

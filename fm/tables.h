@@ -1,5 +1,6 @@
 // The FM engine's fixed tables: log-sine and exponent (built once from their formulas), and the
-// chip's constant tables for detune, key code, envelope steps, LFO periods and vibrato shifts.
+// chips' constant tables for detune, key code, envelope steps, LFO periods, vibrato shifts and
+// tremolo sensitivities, and the OPM's frequency ROM and coarse detune.
 #pragma once
 #include <cstdint>
 
@@ -12,13 +13,19 @@ struct FmWaveTables {
 // Built on first use (thread-safe static initialisation).
 const FmWaveTables& fmWaveTables();
 
+// The deepest tremolo of any chip, in envelope units: the OPM's AM value 253 at AMS 3 (x 4).
+constexpr int kFmMostTremolo = 4 * 253;
+// The largest attenuation the sample loops hand the output stage: an operator's base, capped at
+// 832 (operator.h's kSilentAttenuation, from which the output is 0), plus the deepest tremolo.
+constexpr int kFmMostAttenuation = 832 + kFmMostTremolo;
+
 // The same two tables unfolded for the operator's inner loop, with the sign carried in the lowest
 // bit of the index so that the loop needs no sign arithmetic: the log-sine over the whole wave
 // as 2 x log-sine + the half-wave bit (phase bit 9), and the signed exponent with its shift
 // applied, indexed by 2 x the whole log-domain value (log-sine + 4 x attenuation, below
-// 2137 + 4 x 1023 + 1) + the sign bit.
+// 2137 + 4 x kFmMostAttenuation + 1) + the sign bit.
 constexpr int kFmMaxLogSine = 2137;
-constexpr int kFmPowerEntries = kFmMaxLogSine + 4 * 1023 + 3;
+constexpr int kFmPowerEntries = kFmMaxLogSine + 4 * kFmMostAttenuation + 3;
 struct FmOperatorTables {
   uint16_t signedLogSine[1024];
   int16_t signedPower[2 * kFmPowerEntries];  // 0 from 13 octaves down
@@ -42,7 +49,18 @@ struct PmShiftPair {
   uint8_t first, second;
 };
 extern const PmShiftPair kPmShifts[5][8];
-// Right shift applied to the raw tremolo value, by AMS.
+// Right shift applied to a sample's raw tremolo value, by AMS: the OPN's raw value is its
+// counter's triangle (0-126), the OPM's four times its AM value (0-1012). kTremoloOffShift
+// leaves nothing of either.
+constexpr uint8_t kTremoloOffShift = 16;
 extern const uint8_t kAmShifts[4];
+extern const uint8_t kOpmAmShifts[4];
+
+// OPM: the frequency ROM, by 64 x semitone (from C#) + key fraction; the phase step at octave 7
+// is 32 times the entry.
+constexpr int kOpmOctaveSteps = 768;
+extern const uint16_t kOpmFrequency[kOpmOctaveSteps];
+// OPM: the key-fraction steps each DT2 value adds.
+extern const uint16_t kOpmCoarseDetuneSteps[4];
 
 }  // namespace fm

@@ -1,7 +1,10 @@
-// Fuzz target: the one emulated YM2608 driven by an arbitrary stream of register writes (both
-// banks, all 512 addresses, ADPCM memory writes included), mixes, resets and volume changes;
-// chip_ops.h gives the encoding. Each input starts from a reset chip with every volume at 0,
-// initialised once as the module does, with a rhythm kit loaded so the rhythm section plays.
+// Fuzz target: the one emulated YM2608, and every other kind of chip the module's device maker
+// makes for a song's devices (OPN2, OPM, DCSG, and YM2608s for further OPNA, OPN and PSG
+// devices), driven by an arbitrary stream of register writes (both banks, all 512 addresses,
+// ADPCM memory writes included), mixes, resets, volume changes and changes of the device driven;
+// chip_ops.h gives the encoding. Each input starts from the SoundChip and reset chips with every
+// volume at 0, initialised once as the module does, with a rhythm kit loaded so the rhythm
+// section plays. The made chips are kept from input to input, so that no input designs a filter.
 //
 // Each mix goes into a block of exactly its size, so that writing past it is caught.
 #include <cstddef>
@@ -18,6 +21,34 @@ using namespace chip;
 namespace {
 // Audio per input is bounded so that every input stays quick.
 constexpr int32_t kFramesPerInput = 8820;
+
+// The devices an F5 record picks, each at its chip's usual clock (the OPN family's as the
+// OPN-equivalent clock); the first is the SoundChip.
+struct FuzzedDevice {
+  song::DeviceRole role;
+  uint32_t clock;
+};
+constexpr FuzzedDevice kDevices[] = {
+    {song::DeviceRole::opna, 3993600}, {song::DeviceRole::opn2, 7670453}, {song::DeviceRole::opm, 4000000},
+    {song::DeviceRole::dcsg, 3579545}, {song::DeviceRole::opna, 3993600}, {song::DeviceRole::opn, 3993600},
+    {song::DeviceRole::psg, 3993600},
+};
+constexpr size_t kDeviceKinds = sizeof kDevices / sizeof kDevices[0];
+dsp::SoundDevice* devices[kDeviceKinds];
+
+// The device of kind `kind`: the SoundChip, or a chip made once by the module's maker (the first
+// acquire gives the SoundChip itself to the OPN family, which the first kind already drives).
+dsp::SoundDevice* deviceOfKind(size_t kind) {
+  if (devices[kind] == nullptr) {
+    song::DevicePlan plan{};
+    plan.role = kDevices[kind].role;
+    plan.clock = kDevices[kind].clock;
+    plan.fmPanning = 0xC0;
+    song::DeviceMaker* maker = soundChipMaker();
+    devices[kind] = maker->acquire(maker, plan);
+  }
+  return devices[kind];
+}
 
 void setVolume(uint8_t which, uint8_t value) {
   static const int32_t extremes[] = {INT32_MIN, INT32_MAX, -1000000, 1000000, -21, 192, 169, 128};
@@ -43,16 +74,22 @@ void resetToStart() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   initialiseChipWithRhythmKit();
+  // The first kind asks first, so that it is the one given the SoundChip.
+  for (size_t kind = 0; kind < kDeviceKinds; ++kind) deviceOfKind(kind);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   resetToStart();
+  for (dsp::SoundDevice* device : devices) {
+    if (device) device->reset(device);
+  }
+  dsp::SoundDevice* device = devices[0];
   int32_t framesLeft = kFramesPerInput;
   for (size_t at = 0; at + 3 <= size; at += 3) {
     const uint8_t kind = data[at], a = data[at + 1], d = data[at + 2];
-    if (kind < kChipOpFirstSpecial || kind > kChipOpAdpcmPlay) {
-      chipWrite((uint32_t(kind & 1) << 8) | a, d);
+    if (kind < kChipOpFirstSpecial || kind > kChipOpDevice) {
+      device->write(device, kind & 1u, a, d);
       continue;
     }
     switch (kind) {
@@ -61,11 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (frames > framesLeft) break;
         framesLeft -= frames;
         std::vector<int32_t> block(size_t(frames) * 2, 0);
-        chipMix(block.data(), frames);
+        device->mix(device, block.data(), frames);
         break;
       }
       case kChipOpReset:
-        chipReset();
+        device->reset(device);
+        break;
+      case kChipOpDevice:
+        if (dsp::SoundDevice* chosen = devices[a % kDeviceKinds]) {
+          device = chosen;
+          device->reset(device);
+        }
         break;
       case kChipOpVolume:
         setVolume(a, d);

@@ -222,15 +222,39 @@ void chipSeeds() {
   const Bytes rhythm{0x00, 0x11, 0x3F, 0x00, 0x18, 0xDF, 0x00, 0x10, 0x3F, kChipOpMix, 0xFF,
                      0x0F, kChipOpVolume, 0x02, 0xF0, 0x00, 0x10, 0xBF, kChipOpMix, 0xFF, 0x0F};
   writeSeed("chip", "rhythm", rhythm);
+  // The OPN2 (device kind 1): a voice on channel 6 with the DAC switched in; the OPM (kind 2): a
+  // voice on channel 8 with the noise, the LFO and CSM from timer A.
+  Bytes opn2{kChipOpDevice, 1, 0};
+  for (uint8_t slot = 0; slot < 16; slot += 4) {
+    opn2.insert(opn2.end(), {0x01, uint8_t(0x32 + slot), 0x01, 0x01, uint8_t(0x42 + slot), 0x00, 0x01,
+                             uint8_t(0x52 + slot), 0x1F, 0x01, uint8_t(0x82 + slot), 0x0F});
+  }
+  opn2.insert(opn2.end(), {0x01, 0xB2, 0x07, 0x01, 0xB6, 0xC0, 0x01, 0xA6, 0x22, 0x01, 0xA2, 0x69, 0x00, 0x28, 0xF6,
+                           kChipOpMix, 0x00, 0x08, 0x00, 0x2A, 0xC0, 0x00, 0x2B, 0x80, kChipOpMix, 0x00, 0x08});
+  writeSeed("chip", "opn2-dac", opn2);
+  Bytes opm{kChipOpDevice, 2, 0};
+  for (uint8_t group = 0; group < 32; group += 8) {
+    opm.insert(opm.end(), {0x00, uint8_t(0x47 + group), 0x01, 0x00, uint8_t(0x67 + group), 0x00, 0x00,
+                           uint8_t(0x87 + group), 0x1F, 0x00, uint8_t(0xE7 + group), 0x0F});
+  }
+  opm.insert(opm.end(), {0x00, 0x27, 0xC7, 0x00, 0x2F, 0x4A, 0x00, 0x3F, 0x71, 0x00, 0x0F, 0x90, 0x00, 0x18, 0xE0,
+                         0x00, 0x19, 0xFF, 0x00, 0x19, 0x7F, 0x00, 0x1B, 0x03, 0x00, 0x08, 0x7F, kChipOpMix, 0x00,
+                         0x08, 0x00, 0x10, 0xF0, 0x00, 0x14, 0x81, kChipOpMix, 0x00, 0x08});
+  writeSeed("chip", "opm-noise-csm", opm);
 }
 
-// Register programs for the FM model target: any bytes are one, so random ones of a few sizes.
+// Register programs for the FM model target: any bytes are one, so random ones of a few sizes
+// for each chip (the first byte names it).
 void fmModelSeeds() {
   std::mt19937 random(2608);
-  for (size_t size : {64, 512, 2048, 4096}) {
-    Bytes program(size);
-    for (uint8_t& byte : program) byte = uint8_t(random());
-    writeSeed("fm_model", "random-" + std::to_string(size), program);
+  static const char* const kChipNames[3] = {"opna", "opn2", "opm"};
+  for (uint8_t chip = 0; chip < 3; ++chip) {
+    for (size_t size : {64, 512, 2048, 4096}) {
+      Bytes program(size);
+      for (uint8_t& byte : program) byte = uint8_t(random());
+      program[0] = chip;
+      writeSeed("fm_model", std::string(kChipNames[chip]) + "-random-" + std::to_string(size), program);
+    }
   }
 }
 

@@ -30,6 +30,8 @@ constexpr RoleOfType kRoles[] = {
     {S98DeviceType::psgYm2149, DeviceRole::psg, 2, 1, ssg::Variant::kYm2149},
     {S98DeviceType::psgAy38910, DeviceRole::psg, 4, 1, ssg::Variant::kAy38910},
     {S98DeviceType::dcsgSn76489, DeviceRole::dcsg, 1, 1, ssg::Variant::kYm2149},
+    {S98DeviceType::opn2Ym2612, DeviceRole::opn2, 1, 1, ssg::Variant::kYm2149},
+    {S98DeviceType::opmYm2151, DeviceRole::opm, 1, 1, ssg::Variant::kYm2149},
     {S98DeviceType::opllYm2413, DeviceRole::opll, 1, 1, ssg::Variant::kYm2149},
     {S98DeviceType::oplYm3526, DeviceRole::opl, 1, 1, ssg::Variant::kYm2149},
     {S98DeviceType::opl2Ym3812, DeviceRole::opl2, 1, 1, ssg::Variant::kYm2149},
@@ -71,8 +73,10 @@ DevicePlan planDevice(const S98Device& device) {
     plan.role = entry.role;
     plan.clock = uint32_t(clock);
     plan.ssgVariant = entry.ssgVariant;
-    if (entry.role == DeviceRole::opna) return plan;  // stereo itself: its panning is unused
-    if (entry.role == DeviceRole::opl3) return plan;
+    // Stereo chips pan themselves: their panning is unused.
+    if (entry.role == DeviceRole::opna || entry.role == DeviceRole::opn2 || entry.role == DeviceRole::opm ||
+        entry.role == DeviceRole::opl3)
+      return plan;
     if (entry.role == DeviceRole::dcsg || entry.role == DeviceRole::opll || entry.role == DeviceRole::opl ||
         entry.role == DeviceRole::opl2) {
       plan.mutedLeft = (device.panning & kMonoLeftMuted) != 0;
@@ -112,7 +116,10 @@ bool deviceTakesWrite(DeviceRole role, uint32_t address, uint32_t data) {
     case DeviceRole::opl:
     case DeviceRole::opl2:
     case DeviceRole::opl3:
+    case DeviceRole::opn2:  // the chips ignore the registers they lack
       return true;
+    case DeviceRole::opm:
+      return address < kSecondBank;  // one bank
     case DeviceRole::psg:
       return address <= kSsgLast;
     case DeviceRole::opn:
@@ -142,6 +149,8 @@ int deviceStartWrites(const DevicePlan& plan, ChipWrite* writes) {
     case DeviceRole::opl:
     case DeviceRole::opl2:
     case DeviceRole::opl3:
+    case DeviceRole::opn2:
+    case DeviceRole::opm:
     case DeviceRole::skipped:
       break;
   }

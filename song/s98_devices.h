@@ -1,9 +1,9 @@
 // How the devices of an S98 file play: an OPNA on our YM2608 as itself, an OPN (YM2203) as the
 // part of it an OPN has (FM channels 1 to 3 on the first bank, the SSG, the prescaler), a PSG
 // (YM2149, AY-3-8910) as its SSG alone, each at the clock that gives the device's own pitch and
-// the AY-3-8910 with its own SSG variant (ssg/variant.h); a DCSG (SN76489), an OPLL (YM2413) and
-// the OPL family (YM3526, YM3812, YMF262) each on a chip of its own at its own clock. Other devices
-// are not emulated: their writes are skipped.
+// the AY-3-8910 with its own SSG variant (ssg/variant.h); a DCSG (SN76489), an OPN2 (YM2612), an
+// OPM (YM2151), an OPLL (YM2413) and the OPL family (YM3526, YM3812, YMF262) each on a chip of its
+// own at its own clock. A device of any other type is not emulated: its writes are skipped.
 #pragma once
 #include <cstdint>
 
@@ -12,7 +12,7 @@
 
 namespace song {
 
-enum class DeviceRole : uint8_t { skipped, opna, opn, psg, dcsg, opll, opl, opl2, opl3 };
+enum class DeviceRole : uint8_t { skipped, opna, opn, psg, dcsg, opn2, opm, opll, opl, opl2, opl3 };
 
 struct DevicePlan {
   DeviceRole role;

@@ -68,8 +68,7 @@ class Ym2608Chip {
   const RhythmKit& kit() const { return kit_; }
 
   // Section volumes, in half-decibel steps, louder when positive. FM: the FM part of the digital
-  // sum is scaled by trunc(16384 * 10^(amount / 40)) / 16384; above +20 acts as +20, -192 and
-  // below mute.
+  // sum is scaled by dsp::fmVolumeQ14(amount) / 16384 (dsp/level_scale.h).
   void setFmVolume(int32_t amount);
   void setSsgVolume(int32_t amount);
   void setRhythmTotalVolume(int32_t amount);

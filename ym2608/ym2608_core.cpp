@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "dsp/level_scale.h"
 #include "dsp/saturate.h"
 #include "ym2608/registers.h"
 
@@ -47,7 +46,7 @@ void Ym2608Chip::powerOn(uint32_t clock) {
 }
 
 void Ym2608Chip::resetCore() {
-  fm::fmReset(&fm_);
+  fm::fmReset(&fm_, fm::FmChip::opna);
   ssg::ssgReset(&ssg_);
   rhythmReset(&rhythm_);
   adpcmbReset(&adpcmb_);

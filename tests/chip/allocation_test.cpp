@@ -95,4 +95,41 @@ TEST(ChipAllocation, RenderWithSeveralDevicesAllocatesNothing) {
   song->player.destroy(song);
 }
 
+// The OPN2's and the OPM's chips, with what runs only there (the DAC, the noise, CSM from timer A,
+// the OPM's LFO), mix through a song's render without allocating.
+TEST(ChipAllocation, RenderWithTheFmChipsAllocatesNothing) {
+  chipInit(3993600, 44100, true, "");
+  S98Writer writer;
+  writeSineVoice([&](uint32_t address, uint32_t data) { writer.writeTo(0, address, uint8_t(data)); }, 3, 700, 4);
+  writer.writeTo(0, 0x28, keyAllOperators(3, true)).writeTo(0, 0x2A, 0xC0).writeTo(0, 0x2B, 0x80);
+  writer.writeTo(0, 0x24, 0xF0).writeTo(0, 0x27, 0x81);
+  for (uint32_t slot = 7; slot < 32; slot += 8) writer.writeTo(1, 0x60 + slot, 0).writeTo(1, 0x80 + slot, 0x1F);
+  writer.writeTo(1, 0x0F, 0x90).writeTo(1, 0x27, 0xC7).writeTo(1, 0x18, 0xF0).writeTo(1, 0x19, 0xFF);
+  writer.writeTo(1, 0x10, 0xF0).writeTo(1, 0x14, 0x81);
+  writer.markLoop();
+  for (int i = 0; i < 100; ++i) {
+    writer.writeTo(0, 0x2A, uint8_t(i * 37)).writeTo(1, 0x08, uint8_t(i % 2 ? 0x7F : 0x07)).wait(1 + i % 3);
+  }
+  LaterLayout layout;
+  layout.devices = {{3, 7670453, 0}, {5, 4000000, 0}};
+  TempFile file = writeS98(rewriteAsLater(writer.end().image(), layout));
+  Song* song = loadSong(file.path().c_str(), SongSettings{kDefaultSongEnding, true});
+  ASSERT_NE(song, nullptr);
+  setSongOutput(song, soundChipMaker(), testMixAccumulator());
+  song->player.start(song);
+  int16_t block[2 * 1323];
+
+  const long before = allocationCount();
+  bool heard = false;
+  for (int i = 0; i < 300; ++i) {
+    song->player.render(song, block, 1323);
+    for (int16_t sample : block) heard = heard || sample != 0;
+  }
+  song->player.seek(song, 100);
+  EXPECT_EQ(allocationCount() - before, 0);
+  EXPECT_TRUE(heard);
+  song->player.stop(song);
+  song->player.destroy(song);
+}
+
 }  // namespace

@@ -1,13 +1,15 @@
 // Files with other devices than one PC-98 OPNA, replayed into the real SoundChip and the chips it
 // makes: OPN and PSG entries play the part of the chip they have, an AY-3-8910 with its own
-// levels, a DCSG, an OPLL and the OPL family on chips of their own at the levels of the SSG and
-// the YM2608's FM, several devices are mixed, other clocks change pitch, the mono devices'
-// panning bits mute sides, and devices that are not emulated are skipped while the rest plays,
-// as are those past the most that play.
+// levels, a DCSG, an OPN2, an OPM, an OPLL and the OPL family on chips of their own at the levels
+// of the SSG and the YM2608's FM (one full carrier as loud on every FM chip), several devices are
+// mixed, other clocks change pitch, the mono devices' panning bits mute sides, and devices that
+// are not emulated are skipped while the rest plays, as are those past the most that play.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "chip/sound_chip.h"
@@ -27,8 +29,10 @@ namespace {
 using Samples = std::vector<int16_t>;
 using Part = std::function<void(S98Writer&, uint32_t device)>;
 
-constexpr uint32_t kPsgYm2149 = 1, kOpn = 2, kOpm = 5, kPsgAy = 15, kDcsg = 16;
-constexpr uint32_t kDcsgClock = 3579545;
+constexpr uint32_t kPsgYm2149 = 1, kOpn = 2, kOpn2 = 3, kOpm = 5, kPsgAy = 15, kDcsg = 16;
+// A device type no entry defines.
+constexpr uint32_t kUnknownType = 99;
+constexpr uint32_t kDcsgClock = 3579545, kOpmClock = 4000000, kOpn2Clock = 7670453;
 constexpr int32_t kFrames = 22050;
 
 // FM channel 1: a sine at F-number `fnumber`, block 4.
@@ -74,6 +78,19 @@ Part oplTone() {
                                  {0x63, 0xF0}, {0x80, 0x00}, {0x83, 0x00}, {0xC0, 0x30}, {0xA0, 0x80},
                                  {0xB0, 0x31}};
     for (const auto& w : writes) writer.writeTo(device, w[0], w[1]);
+  };
+}
+
+// OPM channel `channel`: a sine (op1, M1, of connection 7 at TL `totalLevel`) at key code
+// `keyCode`, on the sides of `sides` (bit 7 right, bit 6 left).
+Part opmTone(uint8_t keyCode, uint32_t channel = 0, uint8_t sides = 0xC0, uint8_t totalLevel = 0) {
+  return [=](S98Writer& writer, uint32_t device) {
+    for (uint32_t slot = channel; slot < 32; slot += 8) {
+      writer.writeTo(device, 0x40 + slot, 0x01).writeTo(device, 0x60 + slot, slot < 8 ? totalLevel : 0x7F);
+      writer.writeTo(device, 0x80 + slot, 0x1F).writeTo(device, 0xE0 + slot, 0x0F);
+    }
+    writer.writeTo(device, 0x20 + channel, uint8_t(sides | 0x07)).writeTo(device, 0x28 + channel, keyCode);
+    writer.writeTo(device, 0x08, uint8_t(0x78 | channel));
   };
 }
 
@@ -160,13 +177,13 @@ TEST_F(Devices, PlayTheirPartExactlyAsTheOpnaOfAVersion0Song) {
        withFm},
       {"YM2149 at half the OPN clock", later(ssgAlone, {{kPsgYm2149, 1996800, 0}}), withoutFm},
       {"PSG skips FM writes", later(fmAndSsg, {{kPsgYm2149, 1996800, 0}}), withoutFm},
-      {"OPM before the OPNA",
+      {"unknown device before the OPNA",
        later(song({{0, fmTone(900)}, {1, fmTone(600)}, {1, ssgTone(300, kVolume)}}),
-             {{kOpm, 4000000, 0}, {kOpnaType, kPc98OpnaClock, 0}}),
+             {{kUnknownType, 4000000, 0}, {kOpnaType, kPc98OpnaClock, 0}}),
        withFm},
-      {"OPM after the OPNA",
+      {"unknown device after the OPNA",
        later(song({{0, fmTone(600)}, {1, fmTone(900)}, {0, ssgTone(300, kVolume)}}),
-             {{kOpnaType, kPc98OpnaClock, 0}, {kOpm, 4000000, 0}}),
+             {{kOpnaType, kPc98OpnaClock, 0}, {kUnknownType, 4000000, 0}}),
        withFm},
   };
   for (const auto& c : cases) EXPECT_EQ(render(c.image), c.expected) << c.name;
@@ -328,7 +345,8 @@ TEST_F(Devices, OpllAndOplPlayAtTheYm2608sLevel) {
 TEST_F(Devices, DevicesThatCannotPlayAreSilent) {
   const Bytes fm = song({{0, fmTone(600)}, {0, ssgTone(300)}});
   for (const auto& devices : std::vector<std::vector<LaterDevice>>{
-           {{kOpm, 4000000, 0}}, {{kOpnaType, 0, 0}}, {{kPsgAy, 0xFFFFFFFF, 0}}, {{0, 0, 0}}}) {
+           {{kUnknownType, 4000000, 0}}, {{kOpnaType, 0, 0}}, {{kPsgAy, 0xFFFFFFFF, 0}}, {{0, 0, 0}},
+           {{kOpm, 0, 0}}, {{kOpn2, 0xFFFFFFFF, 0}}}) {
     const Samples out = render(later(fm, devices));
     ASSERT_EQ(out.size(), size_t(2 * kFrames));
     EXPECT_EQ(energyOf(out, 0) + energyOf(out, 1), 0) << devices[0].type << " " << devices[0].clock;
@@ -347,13 +365,13 @@ TEST_F(Devices, AtMostFourPlayOnTheYm2608AndTwelveInAll) {
     parts.push_back({device, fmTone(uint16_t(400 + 90 * device))});
   const Bytes tones = song(parts);
   const LaterDevice opna = {kOpnaType, kPc98OpnaClock, 0}, none = {0, 0, 0};
-  const LaterDevice opm = {kOpm, 4000000, 0};
+  const LaterDevice unknown = {kUnknownType, 4000000, 0};
   const Samples four = render(later(tones, {opna, opna, opna, opna, none, none}));
   ASSERT_GT(energyOf(four, 0), 0);
   EXPECT_EQ(render(later(tones, {opna, opna, opna, opna, opna, opna})), four);
   EXPECT_NE(render(later(tones, {opna, opna, opna, none, opna, none})), four);
-  EXPECT_EQ(render(later(tones, {opm, opna, opna, opna, opna, opna})),
-            render(later(tones, {opm, opna, opna, opna, opna, none})));
+  EXPECT_EQ(render(later(tones, {unknown, opna, opna, opna, opna, opna})),
+            render(later(tones, {unknown, opna, opna, opna, opna, none})));
 
   // Thirteen DCSGs, each on a tone of its own: the thirteenth is not heard.
   std::vector<std::pair<uint32_t, Part>> dcsgParts;
@@ -365,6 +383,110 @@ TEST_F(Devices, AtMostFourPlayOnTheYm2608AndTwelveInAll) {
   thirteen.push_back(dcsg);
   twelveAndNone.push_back(none);
   EXPECT_EQ(render(later(dcsgTones, thirteen)), render(later(dcsgTones, twelveAndNone)));
+}
+
+}  // namespace
+
+namespace {
+
+// An OPNA and an OPM in one song: both play, each as it plays alone, and the output is their sum.
+// The same for an OPN2 beside an OPNA.
+TEST_F(Devices, OpmAndOpn2PlayBesideAnOpna) {
+  const Samples opna = render(later(song({{0, fmTone(600)}}), {{kOpnaType, kPc98OpnaClock, 0}}));
+  for (const auto& [type, clock, part] :
+       {std::make_tuple(kOpm, kOpmClock, opmTone(0x4A)), std::make_tuple(kOpn2, kOpn2Clock, fmTone(850))}) {
+    const Samples alone = render(later(song({{0, part}}), {{type, clock, 0}}));
+    const Samples both =
+        render(later(song({{0, fmTone(600)}, {1, part}}), {{kOpnaType, kPc98OpnaClock, 0}, {type, clock, 0}}));
+    ASSERT_GT(energyOf(alone, 0), 0) << type;
+    ASSERT_GT(energyOf(alone, 1), 0) << type;
+    Samples sum(opna.size());
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] = int16_t(opna[i] + alone[i]);
+    EXPECT_EQ(both, sum) << type;
+  }
+}
+
+// The level about the mean: the OPN2's ladder leaves a small constant under its carrier.
+double acRmsOf(const Samples& samples, int which) {
+  const Samples one = side(samples, which);
+  double sum = 0, squares = 0;
+  for (size_t i = 4410; i < one.size(); ++i) {
+    sum += one[i];
+    squares += double(one[i]) * one[i];
+  }
+  const double count = double(one.size() - 4410), mean = sum / count;
+  return std::sqrt(squares / count - mean * mean);
+}
+
+// One full-scale sine carrier on one channel comes out at the same level from every FM chip, at
+// its own native rate and through its own resampler, and the module's FM volume scales each alike.
+TEST_F(Devices, OneFullCarrierIsAsLoudOnEveryFmChip) {
+  struct Chip {
+    const char* name;
+    std::vector<LaterDevice> devices;
+    Part tone;
+  };
+  const Chip chips[] = {
+      {"OPNA", {{kOpnaType, kPc98OpnaClock, 0}}, fmTone(600)},
+      {"OPN", {{kOpn, 3993600, 0}}, fmTone(600)},
+      {"OPN2", {{kOpn2, kOpn2Clock, 0}}, fmTone(600)},
+      {"OPN2 channel 4 (second bank)", {{kOpn2, kOpn2Clock, 0}},
+       [](S98Writer& writer, uint32_t device) {
+         writeSineVoice([&](uint32_t a, uint32_t d) { writer.writeTo(device, a, uint8_t(d)); }, 3, 600, 4);
+         writer.writeTo(device, 0x28, keyAllOperators(3, true));
+       }},
+      {"OPM", {{kOpm, kOpmClock, 0}}, opmTone(0x3A)},
+      {"OPM channel 8", {{kOpm, kOpmClock, 0}}, opmTone(0x3A, 7)},
+  };
+  const double reference = acRmsOf(render(later(song({{0, chips[0].tone}}), chips[0].devices)), 0);
+  ASSERT_GT(reference, 2800);  // 4084 / sqrt(2), less what the resampler's pass band leaves
+  for (const Chip& chip : chips) {
+    const Samples out = render(later(song({{0, chip.tone}}), chip.devices));
+    std::printf("%-30s %8.1f rms, %+.3f dB re the OPNA\n", chip.name, acRmsOf(out, 0),
+                20 * std::log10(acRmsOf(out, 0) / reference));
+    EXPECT_NEAR(20 * std::log10(acRmsOf(out, 0) / reference), 0.0, 0.05) << chip.name;
+    EXPECT_NEAR(20 * std::log10(acRmsOf(out, 1) / reference), 0.0, 0.05) << chip.name;
+  }
+  chipSetFmVolume(-20);  // 10 dB down
+  for (const Chip& chip : chips) {
+    const Samples out = render(later(song({{0, chip.tone}}), chip.devices));
+    EXPECT_NEAR(20 * std::log10(acRmsOf(out, 0) / reference), -10.0, 0.05) << chip.name;
+  }
+  chipSetFmVolume(0);
+}
+
+// The OPN2 and the OPM pan themselves by their own L and R bits; the S98 panning word, which is
+// for mono chips, leaves them as they are.
+TEST_F(Devices, OpmAndOpn2PanByTheirOwnBits) {
+  const Samples left = render(later(song({{0, opmTone(0x4A, 2, 0x40)}}), {{kOpm, kOpmClock, 0}}));
+  EXPECT_GT(energyOf(left, 0), 0);
+  EXPECT_EQ(energyOf(left, 1), 0);
+  const Bytes opn2Right = song({{0, fmTone(600)}, {0, [](S98Writer& writer, uint32_t device) {
+                                   writer.writeTo(device, 0xB4, 0x40);
+                                 }}});
+  const Samples right = render(later(opn2Right, {{kOpn2, kOpn2Clock, 0}}));
+  EXPECT_GT(energyOf(right, 1), 0);
+  // The OPN2's silence is taken off with its level: a side no channel is heard on is silent.
+  EXPECT_EQ(energyOf(right, 0), 0);
+  const Samples both = render(later(song({{0, opmTone(0x4A)}}), {{kOpm, kOpmClock, 0}}));
+  EXPECT_EQ(render(later(song({{0, opmTone(0x4A)}}), {{kOpm, kOpmClock, 0x03}})), both);
+}
+
+// Writes to registers a chip lacks change nothing: the OPN2's SSG, rhythm, six-channel,
+// prescaler and ADPCM-B addresses, the OPM's second bank.
+TEST_F(Devices, RegistersAChipLacksAreIgnored) {
+  const Part opnaSections = [](S98Writer& writer, uint32_t device) {
+    ssgTone(300)(writer, device);
+    writer.writeTo(device, 0x11, 0x3F).writeTo(device, 0x18, 0xDF).writeTo(device, 0x10, 0x01);
+    writer.writeTo(device, 0x29, 0x1F).writeTo(device, 0x2F, 0);
+    writer.writeTo(device, 0x100, 0x80).writeTo(device, 0x10B, 0xFF);
+  };
+  const Part secondBank = [](S98Writer& writer, uint32_t device) {
+    for (uint32_t reg = 0x100; reg < 0x200; reg += 7) writer.writeTo(device, reg, 0xFF);
+  };
+  const std::vector<LaterDevice> opn2 = {{kOpn2, kOpn2Clock, 0}}, opm = {{kOpm, kOpmClock, 0}};
+  EXPECT_EQ(render(later(song({{0, fmTone(600)}, {0, opnaSections}}), opn2)), render(later(song({{0, fmTone(600)}}), opn2)));
+  EXPECT_EQ(render(later(song({{0, opmTone(0x4A)}, {0, secondBank}}), opm)), render(later(song({{0, opmTone(0x4A)}}), opm)));
 }
 
 }  // namespace

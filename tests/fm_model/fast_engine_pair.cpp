@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fm_model.h"
 #include "fm/fm_engine.h"
 #include "fm/phase.h"
 
@@ -15,8 +14,25 @@ namespace fm_model {
 
 namespace {
 
-constexpr int kFmChannels = 6;
+constexpr int kMostChannels = 8;
 constexpr int kKeptWrites = 24;
+
+fm::FmChip fastChip(FmChip chip) {
+  switch (chip) {
+    case FmChip::opn2: return fm::FmChip::opn2;
+    case FmChip::opm: return fm::FmChip::opm;
+    case FmChip::opna:
+    case FmChip::opn: break;
+  }
+  return fm::FmChip::opna;
+}
+
+// What the fast engine gives for a channel heard alone on the left, from the model's value of
+// the channel: the OPN2's 9-bit value goes through the ladder beside five silent slots.
+int32_t aloneOnTheLeft(FmChip chip, int32_t value) {
+  if (chip != FmChip::opn2) return value;
+  return (value >= 0 ? value + 4 : value - 3) + 5 * 4;
+}
 
 struct LoggedWrite {
   uint64_t sample;  // the write acts from this sample on
@@ -65,6 +81,8 @@ std::string describeOperator(const char* who, const OperatorState& s) {
 }  // namespace
 
 struct FastEnginePair::State {
+  FmChip chip;
+  int channels;
   std::unique_ptr<fm::FmEngine> fast = std::make_unique<fm::FmEngine>();
   FmModel model;
   uint64_t samples = 0;
@@ -77,12 +95,12 @@ struct FastEnginePair::State {
   // engine run again with every other channel muted (muting changes nothing the channels
   // compute), the model run again to sample n.
   void channelShares(const fm::FmEngine& fastStart, const FmModel& modelStart, int count, int n,
-                     int32_t fastShare[kFmChannels], int32_t modelShare[kFmChannels]) const {
+                     int32_t fastShare[kMostChannels], int32_t modelShare[kMostChannels]) const {
     std::vector<int32_t> stereo(2 * size_t(count));
-    for (int c = 0; c < kFmChannels; ++c) {
+    for (int c = 0; c < channels; ++c) {
       auto alone = std::make_unique<fm::FmEngine>(fastStart);
       alone->sixChannels = true;
-      for (int other = 0; other < kFmChannels; ++other) {
+      for (int other = 0; other < channels; ++other) {
         alone->channel[other].leftOn = other == c;
         alone->channel[other].rightOn = false;
       }
@@ -91,7 +109,7 @@ struct FastEnginePair::State {
     }
     FmModel replay = modelStart;
     for (int k = 0; k <= n; ++k) modelSample(&replay);
-    for (int c = 0; c < kFmChannels; ++c) modelShare[c] = modelChannelValue(replay, c);
+    for (int c = 0; c < channels; ++c) modelShare[c] = aloneOnTheLeft(chip, modelChannelValue(replay, c));
   }
 
   std::string lastWrites() const {
@@ -105,9 +123,9 @@ struct FastEnginePair::State {
   }
 
   // The operators whose state differs after the run, and every operator of the channels named.
-  std::string operators(const bool channelNamed[kFmChannels]) const {
+  std::string operators(const bool channelNamed[kMostChannels]) const {
     std::string text;
-    for (int c = 0; c < kFmChannels; ++c) {
+    for (int c = 0; c < channels; ++c) {
       for (int k = 0; k < 4; ++k) {
         const OperatorState f = fastOperator(*fast, c, k), m = modelOperatorState(model, c, k);
         if (f != m || channelNamed[c])
@@ -119,12 +137,16 @@ struct FastEnginePair::State {
   }
 };
 
-FastEnginePair::FastEnginePair() : state_(std::make_unique<State>()) {
-  fm::fmReset(state_->fast.get());
-  modelReset(&state_->model, FmChip::opna);
+FastEnginePair::FastEnginePair(FmChip chip) : state_(std::make_unique<State>()) {
+  state_->chip = chip;
+  state_->channels = modelChannels(chip);
+  fm::fmReset(state_->fast.get(), fastChip(chip));
+  modelReset(&state_->model, chip);
 }
 
 FastEnginePair::~FastEnginePair() = default;
+
+FmChip FastEnginePair::chip() const { return state_->chip; }
 
 void FastEnginePair::write(uint32_t address, uint8_t data) {
   fm::fmWrite(state_->fast.get(), address, data);
@@ -150,9 +172,9 @@ bool FastEnginePair::generate(int count) {
       first = sample;
     }
   }
-  bool channelNamed[kFmChannels] = {};
+  bool channelNamed[kMostChannels] = {};
   bool statesDiffer = false;
-  for (int c = 0; c < kFmChannels; ++c) {
+  for (int c = 0; c < s.channels; ++c) {
     for (int k = 0; k < 4; ++k) statesDiffer |= fastOperator(*s.fast, c, k) != modelOperatorState(s.model, c, k);
   }
   const uint64_t start = s.samples;
@@ -164,9 +186,9 @@ bool FastEnginePair::generate(int count) {
                         static_cast<unsigned long long>(start + uint64_t(differing)), differing, count,
                         fastOut[2 * size_t(differing)], first.sum[0], fastOut[2 * size_t(differing) + 1],
                         first.sum[1]);
-    int32_t fastShare[kFmChannels], modelShare[kFmChannels];
+    int32_t fastShare[kMostChannels], modelShare[kMostChannels];
     s.channelShares(fastStart, modelStart, count, differing, fastShare, modelShare);
-    for (int c = 0; c < kFmChannels; ++c) {
+    for (int c = 0; c < s.channels; ++c) {
       if (fastShare[c] == modelShare[c]) continue;
       channelNamed[c] = true;
       s.mismatch += format("channel %d: fast %d, model %d\n", c + 1, fastShare[c], modelShare[c]);

@@ -3,26 +3,16 @@
 
 #include <random>
 
+#include "program_bytes.h"
+
 namespace fm_model {
 
 namespace {
 
-// The bytes read in order; past the end every byte reads 0 and the program stops.
-class ProgramBytes {
- public:
-  ProgramBytes(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
-  uint8_t next() { return at_ < size_ ? bytes_[at_++] : 0; }
-  bool done() const { return at_ >= size_; }
-
- private:
-  const uint8_t* bytes_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
 enum class Action : uint8_t {
   run, key, frequency, frequencyHalf, specialFrequency, totalLevel, attack, decay, sustainRate, release,
   ssgEnvelope, multiple, algorithm, stereo, lfo, channel3Mode, sixChannels, anyRegister, voice,
+  dac, timer,
 };
 
 // An action's share of the 256 selector values.
@@ -30,7 +20,8 @@ struct WeightedAction {
   Action action;
   int weight;
 };
-constexpr WeightedAction kActions[] = {
+// The OPNA's: timer A is never run, as its fast engine leaves CSM's key-ons out.
+constexpr WeightedAction kOpnaActions[] = {
     {Action::run, 48},           {Action::key, 36},         {Action::frequency, 20},
     {Action::frequencyHalf, 4},  {Action::specialFrequency, 8}, {Action::totalLevel, 20},
     {Action::attack, 12},        {Action::decay, 10},       {Action::sustainRate, 8},
@@ -39,25 +30,25 @@ constexpr WeightedAction kActions[] = {
     {Action::channel3Mode, 6},   {Action::sixChannels, 3},  {Action::anyRegister, 13},
     {Action::voice, 12},
 };
+// The OPN2's: the DAC and timer A with CSM in place of the six-channel bit it lacks.
+constexpr WeightedAction kOpn2Actions[] = {
+    {Action::run, 48},           {Action::key, 34},         {Action::frequency, 20},
+    {Action::frequencyHalf, 4},  {Action::specialFrequency, 8}, {Action::totalLevel, 20},
+    {Action::attack, 12},        {Action::decay, 10},       {Action::sustainRate, 8},
+    {Action::release, 12},       {Action::ssgEnvelope, 10}, {Action::multiple, 8},
+    {Action::algorithm, 8},      {Action::stereo, 8},       {Action::lfo, 8},
+    {Action::channel3Mode, 4},   {Action::dac, 6},          {Action::timer, 3},
+    {Action::anyRegister, 13},   {Action::voice, 12},
+};
 
-Action actionOf(uint8_t selector) {
+template <size_t Count>
+Action actionOf(const WeightedAction (&actions)[Count], uint8_t selector) {
   int left = selector;
-  for (const WeightedAction& entry : kActions) {
+  for (const WeightedAction& entry : actions) {
     if (left < entry.weight) return entry.action;
     left -= entry.weight;
   }
   return Action::run;
-}
-
-// Run lengths at and around the fast engine's block of 256 samples and its multiples, and the
-// shortest ones, which put writes on every sample.
-constexpr int kEdgeRuns[] = {1, 2, 3, 4, 5, 6, 254, 255, 256, 257, 258, 510, 511, 512, 513, 514, 767, 768, 769, 1024};
-constexpr int kLongestRun = 1024;
-
-int runLength(ProgramBytes* bytes) {
-  const uint8_t pick = bytes->next();
-  if (pick < 80) return kEdgeRuns[pick % (sizeof kEdgeRuns / sizeof kEdgeRuns[0])];
-  return 1 + ((pick << 8) | bytes->next()) % kLongestRun;
 }
 
 // The first-bank or second-bank address of a channel register for channel `channel` (0-5).
@@ -70,13 +61,6 @@ uint32_t channelAddress(uint32_t base, int channel) {
 uint32_t operatorAddress(uint32_t base, uint8_t pick) {
   const uint32_t offset = (pick & 3) == 3 ? ((pick & 0x40) ? 3u : 0u) : pick & 3u;
   return ((pick & 0x80) ? 0x100u : 0u) + base + 4u * ((pick >> 2) & 3) + offset;
-}
-
-// Total levels mostly low enough to be heard.
-uint8_t totalLevel(uint8_t pick, uint8_t value) { return pick < 160 ? value & 0x1F : value & 0x7F; }
-// Attack rates mostly fast, with the key scale in bits 7-6.
-uint8_t attackRate(uint8_t pick, uint8_t value) {
-  return uint8_t((value & 0xC0) | ((pick & 0x20) ? 31 - (pick & 7) : pick & 31));
 }
 
 // A whole audible voice on one channel, keyed on.
@@ -100,7 +84,7 @@ void writeVoice(FastEnginePair* pair, ProgramBytes* bytes) {
   pair->write(0x28, uint8_t(0xF0 | (channel < 3 ? channel : channel + 1)));
 }
 
-void writeAction(FastEnginePair* pair, Action action, ProgramBytes* bytes) {
+void writeAction(FastEnginePair* pair, Action action, ProgramBytes* bytes, bool runsTimer) {
   switch (action) {
     case Action::key: {
       const uint8_t channel = bytes->next() & 7;  // 3 and 7 select nothing
@@ -153,40 +137,58 @@ void writeAction(FastEnginePair* pair, Action action, ProgramBytes* bytes) {
     }
     case Action::lfo: pair->write(0x22, bytes->next() & 0x0F); break;
     case Action::channel3Mode:
-      // Timer A is never run: the fast engine leaves CSM's key-ons out.
-      pair->write(0x27, bytes->next() & 0xFE);
+      pair->write(0x27, bytes->next() & (runsTimer ? 0xFF : 0xFE));
       break;
     case Action::sixChannels: pair->write(0x29, bytes->next()); break;
     case Action::anyRegister: {
+      // With the timer, every address of both banks; without, the FM registers but 0x27's bit 0.
       const uint8_t pick = bytes->next();
-      const uint32_t reg = 0x21 + (uint32_t(pick) << 8 | bytes->next()) % (0xB8 - 0x21);
+      const uint32_t first = runsTimer ? 0x00 : 0x21;
+      const uint32_t reg = first + (uint32_t(pick) << 8 | bytes->next()) % (0xB8 - first);
       const uint32_t address = ((pick & 0x80) ? 0x100u : 0u) + reg;
       const uint8_t value = bytes->next();
-      pair->write(address, address == 0x27 ? value & 0xFE : value);
+      pair->write(address, address == 0x27 && !runsTimer ? value & 0xFE : value);
       break;
     }
     case Action::voice: writeVoice(pair, bytes); break;
+    case Action::dac: {
+      const uint8_t pick = bytes->next();
+      pair->write(0x2A + pick % 3, (pick & 0x80) ? bytes->next() : uint8_t(bytes->next() | 0x88));
+      break;
+    }
+    case Action::timer: {
+      // Short periods now and then, so that CSM keys channel 3 often.
+      const uint8_t pick = bytes->next();
+      pair->write(0x24, (pick & 1) ? uint8_t(0xF0 | bytes->next()) : bytes->next());
+      pair->write(0x25, bytes->next());
+      pair->write(0x27, uint8_t((pick & 2 ? 0x80 : 0x40) | (pick & 4 ? 0 : 1)));
+      break;
+    }
     case Action::run: break;
   }
+}
+
+bool runOpnProgram(FastEnginePair* pair, ProgramBytes* program, uint64_t sampleBudget) {
+  const bool opn2 = pair->chip() == FmChip::opn2;
+  // Channels 4-6 of the OPNA are heard from the start, as the module sets them.
+  if (!opn2) pair->write(0x29, 0x80);
+  while (!program->done() && pair->samples() < sampleBudget) {
+    const uint8_t selector = program->next();
+    const Action action = opn2 ? actionOf(kOpn2Actions, selector) : actionOf(kOpnaActions, selector);
+    if (action != Action::run)
+      writeAction(pair, action, program, opn2);
+    else if (!runSamples(pair, program, sampleBudget))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool runRegisterProgram(FastEnginePair* pair, const uint8_t* bytes, size_t size, uint64_t sampleBudget) {
   ProgramBytes program(bytes, size);
-  // Channels 4-6 are heard from the start, as the module sets them.
-  pair->write(0x29, 0x80);
-  while (!program.done() && pair->samples() < sampleBudget) {
-    const Action action = actionOf(program.next());
-    if (action != Action::run) {
-      writeAction(pair, action, &program);
-      continue;
-    }
-    const uint64_t left = sampleBudget - pair->samples();
-    const int length = runLength(&program);
-    if (!pair->generate(left < uint64_t(length) ? int(left) : length)) return false;
-  }
-  return true;
+  if (pair->chip() == FmChip::opm) return runOpmProgram(pair, &program, sampleBudget);
+  return runOpnProgram(pair, &program, sampleBudget);
 }
 
 std::vector<uint8_t> randomProgram(uint32_t seed, size_t size) {

@@ -40,8 +40,17 @@ Bytes opnAndPsgSong();
 // (none), so that its writes are skipped.
 Bytes everyDeviceSong(int silenced = -1);
 
+// Songs for the OPM and the OPN2, looping after their first bar: eight OPM channels at the
+// X68000's 4 MHz (bass, chords, a bell lead with vibrato and tremolo, noise for a hi-hat, CSM off),
+// six OPN2 channels at the Mega Drive's 7,670,453 Hz (an SSG-type envelope on one, the LFO, and
+// a square of DAC writes on channel 6), and the tone song's OPNA with the OPM song's first four
+// channels beside it.
+Bytes opmSong();
+Bytes opn2Song();
+Bytes opnaAndOpmSong();
+
 // The fixtures of the Wine comparison, written into folder: the tone song in every accepted form
 // as tone-<form>.s98, its later-version rewrites as tone-<suffix>.s98, the songs for several
-// devices (devices-*.s98), and, when demoSong names a version 0 file, its rewrites as demo-<suffix>.s98. False
+// devices (devices-*.s98) and for the OPM and the OPN2, and, when demoSong names a version 0 file, its rewrites as demo-<suffix>.s98. False
 // when a file cannot be read or written.
 bool writeComparisonFixtures(const std::string& folder, const std::string& demoSong = "");

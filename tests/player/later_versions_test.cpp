@@ -96,7 +96,7 @@ TEST(LaterVersions, InfoNamesVersionTickDevicesAndTags) {
                 "\"tick_denominator\": 44100, \"devices\": [{\"type\": \"OPNA (YM2608)\", "
                 "\"type_number\": 4, \"clock\": 7987200, \"panning\": 0, \"skipped\": false}, "
                 "{\"type\": \"OPM (YM2151)\", \"type_number\": 5, \"clock\": 4000000, "
-                "\"panning\": 0, \"skipped\": true}, {\"type\": \"OPN (YM2203)\", \"type_number\": "
+                "\"panning\": 0, \"skipped\": false}, {\"type\": \"OPN (YM2203)\", \"type_number\": "
                 "2, \"clock\": 3993600, \"panning\": 192, \"skipped\": false}], \"tags\": "
                 "{\"title\": \"\xE6\x9B\xB2\", \"artist\": \"Someone\", \"comment\": \"a "
                 "\\\"quote\\\"\"}}"))
@@ -111,7 +111,7 @@ TEST(LaterVersions, InfoNamesVersionTickDevicesAndTags) {
   ASSERT_EQ(0, text.status) << text.err;
   EXPECT_NE(std::string::npos,
             text.out.find("version: 3\ntick: 1/44100 s\ndevice: OPNA (YM2608), 7987200 Hz\n"
-                          "device: OPM (YM2151), 4000000 Hz, skipped\n"
+                          "device: OPM (YM2151), 4000000 Hz\n"
                           "device: OPN (YM2203), 3993600 Hz, panning 0xC0\n"
                           "tag title: \xE6\x9B\xB2\ntag artist: Someone\ntag comment: a \"quote\"\n"))
       << text.out;
@@ -119,11 +119,14 @@ TEST(LaterVersions, InfoNamesVersionTickDevicesAndTags) {
 
 TEST(LaterVersions, SongsForSeveralDevicesSound) {
   ScratchFolder folder;
-  for (const Bytes& image : {twoOpnaSong(), opnAndPsgSong()}) {
+  for (const Bytes& image : {twoOpnaSong(), opnAndPsgSong(), opmSong(), opn2Song(), opnaAndOpmSong()}) {
     const std::string song = writeSong(folder, "devices.s98", image);
     OmbrixResult result = runOmbrix({"render", song, "-o", folder.file("out.wav")});
     ASSERT_EQ(0, result.status) << result.err;
     EXPECT_TRUE(hasSound(folder.file("out.wav")));
+    OmbrixResult info = runOmbrix({"info", song});
+    ASSERT_EQ(0, info.status) << info.err;
+    EXPECT_EQ(std::string::npos, info.out.find("skipped")) << info.out;
   }
 }
 

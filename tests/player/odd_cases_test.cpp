@@ -88,7 +88,7 @@ TEST(Info, SaysWhereTheLoopStartsAndWarnsAboutOddStreams) {
 TEST(Warnings, RenderAndPlayWarnOnceAsInfoDoes) {
   ScratchFolder folder;
   LaterLayout devices;
-  devices.devices = {{5, 4000000, 0}};
+  devices.devices = {{99, 4000000, 0}};  // a type outside the S98 list
   for (int i = 0; i < 5; ++i) devices.devices.push_back({kOpnaType, kPc98OpnaClock, 0});
   // The stream ends in the wait 0xFE 0x30 and a write cut off after its register; the loop
   // offset names the wait's count byte.
@@ -106,7 +106,7 @@ TEST(Warnings, RenderAndPlayWarnOnceAsInfoDoes) {
     std::vector<std::string> warnings;
   } cases[] = {
       {"odd.s98", odd,
-       {"warning: device 1, OPM (YM2151) at 4000000 Hz, is skipped: the module does not play it\n",
+       {"warning: device 1, unknown at 4000000 Hz, is skipped: the module does not play it\n",
         "warning: device 6, OPNA (YM2608) at 7987200 Hz, is skipped: at most 12 devices play, 4 of them on YM2608 chips\n",
         "warning: the stream ends without an end byte (the file may be cut off)\n",
         "warning: the loop offset 0x" + hexText(loopOffset) +

@@ -23,7 +23,6 @@ namespace {
 
 // Native samples in three ticks at the reset prescaler (3993600 / 72 / 100 per tick).
 constexpr int64_t kSamplesPerThreeTicks = 1664;
-constexpr uint32_t kWavRateField = 55466;
 // What a song start writes before the stream: FM channels 4 to 6 on.
 constexpr uint32_t kFmChannelsRegister = 0x29;
 constexpr uint8_t kFmChannelsAllOn = 0x9F;
@@ -89,7 +88,8 @@ bool renderS98FileNative(const std::string& path, NativeRender* out, const char*
   return true;
 }
 
-bool writeNativeWav(const std::string& path, const std::vector<int16_t>& samples, int channels) {
+bool writeNativeWav(const std::string& path, const std::vector<int16_t>& samples, int channels,
+                    uint32_t rateField) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
@@ -99,8 +99,8 @@ bool writeNativeWav(const std::string& path, const std::vector<int16_t>& samples
   putLe(file, 16, 4);
   putLe(file, 1, 2);  // PCM
   putLe(file, static_cast<uint32_t>(channels), 2);
-  putLe(file, kWavRateField, 4);
-  putLe(file, kWavRateField * 2 * static_cast<uint32_t>(channels), 4);
+  putLe(file, rateField, 4);
+  putLe(file, rateField * 2 * static_cast<uint32_t>(channels), 4);
   putLe(file, static_cast<uint32_t>(2 * channels), 2);
   putLe(file, 16, 2);
   std::fwrite("data", 1, 4, file);

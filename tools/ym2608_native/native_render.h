@@ -23,7 +23,9 @@ struct NativeRender {
 bool renderS98FileNative(const std::string& path, NativeRender* out, const char* rhythmFolder = nullptr,
                          int32_t rhythmInstrumentAmount = 0);
 
-// Writes 16-bit PCM as the reference files hold it: a 44-byte header with the rate field 55466.
-bool writeNativeWav(const std::string& path, const std::vector<int16_t>& samples, int channels);
+// Writes 16-bit PCM as the reference files hold it: a 44-byte header with the rate field
+// `rateField` (the YM2608's 55466 unless given).
+bool writeNativeWav(const std::string& path, const std::vector<int16_t>& samples, int channels,
+                    uint32_t rateField = 55466);
 
 }  // namespace native_render
