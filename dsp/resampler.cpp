@@ -116,14 +116,14 @@ inline void addFrame(const int16_t* left, const int16_t* right, const int16_t* c
 
 template <int Groups>
 int32_t addFrames(const ResamplerFilter& sharedFilter, const ResamplerStep& sharedStep, const int16_t* left,
-                  const int16_t* right, int64_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
+                  const int16_t* right, int32_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
   // Local copies, which the stores to `out` cannot reach: the compiler keeps them in registers.
   const ResamplerFilter filter = sharedFilter;
   const ResamplerStep step = sharedStep;
   ResamplerCursor at = *cursor;
   int32_t made = 0;
   for (; made < frames && at.newest < end; ++made) {
-    const int64_t oldest = at.newest - filter.taps + 1;
+    const int32_t oldest = at.newest - filter.taps + 1;
     addFrame<Groups>(left + oldest, right + oldest, resamplerPhase(filter, at.fraction), filter.taps,
                      filter.coefficientBits, out + 2 * made);
     resamplerAdvance(step, &at);
@@ -132,7 +132,7 @@ int32_t addFrames(const ResamplerFilter& sharedFilter, const ResamplerStep& shar
   return made;
 }
 
-using FrameLoop = int32_t (*)(const ResamplerFilter&, const ResamplerStep&, const int16_t*, const int16_t*, int64_t,
+using FrameLoop = int32_t (*)(const ResamplerFilter&, const ResamplerStep&, const int16_t*, const int16_t*, int32_t,
                               ResamplerCursor*, int32_t*, int32_t);
 
 // The row lengths of the three clock dividers at 44.1 kHz, each with its own loop.
@@ -144,7 +144,7 @@ constexpr struct {
 }  // namespace
 
 int32_t resamplerAddFrames(const ResamplerFilter& filter, const ResamplerStep& step, const int16_t* left,
-                           const int16_t* right, int64_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
+                           const int16_t* right, int32_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
   FrameLoop loop = addFrames<0>;
   for (const auto& fixed : kFixedLoops) {
     if (fixed.taps == filter.taps) loop = fixed.loop;
@@ -157,16 +157,19 @@ bool resamplerPrepare(ResamplerFilter* filter, uint32_t clock, uint32_t divider,
   if (clock == 0 || divider == 0 || outputRate == 0) return false;
   uint64_t numerator = clock, denominator = static_cast<uint64_t>(divider) * outputRate;
   uint64_t common = greatestCommonDivisor(numerator, denominator);
-  filter->stepNumerator = numerator / common;
-  filter->stepDenominator = denominator / common;
+  numerator /= common;
+  denominator /= common;
+  if (denominator > kResamplerMaxStepDenominator || numerator / denominator >= kResamplerMaxStep) return false;
+  filter->stepNumerator = static_cast<uint32_t>(numerator);
+  filter->stepDenominator = static_cast<uint32_t>(denominator);
 
   double nativeRate = static_cast<double>(clock) / divider;
   double lower = nativeRate < outputRate ? nativeRate : outputRate;
   double transition = (1 - 2 * kPassbandShare) * lower / nativeRate;  // cycles per native sample
   filter->cutoff = 0.5 * lower / nativeRate;
-  int32_t taps = static_cast<int32_t>(std::ceil((kStopbandDb - 8) / (2.285 * 2 * kPi * transition)));
-  taps = (taps + 3) & ~3;
-  if (taps > kResamplerMaxTaps) taps = kResamplerMaxTaps;
+  // Capped before it becomes an integer: a ratio far from 1 asks for more taps than an int holds.
+  const double wanted = std::ceil((kStopbandDb - 8) / (2.285 * 2 * kPi * transition));
+  int32_t taps = wanted < kResamplerMaxTaps ? (static_cast<int32_t>(wanted) + 3) & ~3 : kResamplerMaxTaps;
   filter->span = taps;
   filter->taps = (taps + 7) & ~7;  // whole groups for the dot product; the lead taps are 0
   filter->phases = static_cast<int32_t>(filter->stepDenominator < kMaxPhases ? filter->stepDenominator : kMaxPhases);

@@ -85,8 +85,8 @@ struct SsgSetup {
   // holds them open. For each set of channels that are high, the sum of their fixed amplitudes
   // and how many of them follow the envelope.
   uint32_t toneOpen, noiseOpen;
-  int64_t fixedSum[kAllChannels + 1];
-  int32_t envelopeChannels[kAllChannels + 1];
+  uint32_t fixedSum[kAllChannels + 1];
+  uint32_t envelopeChannels[kAllChannels + 1];
   bool toneHeard[kSsgChannels];  // the tone's edges can change the output
   bool noiseHeard;               // so can the noise's steps
   bool envelopeHeard;            // and the envelope's steps, while it is not held
@@ -117,7 +117,7 @@ SsgSetup decode(const Ssg* ssg) {
   for (uint32_t high = 0; high <= kAllChannels; ++high) {
     for (int channel = 0; channel < kSsgChannels; ++channel) {
       if (!(high >> channel & 1)) continue;
-      setup.fixedSum[high] += setup.fixedAmplitude[channel];
+      setup.fixedSum[high] += static_cast<uint32_t>(setup.fixedAmplitude[channel]);
       setup.envelopeChannels[high] += setup.followsEnvelope[channel];
     }
   }
@@ -131,15 +131,18 @@ void shiftNoise(Ssg* ssg) {
 }
 
 // The mixed output of the counters as they stand, of the channels not in `muted` (bit k:
-// channel k).
-int64_t output(const Ssg* ssg, const SsgSetup& setup, uint8_t muted) {
+// channel k): 2/3 of the sum of the levels of the channels that are high. The sum is that of at
+// most three levels of at most kSsgLevelCeiling (2^30 - 1), so it fits 32 bits unsigned, and
+// floor(2s / 3) = s - ceil(s / 3) keeps it there: 32-bit targets need no 64-bit division.
+uint32_t output(const Ssg* ssg, const SsgSetup& setup, uint8_t muted) {
   uint32_t tones = 0;
   for (int channel = 0; channel < kSsgChannels; ++channel) tones |= static_cast<uint32_t>(ssg->toneHigh[channel]) << channel;
   const uint32_t noise = ssg->noiseShifter & 1 ? kAllChannels : setup.noiseOpen;
   const uint32_t high = (tones | setup.toneOpen) & noise & ~static_cast<uint32_t>(muted) & kAllChannels;
-  int64_t sum = setup.fixedSum[high];
-  if (setup.envelopeChannels[high]) sum += static_cast<int64_t>(setup.envelopeChannels[high]) * ssg->levels[envelopeLevel(ssg)];
-  return 2 * sum / 3;
+  uint32_t sum = setup.fixedSum[high];
+  if (setup.envelopeChannels[high])
+    sum += setup.envelopeChannels[high] * static_cast<uint32_t>(ssg->levels[envelopeLevel(ssg)]);
+  return sum - (sum + 2) / 3;
 }
 
 // One SSG tick: every counter moves on.
@@ -197,14 +200,19 @@ void advance(Ssg* ssg, const SsgSetup& setup, uint32_t ticks) {
   ssg->envelopeCount = advanced;
 }
 
-constexpr uint32_t kNever = UINT32_MAX;
+// The most ticks taken as steady at once. A longer steady stretch (a silent SSG, or nothing
+// heard that moves) ends there as if it changed: its next sample is worked out tick by tick,
+// which gives the same value, and the next stretch starts. The bound keeps the run arithmetic of
+// generateSamples in 32 bits (4 x the horizon, plus a balance under 4, is far below 2^32) and
+// costs one sample ticked one by one every few minutes of such a stretch.
+constexpr uint32_t kSteadyHorizon = uint32_t{1} << 24;
 
 // Ticks from now through which the output stays what it is: the tick before the first that can
 // change it (a tone edge of a heard tone, a noise step to a different bit, an envelope step of
-// an envelope in use). The shifter's next 16 outputs are already in it, bits 1 to 16; further
-// on, the step after them is taken as a change.
+// an envelope in use), at most kSteadyHorizon. The shifter's next 16 outputs are already in it,
+// bits 1 to 16; further on, the step after them is taken as a change.
 uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
-  uint32_t change = kNever;
+  uint32_t change = kSteadyHorizon + 1;
   for (int channel = 0; channel < kSsgChannels; ++channel) {
     if (setup.toneHeard[channel]) {
       uint32_t edge = ticksToRestart(ssg->toneCount[channel], setup.tonePeriod[channel]);
@@ -224,7 +232,7 @@ uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
     uint32_t step = ticksToRestart(ssg->envelopeCount, setup.envelopePeriod);
     change = step < change ? step : change;
   }
-  return change == kNever ? kNever : change - 1;
+  return change - 1;
 }
 
 // The variant's DAC scaled by the section volume; the entries past its levels stay 0.
@@ -235,34 +243,46 @@ void buildLevels(Ssg* ssg) {
     ssg->levels[level] = dsp::scaleLevelByAmount(traits.amplitudes[level], ssg->volumeAmount, kSsgLevelCeiling);
 }
 
+// The mean of `ticks` tick values summing to `sum`, rounded to nearest with halves up. The
+// values are below 2^31, so a sum of three or more can pass 32 bits only when the section volume
+// lifts the levels far above the DAC's own: below that, a 32-bit division, which a 32-bit
+// target does without a call to its 64-bit helper.
+uint32_t roundedMean(uint64_t sum, uint32_t ticks) {
+  const uint64_t rounded = sum + ticks / 2;
+  return rounded >> 32 == 0 ? static_cast<uint32_t>(rounded) / ticks : static_cast<uint32_t>(rounded / ticks);
+}
+
 // `count` samples into `out`, and with `right` given, the right side's into `right` (`out` then
 // holds the left side's).
 void generateSamples(Ssg* ssg, int32_t* out, int32_t* right, int count) {
   if (count <= 0) return;
   const SsgSetup setup = decode(ssg);
   // Sample n holds the ticks j with 4j < (n + 1) * ticksPerFourSamples: the balance counts, in
-  // quarter samples, how far the end of the current sample lies past the next tick. While the
-  // output cannot change, samples take it as it stands (each holds at least one tick) and the
-  // counters owe their ticks, paid at once before the next tick that can change it is run.
-  int64_t steady = output(ssg, setup, ssg->mutedLeft);
-  int64_t steadyRight = right ? output(ssg, setup, ssg->mutedRight) : 0;
+  // quarter samples, how far the end of the current sample lies past the next tick (between
+  // samples it lies in (-4, 0]). While the output cannot change, samples take it as it stands
+  // (each holds at least one tick) and the counters owe their ticks, paid at once before the
+  // next tick that can change it is run.
+  uint32_t steady = output(ssg, setup, ssg->mutedLeft);
+  uint32_t steadyRight = right ? output(ssg, setup, ssg->mutedRight) : 0;
   uint32_t steadyLeft = steadyTicks(ssg, setup), owed = 0;
-  const int32_t perFour = static_cast<int32_t>(ssg->ticksPerFourSamples);
+  const uint32_t perFour = ssg->ticksPerFourSamples;
   for (int n = 0; n < count;) {
     // The k samples from here end after ceil((balance + k * perFour) / 4) ticks: all of them
-    // lie within the steady ticks while balance + k * perFour <= 4 * steadyLeft.
-    const uint64_t reach = static_cast<uint64_t>(4 * static_cast<int64_t>(steadyLeft) - ssg->tickBalance);
-    const uint64_t steadySamples = reach / static_cast<uint64_t>(perFour);
-    const int run = steadySamples < static_cast<uint64_t>(count - n) ? static_cast<int>(steadySamples) : count - n;
+    // lie within the steady ticks while balance + k * perFour <= 4 * steadyLeft. Within the
+    // horizon, 4 * steadyLeft - balance and the run's balance + run * perFour (at most it) fit
+    // 32 bits.
+    const uint32_t reach = 4 * steadyLeft - static_cast<uint32_t>(ssg->tickBalance);
+    const uint32_t steadySamples = reach / perFour;
+    const int run = steadySamples < static_cast<uint32_t>(count - n) ? static_cast<int>(steadySamples) : count - n;
     if (run > 0) {
       for (int k = 0; k < run; ++k) out[n + k] = static_cast<int32_t>(steady);
       if (right)
         for (int k = 0; k < run; ++k) right[n + k] = static_cast<int32_t>(steadyRight);
-      const int64_t total = ssg->tickBalance + static_cast<int64_t>(run) * perFour;
-      const uint32_t ticks = static_cast<uint32_t>((total + 3) / 4);
+      const int32_t total = ssg->tickBalance + static_cast<int32_t>(static_cast<uint32_t>(run) * perFour);
+      const uint32_t ticks = static_cast<uint32_t>(total + 3) / 4;
       steadyLeft -= ticks;
       owed += ticks;
-      ssg->tickBalance = static_cast<int32_t>(total - 4 * static_cast<int64_t>(ticks));
+      ssg->tickBalance = total - 4 * static_cast<int32_t>(ticks);
       n += run;
       if (n == count) break;
     }
@@ -270,12 +290,12 @@ void generateSamples(Ssg* ssg, int32_t* out, int32_t* right, int count) {
     // than it holds) still give the steady value and are paid with the rest owed; the ticks
     // from the change on are run one by one. The last one's value is the output as the
     // counters then stand: the next stretch's.
-    const int32_t balance = ssg->tickBalance + perFour;
+    const int32_t balance = ssg->tickBalance + static_cast<int32_t>(perFour);
     const uint32_t ticks = static_cast<uint32_t>(balance + 3) / 4;
     advance(ssg, setup, owed + steadyLeft);
     owed = 0;
     ssg->tickBalance = balance - 4 * static_cast<int32_t>(steadyLeft);
-    int64_t sum = steady * steadyLeft, sumRight = steadyRight * steadyLeft;
+    uint64_t sum = uint64_t{steady} * steadyLeft, sumRight = uint64_t{steadyRight} * steadyLeft;
     for (uint32_t i = steadyLeft; i < ticks; ++i) {
       tick(ssg, setup);
       steady = output(ssg, setup, ssg->mutedLeft);
@@ -286,9 +306,8 @@ void generateSamples(Ssg* ssg, int32_t* out, int32_t* right, int count) {
       }
       ssg->tickBalance -= 4;
     }
-    // Mean of the tick values, rounded to nearest with halves up.
-    out[n] = static_cast<int32_t>((sum + ticks / 2) / ticks);
-    if (right) right[n] = static_cast<int32_t>((sumRight + ticks / 2) / ticks);
+    out[n] = static_cast<int32_t>(roundedMean(sum, ticks));
+    if (right) right[n] = static_cast<int32_t>(roundedMean(sumRight, ticks));
     steadyLeft = steadyTicks(ssg, setup);
     ++n;
   }
