@@ -116,14 +116,14 @@ inline void addFrame(const int16_t* left, const int16_t* right, const int16_t* c
 
 template <int Groups>
 int32_t addFrames(const ResamplerFilter& sharedFilter, const ResamplerStep& sharedStep, const int16_t* left,
-                  const int16_t* right, int32_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
+                  const int16_t* right, ptrdiff_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
   // Local copies, which the stores to `out` cannot reach: the compiler keeps them in registers.
   const ResamplerFilter filter = sharedFilter;
   const ResamplerStep step = sharedStep;
   ResamplerCursor at = *cursor;
   int32_t made = 0;
   for (; made < frames && at.newest < end; ++made) {
-    const int32_t oldest = at.newest - filter.taps + 1;
+    const ptrdiff_t oldest = at.newest - filter.taps + 1;
     addFrame<Groups>(left + oldest, right + oldest, resamplerPhase(filter, at.fraction), filter.taps,
                      filter.coefficientBits, out + 2 * made);
     resamplerAdvance(step, &at);
@@ -132,7 +132,7 @@ int32_t addFrames(const ResamplerFilter& sharedFilter, const ResamplerStep& shar
   return made;
 }
 
-using FrameLoop = int32_t (*)(const ResamplerFilter&, const ResamplerStep&, const int16_t*, const int16_t*, int32_t,
+using FrameLoop = int32_t (*)(const ResamplerFilter&, const ResamplerStep&, const int16_t*, const int16_t*, ptrdiff_t,
                               ResamplerCursor*, int32_t*, int32_t);
 
 // The row lengths of the three clock dividers at 44.1 kHz, each with its own loop.
@@ -144,7 +144,7 @@ constexpr struct {
 }  // namespace
 
 int32_t resamplerAddFrames(const ResamplerFilter& filter, const ResamplerStep& step, const int16_t* left,
-                           const int16_t* right, int32_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
+                           const int16_t* right, ptrdiff_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
   FrameLoop loop = addFrames<0>;
   for (const auto& fixed : kFixedLoops) {
     if (fixed.taps == filter.taps) loop = fixed.loop;

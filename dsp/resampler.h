@@ -84,16 +84,17 @@ struct ResamplerStep {
 };
 
 // Where the next output frame lies: its latest native sample (an index into a history of at
-// most a few thousand samples), and how far after that sample it falls, in 1/denominator. In
-// 32 bits, which the step's bounds allow: 32-bit targets keep the whole cursor in two registers.
+// most a few thousand samples, in the target's own word, as the pointer it is added to), and how
+// far after that sample it falls, in 1/denominator, in 32 bits. The step's bounds keep both in
+// 32 bits: a 32-bit target holds the whole cursor in two registers.
 struct ResamplerCursor {
-  int32_t newest;
+  ptrdiff_t newest;
   uint32_t fraction;
 };
 
 inline void resamplerAdvance(const ResamplerStep& step, ResamplerCursor* cursor) {
   cursor->fraction += step.remainder;
-  cursor->newest += static_cast<int32_t>(step.whole);
+  cursor->newest += static_cast<ptrdiff_t>(step.whole);
   if (cursor->fraction >= step.denominator) {
     cursor->fraction -= step.denominator;
     ++cursor->newest;
@@ -105,6 +106,6 @@ inline void resamplerAdvance(const ResamplerStep& step, ResamplerCursor* cursor)
 // resamplerDotStereo's at the cursor, which moves on by `step` per frame. A frame's oldest tap
 // must lie in the history (cursor->newest >= filter.taps - 1). Returns the frames made.
 int32_t resamplerAddFrames(const ResamplerFilter& filter, const ResamplerStep& step, const int16_t* left,
-                           const int16_t* right, int32_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames);
+                           const int16_t* right, ptrdiff_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames);
 
 }  // namespace dsp

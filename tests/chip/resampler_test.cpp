@@ -164,7 +164,7 @@ TEST(Resampler, CursorKeepsExactTimeAtTheBoundsOfAStep) {
     left[i] = static_cast<int16_t>(i * 7919 % 65536 - 32768);
     right[i] = static_cast<int16_t>(32767 - static_cast<int>(i * 104729 % 65536));
   }
-  const int32_t first = filter.taps - 1, end = static_cast<int32_t>(left.size());
+  const ptrdiff_t first = filter.taps - 1, end = static_cast<ptrdiff_t>(left.size());
   dsp::ResamplerCursor cursor{first, 0};
   std::vector<int32_t> got(2 * 600000);
   const int32_t made = dsp::resamplerAddFrames(filter, step, left.data(), right.data(), end, &cursor, got.data(), 600000);
