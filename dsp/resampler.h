@@ -9,11 +9,11 @@ namespace dsp {
 
 // The filter for one ratio of native rate to output rate.
 struct ResamplerFilter {
-  int16_t* table;         // room for the coefficients, allocated when the filter is prepared
-  int16_t* coefficients;  // the table once designed, else null: phases rows of taps, oldest
-                          // native sample first; each row sums to 1 << bits
-  uint16_t* rowOfPhase;   // where each phase's row lies: rows are stored in the order in which
-                          // successive frames visit them, so the walk through them is forward
+  int16_t* table;  // room for the coefficients of a filter designed at run time, allocated when
+                   // it is prepared; null for a built-in one (built_in_filters.h)
+  const int16_t* coefficients;  // the built-in rows, or the table once designed, else null:
+                                // phases rows of taps, phase p at p x taps, oldest native sample
+                                // first; each row sums to 1 << bits
   int32_t coefficientBits;  // 15, or 14 where a coefficient would not fit 15 bits
   int32_t taps;           // per row: a whole number of 8-sample groups
   int32_t span;           // the designed window's length; the taps before it are 0
@@ -36,17 +36,18 @@ constexpr uint32_t kResamplerMaxStep = uint32_t{1} << 30;
 
 // The filter for native rate clock / divider and the given output rate: flat within 0.1 dB to
 // 18/44.1 of the lower of the two rates, at least 70 dB down from the lower rate minus that edge,
-// so nothing folds into the passband. Preparing sets the step and the size and allocates the
-// table (false when it cannot: without the memory it keeps the step, so that time is still kept;
-// for a step past the bounds above it keeps nothing); designing computes the coefficients into it, the costly part,
-// and does nothing when they are there or the table is missing. Building does both.
+// so nothing folds into the passband. Preparing sets the step and the size, and takes the
+// built-in rows for a pair of rates the module knows, or else allocates the table (false when it
+// cannot: without the memory it keeps the step, so that time is still kept; for a step past the
+// bounds above it keeps nothing); designing computes the coefficients into the table, the costly
+// part, and does nothing when they are there or the table is missing. Building does both.
 bool resamplerPrepare(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate);
 void resamplerDesign(ResamplerFilter* filter);
 bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate);
 void resamplerFree(ResamplerFilter* filter);
-// A copy of a prepared filter in a table of its own, with its coefficients when they are
-// designed, far quicker than designing them again; false, with `to` holding the step and no
-// table, when memory cannot be had or `from` has no table.
+// A copy of a prepared filter: the same built-in rows, or a table of its own with the designed
+// coefficients when they are designed, far quicker than designing them again; false, with `to`
+// holding the step and no rows, when memory cannot be had or `from` has none.
 bool resamplerCopy(ResamplerFilter* to, const ResamplerFilter& from);
 
 // Coefficients of the phase for an output frame that lies `fraction` / stepDenominator of a
@@ -56,7 +57,7 @@ inline const int16_t* resamplerPhase(const ResamplerFilter& filter, uint32_t fra
   const uint32_t phase = phases == filter.stepDenominator
                              ? fraction
                              : static_cast<uint32_t>(uint64_t{fraction} * phases / filter.stepDenominator);
-  return filter.coefficients + static_cast<size_t>(filter.rowOfPhase[phase]) * static_cast<size_t>(filter.taps);
+  return filter.coefficients + static_cast<size_t>(phase) * static_cast<size_t>(filter.taps);
 }
 
 // One output frame from `taps` consecutive 16-bit native samples of each side, starting with
