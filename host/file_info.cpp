@@ -25,10 +25,10 @@ void releaseInfoLock() { releaseWordLock(&moduleState.infoLock); }
 bool fitsCurrentFile(const char* fileName) {
   return strnlen(fileName, kCurrentFileCapacity) < size_t(kCurrentFileCapacity);
 }
-}  // namespace
 
-void OMBRIX_CDECL GetFileInfo(const char* fileName, char* title, int* lengthMs) {
-  takeInfoLock();
+// The file a question about `fileName` is answered for, naming it last when it is given. Under
+// infoLock.
+const char* fileToAnswer(const char* fileName) {
   char* const currentFile = moduleState.currentFile;
   const char* const playingFile = moduleState.playingFile;
   const char* answered = playingFile[0] != '\0' ? playingFile : currentFile;
@@ -41,11 +41,25 @@ void OMBRIX_CDECL GetFileInfo(const char* fileName, char* title, int* lengthMs) 
       answered = fileName;
     }
   }
+  return answered;
+}
+
+}  // namespace
+
+void OMBRIX_CDECL GetFileInfo(const char* fileName, char* title, int* lengthMs) {
+  takeInfoLock();
+  const char* answered = fileToAnswer(fileName);
   int32_t length = 0;
   if (song::getSongInfo(answered, title, kHostTitleCapacity, &length, moduleState.settings.songs) == 1 &&
       lengthMs != nullptr) {
     *lengthMs = length;
   }
+  releaseInfoLock();
+}
+
+void nameFile(const char* fileName) {
+  takeInfoLock();
+  fileToAnswer(fileName);
   releaseInfoLock();
 }
 

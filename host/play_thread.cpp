@@ -1,4 +1,4 @@
-// The PlayThread: loads the song, opens the output and the host's visualisation, then renders
+// The PlayThread: takes the song Play loaded, opens the output and the host's visualisation, then renders
 // 30 ms blocks and hands each to the hooks and the output module (in Writes of at most 8,192
 // bytes, the most an output module takes at once) until a stop request comes, carrying out
 // seeks on the way; then tears down what its set-up reached.
@@ -195,12 +195,9 @@ void playBlocks(Replay& replay, int16_t* pcm, int32_t blockFrames, int32_t rate,
 
 }  // namespace
 
-DWORD WINAPI PlayThread(LPVOID fileNameCopy) {
-  char* fileName = static_cast<char*>(fileNameCopy);
-  const song::SongSettings& settings = moduleState.settings.songs;
-  song::Song* song = song::loadSong(fileName, settings);
-  std::free(fileName);
-  if (song == nullptr && song::songsEnd(settings.ending)) reportEndOfFile();
+DWORD WINAPI PlayThread(LPVOID loadedSong) {
+  song::Song* song = static_cast<song::Song*>(loadedSong);
+  if (song == nullptr && song::songsEnd(moduleState.settings.songs.ending)) reportEndOfFile();
 
   if (song != nullptr) {
     const In_Module& host = inModule;

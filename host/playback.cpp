@@ -8,12 +8,12 @@
 // next begins, and at most one PlayThread exists whatever the host does.
 #include "host/playback.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "host/file_info.h"
 #include "host/in_module.h"
+#include "host/module_state.h"
 #include "platform/word_lock.h"
+#include "song/song.h"
+#include "song/song_info.h"
 
 namespace host {
 
@@ -30,8 +30,6 @@ std::atomic<int32_t> songLengthMs{0};
 std::atomic<int32_t> wakeEventUsers{0};
 // Held by Play, Stop and Quit for their whole run; 1 while free.
 volatile LONG playControlLock = 1;
-
-constexpr int kTitleCapacity = 256;
 
 }  // namespace
 
@@ -70,22 +68,18 @@ int startPlayback(const char* fileName) {
   requestFlags.store(0, std::memory_order_relaxed);
   pausedFlag.store(0, std::memory_order_relaxed);
   setPlayingFile(fileName);
+  nameFile(fileName);
 
-  char title[kTitleCapacity] = "";
-  int lengthMs = 0;
-  GetFileInfo(fileName, title, &lengthMs);
-  songLengthMs.store(lengthMs, std::memory_order_relaxed);
+  // The file is read once: the song loaded here gives the length and is then played by the
+  // thread, which owns it from its start (null when the file cannot be loaded: the thread then
+  // ends as at the end of a song).
+  song::Song* song = song::loadSong(fileName, moduleState.settings.songs);
+  songLengthMs.store(song != nullptr ? song::measureSongLengths(song).fullMs : 0, std::memory_order_relaxed);
 
-  size_t nameBytes = std::strlen(fileName) + 1;
-  char* nameCopy = static_cast<char*>(std::malloc(nameBytes));
   DWORD threadId = 0;
-  HANDLE thread = nullptr;
-  if (nameCopy != nullptr) {
-    std::memcpy(nameCopy, fileName, nameBytes);
-    thread = CreateThread(nullptr, 0, PlayThread, nameCopy, 0, &threadId);
-  }
+  HANDLE thread = CreateThread(nullptr, 0, PlayThread, song, 0, &threadId);
   if (thread == nullptr) {
-    std::free(nameCopy);
+    if (song != nullptr) song->player.destroy(song);
     setPlayingFile(nullptr);
     OutputDebugStringA("Error Creating PlayThread");
     return 1;

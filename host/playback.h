@@ -38,7 +38,9 @@ void waitForPlayThreadEnd();
 // event: the handle is withdrawn first, and closed only when no postRequest holds it any more.
 void closeWakeEvent();
 
-DWORD WINAPI PlayThread(LPVOID fileNameCopy);
+// Plays the song Play loaded (a song::Song*, null for a file that could not be loaded), which it
+// destroys at its end.
+DWORD WINAPI PlayThread(LPVOID loadedSong);
 
 // The playback entry points placed in the input-module record.
 int Play(const char* fileName);
