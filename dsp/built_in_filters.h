@@ -1,13 +1,16 @@
-// The output filters of the native rates the module knows, designed when the module is built
-// (dsp/built_in/write_built_in_filters.cpp, with the resampler's own design code) and kept as
+// The output filters of the native rates the module knows, and the sample kernel of recorded
+// samples at or below a native rate, designed when the module is built
+// (dsp/built_in/write_built_in_filters.cpp, with the library's own design code) and kept as
 // read-only tables inside it: a chip at one of these rates starts without designing its filter,
-// which takes from 2 ms (the OPM's) to 70 ms (the DCSG's) of CPU, and every chip at the rate
-// reads the one table. Any other rate is designed at run time, into a table of the chip's own.
+// which takes from 2 ms (the OPM's) to 70 ms (the DCSG's) of CPU, nor its rhythm kernel (about
+// half a millisecond), and every chip reads the one table. Any other rate is designed at run time,
+// into a table of the chip's own.
 #pragma once
 #include <cstdint>
 
 #include "dsp/output_rate.h"
 #include "dsp/resampler.h"
+#include "dsp/sample_kernel.h"
 
 namespace dsp {
 
@@ -50,5 +53,9 @@ extern const int32_t kBuiltInFilterCount;
 
 // The built-in filter for a planned filter to `outputRate`, or null.
 const BuiltInFilter* findBuiltInFilter(const ResamplerFilter& plan, uint32_t outputRate);
+
+// The sample kernel of ratio 1 (designSampleKernel's), which every recorded sample at or below a
+// chip's native rate plays through: the YM2608's rhythm samples at every prescaler.
+extern const SampleKernel kBuiltInSampleKernel;
 
 }  // namespace dsp

@@ -18,8 +18,11 @@ struct SampleKernel {
   int16_t coefficients[kSampleKernelPhases][kSampleKernelMaxTaps];
 };
 
-// Builds the kernel for a sample of `sourceRate` Hz played at `targetRate` Hz.
+// Builds the kernel for a sample of `sourceRate` Hz played at `targetRate` Hz: at or below the
+// target rate every sample takes the one kernel of ratio 1, built in (built_in_filters.h).
 void buildSampleKernel(SampleKernel* kernel, double sourceRate, double targetRate);
+// Designs the kernel for a sample `ratio` (at least 1) times the target rate.
+void designSampleKernel(SampleKernel* kernel, double ratio);
 
 // The interpolated value between samples[index] and samples[index + 1] at `phase`
 // (0 .. kSampleKernelPhases - 1): taps reach from index + 1 - taps / 2 to index + taps / 2,

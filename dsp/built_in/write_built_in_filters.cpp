@@ -1,12 +1,14 @@
 // write-built-in-filters OUTPUT.cpp: designs the output filter of every rate in kKnownRates
-// with the resampler's own design code and writes them as the C++ source of kBuiltInFilters,
-// one table per distinct step. Run by the build; the module's tests check the tables against a
+// with the resampler's own design code and the sample kernel of ratio 1 with the kernel's, and
+// writes them as the C++ source of kBuiltInFilters (one table per distinct step) and
+// kBuiltInSampleKernel. Run by the build; the module's tests check the tables against a
 // design at run time.
 #include <cstdio>
 #include <vector>
 
 #include "dsp/built_in_filters.h"
 #include "dsp/resampler_design.h"
+#include "dsp/sample_kernel.h"
 
 namespace {
 
@@ -32,7 +34,16 @@ bool writeSource(std::FILE* out, const std::vector<Designed>& filters) {
     std::fprintf(out, "    {%d, %u, %u, %d, %d, %d, kRows%zu},\n", dsp::kOutputRateHz, plan.stepNumerator,
                  plan.stepDenominator, plan.taps, plan.phases, filters[f].bits, f);
   }
-  std::fprintf(out, "};\nconst int32_t kBuiltInFilterCount = %zu;\n\n}  // namespace dsp\n", filters.size());
+  std::fprintf(out, "};\nconst int32_t kBuiltInFilterCount = %zu;\n\n", filters.size());
+  dsp::SampleKernel kernel{};
+  dsp::designSampleKernel(&kernel, 1);
+  std::fprintf(out, "const SampleKernel kBuiltInSampleKernel = {%d, {", kernel.taps);
+  for (const auto& phase : kernel.coefficients) {
+    std::fprintf(out, "\n    {");
+    for (int16_t coefficient : phase) std::fprintf(out, "%d,", coefficient);
+    std::fprintf(out, "},");
+  }
+  std::fprintf(out, "\n}};\n\n}  // namespace dsp\n");
   return std::ferror(out) == 0;
 }
 

@@ -3,10 +3,12 @@
 // rates are the chips' own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "dsp/built_in_filters.h"
 #include "dsp/resampler_design.h"
+#include "dsp/sample_kernel.h"
 #include "opl/variant.h"
 #include "sn76489/sn76489.h"
 #include "ym2413/ym2413.h"
@@ -58,3 +60,18 @@ TEST(BuiltInFilters, KnownRatesAreTheChipsOwn) {
 }
 
 }  // namespace
+
+// The rhythm's kernel of ratio 1, built in, is the design's; samples at or below the native rate
+// take it, and one above it is designed for its ratio.
+TEST(BuiltInFilters, SampleKernelOfRatioOneIsTheDesign) {
+  dsp::SampleKernel designed{}, built{};
+  dsp::designSampleKernel(&designed, 1);
+  EXPECT_EQ(dsp::kBuiltInSampleKernel.taps, designed.taps);
+  EXPECT_EQ(0, std::memcmp(dsp::kBuiltInSampleKernel.coefficients, designed.coefficients, sizeof designed.coefficients));
+  dsp::buildSampleKernel(&built, 44100, 3993600.0 / 72);
+  EXPECT_EQ(0, std::memcmp(&built, &dsp::kBuiltInSampleKernel, sizeof built));
+  dsp::buildSampleKernel(&built, 96000, 3993600.0 / 72);
+  dsp::designSampleKernel(&designed, 96000 / (3993600.0 / 72));
+  EXPECT_EQ(0, std::memcmp(&built, &designed, sizeof built));
+  EXPECT_GT(built.taps, dsp::kBuiltInSampleKernel.taps);
+}
