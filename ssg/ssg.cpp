@@ -89,6 +89,11 @@ struct SsgSetup {
   uint32_t envelopeChannels[kAllChannels + 1];
   bool toneHeard[kSsgChannels];  // the tone's edges can change the output
   bool noiseHeard;               // so can the noise's steps
+  // The noise's walk takes the samples where only the noise moves (walkNoise): heard, and
+  // shifting more often than every three samples. It pays a sample at a time where the runs pay
+  // a change at a time; a shift changes the bit half the time, so with shifts further apart the
+  // runs between changes are long enough to cost less.
+  bool noiseWalks;
   bool envelopeHeard;            // and the envelope's steps, while it is not held
 };
 
@@ -114,6 +119,7 @@ SsgSetup decode(const Ssg* ssg) {
     setup.toneOpen |= static_cast<uint32_t>(!setup.toneGates[channel]) << channel;
     setup.noiseOpen |= static_cast<uint32_t>(!setup.noiseGates[channel]) << channel;
   }
+  setup.noiseWalks = setup.noiseHeard && 4 * setup.noiseTicks < 3 * ssg->ticksPerFourSamples;
   for (uint32_t high = 0; high <= kAllChannels; ++high) {
     for (int channel = 0; channel < kSsgChannels; ++channel) {
       if (!(high >> channel & 1)) continue;
@@ -134,15 +140,21 @@ void shiftNoise(Ssg* ssg) {
 // channel k): 2/3 of the sum of the levels of the channels that are high. The sum is that of at
 // most three levels of at most kSsgLevelCeiling (2^30 - 1), so it fits 32 bits unsigned, and
 // floor(2s / 3) = s - ceil(s / 3) keeps it there: 32-bit targets need no 64-bit division.
-uint32_t output(const Ssg* ssg, const SsgSetup& setup, uint8_t muted) {
+// `noiseHigh` is the noise bit the output is taken at: the shifter's own for the output as the
+// counters stand.
+uint32_t outputWithNoise(const Ssg* ssg, const SsgSetup& setup, uint8_t muted, bool noiseHigh) {
   uint32_t tones = 0;
   for (int channel = 0; channel < kSsgChannels; ++channel) tones |= static_cast<uint32_t>(ssg->toneHigh[channel]) << channel;
-  const uint32_t noise = ssg->noiseShifter & 1 ? kAllChannels : setup.noiseOpen;
+  const uint32_t noise = noiseHigh ? kAllChannels : setup.noiseOpen;
   const uint32_t high = (tones | setup.toneOpen) & noise & ~static_cast<uint32_t>(muted) & kAllChannels;
   uint32_t sum = setup.fixedSum[high];
   if (setup.envelopeChannels[high])
     sum += setup.envelopeChannels[high] * static_cast<uint32_t>(ssg->levels[envelopeLevel(ssg)]);
   return sum - (sum + 2) / 3;
+}
+
+uint32_t output(const Ssg* ssg, const SsgSetup& setup, uint8_t muted) {
+  return outputWithNoise(ssg, setup, muted, ssg->noiseShifter & 1);
 }
 
 // One SSG tick: every counter moves on.
@@ -181,8 +193,8 @@ uint32_t advanceCounter(uint32_t count, uint32_t period, uint32_t ticks, uint32_
   return 1 + afterFirst / period;
 }
 
-// Every counter moved on by `ticks` ticks at once, to the state ticking would reach.
-void advance(Ssg* ssg, const SsgSetup& setup, uint32_t ticks) {
+// The tones and the envelope moved on by `ticks` ticks at once, to the state ticking would reach.
+void advanceTonesAndEnvelope(Ssg* ssg, const SsgSetup& setup, uint32_t ticks) {
   if (ticks == 0) return;
   uint32_t advanced;
   for (int channel = 0; channel < kSsgChannels; ++channel) {
@@ -190,14 +202,21 @@ void advance(Ssg* ssg, const SsgSetup& setup, uint32_t ticks) {
     ssg->toneCount[channel] = static_cast<uint16_t>(advanced);
     ssg->toneHigh[channel] ^= restarts & 1;
   }
-  for (uint32_t shifts = advanceCounter(ssg->noiseCount, setup.noiseTicks, ticks, &advanced); shifts > 0; --shifts)
-    shiftNoise(ssg);
-  ssg->noiseCount = static_cast<uint16_t>(advanced);
   for (uint32_t steps = advanceCounter(ssg->envelopeCount, setup.envelopePeriod, ticks, &advanced);
        steps > 0 && !ssg->envelopeHeld; --steps) {
     stepEnvelope(ssg);
   }
   ssg->envelopeCount = advanced;
+}
+
+// Every counter moved on by `ticks` ticks at once, to the state ticking would reach.
+void advance(Ssg* ssg, const SsgSetup& setup, uint32_t ticks) {
+  if (ticks == 0) return;
+  uint32_t advanced;
+  for (uint32_t shifts = advanceCounter(ssg->noiseCount, setup.noiseTicks, ticks, &advanced); shifts > 0; --shifts)
+    shiftNoise(ssg);
+  ssg->noiseCount = static_cast<uint16_t>(advanced);
+  advanceTonesAndEnvelope(ssg, setup, ticks);
 }
 
 // The most ticks taken as steady at once. A longer steady stretch (a silent SSG, or nothing
@@ -207,11 +226,9 @@ void advance(Ssg* ssg, const SsgSetup& setup, uint32_t ticks) {
 // costs one sample ticked one by one every few minutes of such a stretch.
 constexpr uint32_t kSteadyHorizon = uint32_t{1} << 24;
 
-// Ticks from now through which the output stays what it is: the tick before the first that can
-// change it (a tone edge of a heard tone, a noise step to a different bit, an envelope step of
-// an envelope in use), at most kSteadyHorizon. The shifter's next 16 outputs are already in it,
-// bits 1 to 16; further on, the step after them is taken as a change.
-uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
+// Ticks from now through which nothing but the noise can change the output: the tick before the
+// first tone edge of a heard tone or envelope step of an envelope in use, at most kSteadyHorizon.
+uint32_t ticksBeforeToneOrEnvelope(const Ssg* ssg, const SsgSetup& setup) {
   uint32_t change = kSteadyHorizon + 1;
   for (int channel = 0; channel < kSsgChannels; ++channel) {
     if (setup.toneHeard[channel]) {
@@ -219,6 +236,19 @@ uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
       change = edge < change ? edge : change;
     }
   }
+  if (setup.envelopeHeard && !ssg->envelopeHeld) {
+    uint32_t step = ticksToRestart(ssg->envelopeCount, setup.envelopePeriod);
+    change = step < change ? step : change;
+  }
+  return change - 1;
+}
+
+// Ticks from now through which the output stays what it is: the tick before the first that can
+// change it (a tone edge of a heard tone, a noise step to a different bit, an envelope step of
+// an envelope in use), at most kSteadyHorizon. The shifter's next 16 outputs are already in it,
+// bits 1 to 16; further on, the step after them is taken as a change.
+uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
+  uint32_t change = ticksBeforeToneOrEnvelope(ssg, setup) + 1;
   if (setup.noiseHeard) {
     uint32_t differs = (ssg->noiseShifter ^ ssg->noiseShifter >> 1) & 0xFFFF, shifts = 1;
     while (shifts < 16 && !(differs & 1)) {
@@ -226,10 +256,6 @@ uint32_t steadyTicks(const Ssg* ssg, const SsgSetup& setup) {
       ++shifts;
     }
     uint32_t step = ticksToRestart(ssg->noiseCount, setup.noiseTicks) + (shifts - 1) * setup.noiseTicks;
-    change = step < change ? step : change;
-  }
-  if (setup.envelopeHeard && !ssg->envelopeHeld) {
-    uint32_t step = ticksToRestart(ssg->envelopeCount, setup.envelopePeriod);
     change = step < change ? step : change;
   }
   return change - 1;
@@ -250,6 +276,60 @@ void buildLevels(Ssg* ssg) {
 uint32_t roundedMean(uint64_t sum, uint32_t ticks) {
   const uint64_t rounded = sum + ticks / 2;
   return rounded >> 32 == 0 ? static_cast<uint32_t>(rounded) / ticks : static_cast<uint32_t>(rounded / ticks);
+}
+
+// The sums of a sample's tick values, each side.
+struct TickSums {
+  uint64_t left, right;
+};
+
+// The noise's walk: while nothing but the noise can change the output (for `others` ticks from
+// now, see ticksBeforeToneOrEnvelope), a tick's value is the output with the noise bit in force,
+// high or low, and between two shifts the bit holds: a sample's ticks are counted a shift at a
+// time, the noise's counter moving with them, and the tones and the envelope owe them, paid at
+// the end. It finishes sample n, whose earlier ticks are in `sum` and whose last `rest` of
+// `ticks` are counted here (the balance already past them), and goes on through every later
+// sample that lies wholly within `others`. Gives the samples it finished.
+int walkNoise(Ssg* ssg, const SsgSetup& setup, int32_t* out, int32_t* right, int n, int count, uint32_t ticks,
+              uint32_t rest, TickSums sum, uint32_t others) {
+  const uint32_t leftValue[2] = {outputWithNoise(ssg, setup, ssg->mutedLeft, false),
+                                 outputWithNoise(ssg, setup, ssg->mutedLeft, true)};
+  const uint32_t rightValue[2] = {right ? outputWithNoise(ssg, setup, ssg->mutedRight, false) : 0,
+                                  right ? outputWithNoise(ssg, setup, ssg->mutedRight, true) : 0};
+  const int first = n;
+  uint32_t walked = 0, bit = ssg->noiseShifter & 1;
+  for (;;) {
+    walked += rest;
+    while (rest > 0) {
+      const uint32_t untilShift = ticksToRestart(ssg->noiseCount, setup.noiseTicks);
+      const uint32_t held = rest < untilShift ? rest : untilShift - 1;  // ticks at the bit in force
+      sum.left += uint64_t{leftValue[bit]} * held;
+      sum.right += uint64_t{rightValue[bit]} * held;
+      rest -= held;
+      if (rest == 0) {
+        ssg->noiseCount = static_cast<uint16_t>(ssg->noiseCount + held);
+        break;
+      }
+      // The tick on which the shifter moves, at its new bit.
+      shiftNoise(ssg);
+      ssg->noiseCount = 0;
+      bit = ssg->noiseShifter & 1;
+      sum.left += leftValue[bit];
+      sum.right += rightValue[bit];
+      --rest;
+    }
+    out[n] = static_cast<int32_t>(roundedMean(sum.left, ticks));
+    if (right) right[n] = static_cast<int32_t>(roundedMean(sum.right, ticks));
+    if (++n == count) break;
+    const int32_t balance = ssg->tickBalance + static_cast<int32_t>(ssg->ticksPerFourSamples);
+    const uint32_t next = static_cast<uint32_t>(balance + 3) / 4;
+    if (walked + next > others) break;
+    ssg->tickBalance = balance - 4 * static_cast<int32_t>(next);
+    ticks = rest = next;
+    sum = TickSums{0, 0};
+  }
+  advanceTonesAndEnvelope(ssg, setup, walked);
+  return n - first;
 }
 
 // `count` samples into `out`, and with `right` given, the right side's into `right` (`out` then
@@ -287,29 +367,38 @@ void generateSamples(Ssg* ssg, int32_t* out, int32_t* right, int count) {
       if (n == count) break;
     }
     // This sample holds a tick that can change the output: its first steadyLeft ticks (fewer
-    // than it holds) still give the steady value and are paid with the rest owed; the ticks
-    // from the change on are run one by one. The last one's value is the output as the
-    // counters then stand: the next stretch's.
+    // than it holds) still give the steady value and are paid with the rest owed. Where only the
+    // noise can change it for the rest of the sample, the noise's walk takes it and the samples
+    // after it; otherwise the ticks from the change on are run one by one, and the last one's
+    // value is the output as the counters then stand: the next stretch's.
     const int32_t balance = ssg->tickBalance + static_cast<int32_t>(perFour);
     const uint32_t ticks = static_cast<uint32_t>(balance + 3) / 4;
     advance(ssg, setup, owed + steadyLeft);
     owed = 0;
-    ssg->tickBalance = balance - 4 * static_cast<int32_t>(steadyLeft);
-    uint64_t sum = uint64_t{steady} * steadyLeft, sumRight = uint64_t{steadyRight} * steadyLeft;
-    for (uint32_t i = steadyLeft; i < ticks; ++i) {
-      tick(ssg, setup);
+    TickSums sum = {uint64_t{steady} * steadyLeft, uint64_t{steadyRight} * steadyLeft};
+    const uint32_t others = setup.noiseWalks ? ticksBeforeToneOrEnvelope(ssg, setup) : 0;
+    if (ticks - steadyLeft <= others) {
+      ssg->tickBalance = balance - 4 * static_cast<int32_t>(ticks);
+      n += walkNoise(ssg, setup, out, right, n, count, ticks, ticks - steadyLeft, sum, others);
       steady = output(ssg, setup, ssg->mutedLeft);
-      sum += steady;
-      if (right) {
-        steadyRight = output(ssg, setup, ssg->mutedRight);
-        sumRight += steadyRight;
+      steadyRight = right ? output(ssg, setup, ssg->mutedRight) : 0;
+    } else {
+      ssg->tickBalance = balance - 4 * static_cast<int32_t>(steadyLeft);
+      for (uint32_t i = steadyLeft; i < ticks; ++i) {
+        tick(ssg, setup);
+        steady = output(ssg, setup, ssg->mutedLeft);
+        sum.left += steady;
+        if (right) {
+          steadyRight = output(ssg, setup, ssg->mutedRight);
+          sum.right += steadyRight;
+        }
+        ssg->tickBalance -= 4;
       }
-      ssg->tickBalance -= 4;
+      out[n] = static_cast<int32_t>(roundedMean(sum.left, ticks));
+      if (right) right[n] = static_cast<int32_t>(roundedMean(sum.right, ticks));
+      ++n;
     }
-    out[n] = static_cast<int32_t>(roundedMean(sum, ticks));
-    if (right) right[n] = static_cast<int32_t>(roundedMean(sumRight, ticks));
     steadyLeft = steadyTicks(ssg, setup);
-    ++n;
   }
   advance(ssg, setup, owed);
 }
