@@ -43,14 +43,7 @@ inline int32_t sampleKernelTapsBefore(const SampleKernel& kernel) { return kerne
 inline int32_t sampleKernelInside(const SampleKernel& kernel, const int16_t* window, uint32_t phase) {
   const int16_t* coefficients = kernel.coefficients[phase];
   int32_t sum = 0;
-  // The common kernel gets a fixed count that the compiler vectorises (multiply-adds of pairs);
-  // unrolled into single products first, it would not.
-  if (kernel.taps == kSampleKernelMinTaps) {
-#pragma GCC unroll 1
-    for (int tap = 0; tap < kSampleKernelMinTaps; ++tap) sum += coefficients[tap] * window[tap];
-  } else {
-    for (int tap = 0; tap < kernel.taps; ++tap) sum += coefficients[tap] * window[tap];
-  }
+  for (int tap = 0; tap < kernel.taps; ++tap) sum += coefficients[tap] * window[tap];
   return sampleKernelRounded(sum);
 }
 
