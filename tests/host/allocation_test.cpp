@@ -1,6 +1,6 @@
 // Allocations made by the module's code, counted and made to fail by the allocation hooks: the
 // block loop allocates nothing, a PCM buffer that cannot be had ends the thread before the output
-// is opened, and a Play that cannot hand the thread its file name reports it and returns 1.
+// is opened, and a Play whose thread cannot start reports it and returns 1.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "host/playback.h"
 #include "recording_host.h"
 #include "support/s98_writer.h"
+#include "thread_start_hook.h"
 
 using namespace host;
 
@@ -54,12 +55,15 @@ TEST_F(Allocation, NoPcmBufferEndsTheThreadBeforeTheOutputOpens) {
   EXPECT_EQ(wakeEvent.load(), nullptr);
 }
 
+// The song Play loaded for the thread is freed again (the leak check of the sanitizer build
+// sees it otherwise).
 TEST_F(Allocation, PlayReportsAThreadItCouldNotStart) {
   TempFile song = busySong();
   const std::string name = song.path();
-  failAllocationsOfSize(name.size() + 1);  // the thread's own copy of the name
   testing::internal::CaptureStderr();
+  failThreadStarts(true);
   EXPECT_EQ(Play(name.c_str()), 1);
+  failThreadStarts(false);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error Creating PlayThread\n");
   EXPECT_EQ(playThreadHandle.load(), nullptr);
   EXPECT_GT(GetLength(), 0);
