@@ -22,7 +22,13 @@ constexpr int32_t kSsgMixQ16 = 13107;
 // The coupling capacitor, per SSG sample with raw = sample << 16 and h = 1 << (kDcShift - 1):
 // the charge dc moves by (raw - dc + h) >> kDcShift, and the coupled value
 // (raw - dc + 32768) >> 16, taken after the move, reaches the board at its mix level.
-constexpr int64_t kDcHalf = int64_t{1} << (kDcShift - 1);
+constexpr int32_t kDcHalf = int32_t{1} << (kDcShift - 1);
+
+// The SSG's sums at the DAC's own levels are at most 32764 (three channels at 16382, times
+// 2/3); above that only a raised SSG volume takes them.
+constexpr int32_t kNarrowSampleMask = ~int32_t{0x7FFF};
+// The highest charge of the 32-bit chain: the top of a sample of 15 bits.
+constexpr int64_t kNarrowChargeTop = int64_t{0x7FFF} << 16;
 
 // Whether the SSG holds one level through the stretch with the capacitor at rest at it, so that
 // every coupled value is 0 and the charge stays. With d = raw - dc: for -h <= d < h the move is
@@ -37,28 +43,42 @@ bool ssgAtRest(int64_t dc, const int32_t* ssg, int count) {
   return differs == 0;
 }
 
+// Whether the chain of a stretch fits 32 bits: every sample in [0, 32767] and the charge in
+// [0, 32767 << 16]. Each move takes dc towards raw and never past it (for d = raw - dc >= 1 the
+// move is at most (d + h) >> kDcShift <= d, for d <= -1 at least d + 1), so the charge stays in
+// the range of the samples' raws, and raw - dc + 32768 stays within +-(2^31 - 2^15). The coupled
+// value is then within 16 bits, and its product with the mix level within 29.
+bool chainFitsNarrow(int64_t dc, const int32_t* ssg, int count) {
+  if (dc < 0 || dc > kNarrowChargeTop) return false;
+  int32_t bits = 0;
+  for (int i = 0; i < count; ++i) bits |= ssg[i];
+  return (bits & kNarrowSampleMask) == 0;
+}
+
+// The capacitor through a stretch in the integer type `Word`: int32_t where chainFitsNarrow
+// holds (32-bit targets then keep the chain in one register), int64_t for any other.
+template <typename Word>
+void runCapacitor(int64_t* charge, const int32_t* ssg, int count, int32_t* mixed) {
+  Word dc = static_cast<Word>(*charge);
+  for (int i = 0; i < count; ++i) {
+    const Word raw = static_cast<Word>(ssg[i]) << 16;
+    dc += (raw - dc + kDcHalf) >> kDcShift;
+    const int32_t coupled = static_cast<int32_t>((raw - dc + 32768) >> 16);
+    mixed[i] = static_cast<int32_t>((static_cast<Word>(coupled) * kSsgMixQ16 + 32768) >> 16);
+  }
+  *charge = dc;
+}
+
 // One side's SSG through its capacitor into `mixed`, a stretch at a time: the charge makes this
 // a chain from sample to sample, so it is kept apart from the sums, which vector code can take.
 void coupleSsg(int64_t* charge, const int32_t* ssg, int count, int32_t* mixed) {
   if (ssgAtRest(*charge, ssg, count)) {
     std::memset(mixed, 0, sizeof(int32_t) * static_cast<size_t>(count));
-    return;
+  } else if (chainFitsNarrow(*charge, ssg, count)) {
+    runCapacitor<int32_t>(charge, ssg, count, mixed);
+  } else {
+    runCapacitor<int64_t>(charge, ssg, count, mixed);
   }
-  // The chain carries a = raw - dc + h after each move rather than dc: with g = a plus the step
-  // in raw from the sample before, g is raw - dc + h before the move, so the next a is
-  // g - (g >> kDcShift), and the coupled value is (a - h + 32768) >> 16. So the chain takes three
-  // operations from sample to sample; dc = raw + h - a at the end.
-  int64_t previousRaw = static_cast<int64_t>(ssg[0]) << 16;
-  int64_t after = previousRaw - *charge + kDcHalf;
-  for (int i = 0; i < count; ++i) {
-    const int64_t raw = static_cast<int64_t>(ssg[i]) << 16;
-    const int64_t before = after + (raw - previousRaw);
-    after = before - (before >> kDcShift);
-    previousRaw = raw;
-    const int32_t coupled = static_cast<int32_t>((after - kDcHalf + 32768) >> 16);
-    mixed[i] = static_cast<int32_t>((static_cast<int64_t>(coupled) * kSsgMixQ16 + 32768) >> 16);
-  }
-  *charge = previousRaw + kDcHalf - after;
 }
 
 #ifdef __SSE2__

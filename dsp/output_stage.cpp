@@ -49,7 +49,7 @@ int64_t nativeBefore(const OutputStage& stage, int64_t ahead) {
 
 // With interpolation off: frames that take their latest native sample, as the filter's loop
 // makes them (see resamplerAddFrames).
-int32_t addLatestFrames(const ResamplerStep& step, const int16_t* left, const int16_t* right, int64_t end,
+int32_t addLatestFrames(const ResamplerStep& step, const int16_t* left, const int16_t* right, ptrdiff_t end,
                         ResamplerCursor* cursor, int32_t* out, int32_t frames) {
   int32_t made = 0;
   for (; made < frames && cursor->newest < end; ++made) {
@@ -144,7 +144,10 @@ void outputStageMix(OutputStage* stage, uint32_t divider, const NativeSource& so
       generateUpTo(stage, source, target < boundary ? target : boundary);
     }
     const int64_t historyStart = stage->generated - stage->historyCount;
-    ResamplerCursor cursor{stage->nextInput - historyStart, stage->fraction};
+    // Within the history, moved on by at most a frame's step: a cursor of 32 bits (see
+    // ResamplerCursor).
+    ResamplerCursor cursor{static_cast<ptrdiff_t>(stage->nextInput - historyStart),
+                           static_cast<uint32_t>(stage->fraction)};
     const int32_t made =
         filter ? resamplerAddFrames(*filter, stage->step, stage->historyLeft, stage->historyRight,
                                stage->historyCount, &cursor, buffer, frames)

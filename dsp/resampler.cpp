@@ -1,86 +1,17 @@
-// Kaiser-windowed sinc design of the polyphase resampler (see the header). The design uses only
-// IEEE basic arithmetic and the portable series, so the table is the same on every target.
+// The polyphase resampler (see the header): its filters, built in or designed into a table of
+// their own, and the frame loop.
 #include "dsp/resampler.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
-#include "dsp/output_rate.h"
-#include "dsp/portable_math.h"
-#include "dsp/windowed_sinc.h"
+#include "dsp/built_in_filters.h"
+#include "dsp/resampler_design.h"
 
 namespace dsp {
-
-namespace {
-
-// Passband edge relative to the lower of the two rates (18 kHz at 44.1 kHz).
-constexpr double kPassbandShare = 18000.0 / kOutputRateHz;
-// Design attenuation; with the coefficients' rounding the result stays above the 70 dB asked.
-constexpr double kStopbandDb = 82.0;
-// Output frames at one fractional position at most; finer ratios round the position.
-constexpr uint64_t kMaxPhases = 4096;
-
-uint64_t greatestCommonDivisor(uint64_t a, uint64_t b) {
-  while (b) {
-    uint64_t r = a % b;
-    a = b;
-    b = r;
-  }
-  return a;
-}
-
-// x with a * x = 1 (mod m), for a prime to m; 0 for m = 1.
-uint64_t modularInverse(uint64_t a, uint64_t m) {
-  int64_t oldR = static_cast<int64_t>(a), r = static_cast<int64_t>(m), oldX = 1, x = 0;
-  while (r != 0) {
-    int64_t quotient = oldR / r, next = oldR - quotient * r;
-    oldR = r, r = next;
-    next = oldX - quotient * x;
-    oldX = x, x = next;
-  }
-  int64_t inverse = oldX % static_cast<int64_t>(m);
-  return static_cast<uint64_t>(inverse < 0 ? inverse + static_cast<int64_t>(m) : inverse);
-}
-
-// Rounds every row of the design at `bits` fractional bits. False, leaving the table partly
-// written, when a coefficient would not fit or a row's magnitudes would come near 32-bit sums at
-// that precision: fifteen bits need every coefficient below 0.99 and every row's magnitudes
-// below 1.9 in sum.
-bool roundRows(ResamplerFilter* filter, int32_t bits) {
-  const int32_t taps = filter->span, unity = 1 << bits, lead = filter->taps - filter->span;
-  const double centre = taps / 2.0, halfWidth = taps / 2.0;
-  const KaiserWindow window = kaiserWindow(0.1102 * (kStopbandDb - 8.7));
-  double values[kResamplerMaxTaps];
-  for (int32_t phase = 0; phase < filter->phases; ++phase) {
-    double fraction = static_cast<double>(phase) / filter->phases, absSum = 0;
-    for (int32_t i = 0; i < taps; ++i) {
-      // Distance from the output instant back to native sample n - (taps - 1 - i), against the
-      // centre; the row runs from the oldest sample to the newest.
-      double offset = fraction + (taps - 1 - i) - centre;
-      values[i] = kaiserWindowedSinc(offset, 2 * filter->cutoff, halfWidth, window);
-      if (bits == 15 && !(values[i] < 0.99)) return false;
-      absSum += values[i] < 0 ? -values[i] : values[i];
-    }
-    if (bits == 15 && !(absSum < 1.9)) return false;
-    int16_t* row = filter->coefficients + static_cast<size_t>(filter->rowOfPhase[phase]) * filter->taps;
-    for (int32_t i = 0; i < lead; ++i) row[i] = 0;
-    row += lead;
-    int32_t sum = 0, peak = 0;
-    for (int32_t i = 0; i < taps; ++i) {
-      row[i] = static_cast<int16_t>(std::floor(values[i] * unity + 0.5));
-      sum += row[i];
-      if (row[i] > row[peak]) peak = i;
-    }
-    row[peak] = static_cast<int16_t>(row[peak] + unity - sum);  // exact unity gain at DC
-  }
-  return true;
-}
-
-}  // namespace
 
 namespace {
 
@@ -116,14 +47,14 @@ inline void addFrame(const int16_t* left, const int16_t* right, const int16_t* c
 
 template <int Groups>
 int32_t addFrames(const ResamplerFilter& sharedFilter, const ResamplerStep& sharedStep, const int16_t* left,
-                  const int16_t* right, int64_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
+                  const int16_t* right, ptrdiff_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
   // Local copies, which the stores to `out` cannot reach: the compiler keeps them in registers.
   const ResamplerFilter filter = sharedFilter;
   const ResamplerStep step = sharedStep;
   ResamplerCursor at = *cursor;
   int32_t made = 0;
   for (; made < frames && at.newest < end; ++made) {
-    const int64_t oldest = at.newest - filter.taps + 1;
+    const ptrdiff_t oldest = at.newest - filter.taps + 1;
     addFrame<Groups>(left + oldest, right + oldest, resamplerPhase(filter, at.fraction), filter.taps,
                      filter.coefficientBits, out + 2 * made);
     resamplerAdvance(step, &at);
@@ -132,7 +63,7 @@ int32_t addFrames(const ResamplerFilter& sharedFilter, const ResamplerStep& shar
   return made;
 }
 
-using FrameLoop = int32_t (*)(const ResamplerFilter&, const ResamplerStep&, const int16_t*, const int16_t*, int64_t,
+using FrameLoop = int32_t (*)(const ResamplerFilter&, const ResamplerStep&, const int16_t*, const int16_t*, ptrdiff_t,
                               ResamplerCursor*, int32_t*, int32_t);
 
 // The row lengths of the three clock dividers at 44.1 kHz, each with its own loop.
@@ -144,7 +75,7 @@ constexpr struct {
 }  // namespace
 
 int32_t resamplerAddFrames(const ResamplerFilter& filter, const ResamplerStep& step, const int16_t* left,
-                           const int16_t* right, int64_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
+                           const int16_t* right, ptrdiff_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames) {
   FrameLoop loop = addFrames<0>;
   for (const auto& fixed : kFixedLoops) {
     if (fixed.taps == filter.taps) loop = fixed.loop;
@@ -153,50 +84,31 @@ int32_t resamplerAddFrames(const ResamplerFilter& filter, const ResamplerStep& s
 }
 
 bool resamplerPrepare(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate) {
-  *filter = ResamplerFilter{};
-  if (clock == 0 || divider == 0 || outputRate == 0) return false;
-  uint64_t numerator = clock, denominator = static_cast<uint64_t>(divider) * outputRate;
-  uint64_t common = greatestCommonDivisor(numerator, denominator);
-  filter->stepNumerator = numerator / common;
-  filter->stepDenominator = denominator / common;
-
-  double nativeRate = static_cast<double>(clock) / divider;
-  double lower = nativeRate < outputRate ? nativeRate : outputRate;
-  double transition = (1 - 2 * kPassbandShare) * lower / nativeRate;  // cycles per native sample
-  filter->cutoff = 0.5 * lower / nativeRate;
-  int32_t taps = static_cast<int32_t>(std::ceil((kStopbandDb - 8) / (2.285 * 2 * kPi * transition)));
-  taps = (taps + 3) & ~3;
-  if (taps > kResamplerMaxTaps) taps = kResamplerMaxTaps;
-  filter->span = taps;
-  filter->taps = (taps + 7) & ~7;  // whole groups for the dot product; the lead taps are 0
-  filter->phases = static_cast<int32_t>(filter->stepDenominator < kMaxPhases ? filter->stepDenominator : kMaxPhases);
-
-  size_t count = static_cast<size_t>(filter->phases) * static_cast<size_t>(filter->taps);
-  void* memory = std::malloc(count * sizeof(int16_t) + static_cast<size_t>(filter->phases) * sizeof(uint16_t));
-  if (!memory) return false;  // the step stays: time is still kept
-  filter->table = static_cast<int16_t*>(memory);
-  filter->rowOfPhase = reinterpret_cast<uint16_t*>(filter->table + count);
-  // With a phase for every fraction, frame k + 1 is at phase p + remainder (mod denominator):
-  // row k of phase p = k * remainder holds it, found through the remainder's inverse. Coarser
-  // phases keep their own order.
-  const uint64_t phases = static_cast<uint64_t>(filter->phases);
-  const uint64_t inverse = phases == filter->stepDenominator
-                               ? modularInverse(filter->stepNumerator % filter->stepDenominator, filter->stepDenominator)
-                               : 1;
-  for (uint64_t phase = 0; phase < phases; ++phase)
-    filter->rowOfPhase[phase] = static_cast<uint16_t>(phase * inverse % phases);
-  return true;
+  if (!resamplerPlan(filter, clock, divider, outputRate)) return false;
+  if (const BuiltInFilter* builtIn = findBuiltInFilter(*filter, outputRate)) {
+    filter->coefficients = builtIn->rows;
+    filter->coefficientBits = builtIn->coefficientBits;
+    return true;
+  }
+  const size_t count = static_cast<size_t>(filter->phases) * static_cast<size_t>(filter->taps);
+  filter->table = static_cast<int16_t*>(std::malloc(count * sizeof(int16_t)));
+  return filter->table != nullptr;  // without it the step stays: time is still kept
 }
 
 void resamplerDesign(ResamplerFilter* filter) {
   if (!filter->table || filter->coefficients) return;
+  filter->coefficientBits = resamplerDesignRows(*filter, filter->table);
   filter->coefficients = filter->table;
-  // Fifteen fractional bits where every coefficient fits and the sums stay far from 32 bits.
-  filter->coefficientBits = 15;
-  if (!roundRows(filter, 15)) {
-    filter->coefficientBits = 14;
-    roundRows(filter, 14);
+}
+
+const BuiltInFilter* findBuiltInFilter(const ResamplerFilter& plan, uint32_t outputRate) {
+  for (int32_t i = 0; i < kBuiltInFilterCount; ++i) {
+    const BuiltInFilter& filter = kBuiltInFilters[i];
+    if (filter.outputRate == outputRate && filter.stepNumerator == plan.stepNumerator &&
+        filter.stepDenominator == plan.stepDenominator && filter.taps == plan.taps && filter.phases == plan.phases)
+      return &filter;
   }
+  return nullptr;
 }
 
 bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate) {
@@ -213,8 +125,9 @@ void resamplerFree(ResamplerFilter* filter) {
 bool resamplerCopy(ResamplerFilter* to, const ResamplerFilter& from) {
   *to = from;
   to->table = nullptr;
+  // A built-in filter's rows are shared; a designed one's are copied, or left to be designed.
+  if (from.table == nullptr) return from.coefficients != nullptr;
   to->coefficients = nullptr;
-  if (from.table == nullptr) return false;
   const size_t count = static_cast<size_t>(from.phases) * static_cast<size_t>(from.taps);
   to->table = static_cast<int16_t*>(std::malloc(count * sizeof(int16_t)));
   if (to->table == nullptr) return false;

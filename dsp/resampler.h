@@ -2,49 +2,62 @@
 // polyphase filter with an exact rational step, integer coefficients and integer arithmetic, so
 // that every target computes the same samples.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace dsp {
 
 // The filter for one ratio of native rate to output rate.
 struct ResamplerFilter {
-  int16_t* table;         // room for the coefficients, allocated when the filter is prepared
-  int16_t* coefficients;  // the table once designed, else null: phases rows of taps, oldest
-                          // native sample first; each row sums to 1 << bits
-  uint16_t* rowOfPhase;   // where each phase's row lies: rows are stored in the order in which
-                          // successive frames visit them, so the walk through them is forward
+  int16_t* table;  // room for the coefficients of a filter designed at run time, allocated when
+                   // it is prepared; null for a built-in one (built_in_filters.h)
+  const int16_t* coefficients;  // the built-in rows, or the table once designed, else null:
+                                // phases rows of taps, phase p at p x taps, oldest native sample
+                                // first; each row sums to 1 << bits
   int32_t coefficientBits;  // 15, or 14 where a coefficient would not fit 15 bits
   int32_t taps;           // per row: a whole number of 8-sample groups
   int32_t span;           // the designed window's length; the taps before it are 0
   int32_t phases;
-  uint64_t stepNumerator;    // native samples per output frame = stepNumerator / stepDenominator
-  uint64_t stepDenominator;
+  // Native samples per output frame = stepNumerator / stepDenominator, in lowest terms; the
+  // denominator at most kResamplerMaxStepDenominator, the step below kResamplerMaxStep.
+  uint32_t stepNumerator;
+  uint32_t stepDenominator;
   double cutoff;  // of the low-pass, in cycles per native sample
 };
 
 constexpr int32_t kResamplerMaxTaps = 256;
+// The bounds on a step that keep a frame loop's cursor in 32 bits (see ResamplerCursor): a
+// fraction and a remainder below 2^31 sum below 2^32, and an index into a history of at most a
+// few thousand native samples stays below 2^31 when moved on by a step below 2^30. The finest
+// step of the module's chips has a denominator of 288 x the output rate, and the coarsest a step
+// of a few hundred native samples: a rate pair past these bounds is refused.
+constexpr uint32_t kResamplerMaxStepDenominator = uint32_t{1} << 31;
+constexpr uint32_t kResamplerMaxStep = uint32_t{1} << 30;
 
 // The filter for native rate clock / divider and the given output rate: flat within 0.1 dB to
 // 18/44.1 of the lower of the two rates, at least 70 dB down from the lower rate minus that edge,
-// so nothing folds into the passband. Preparing sets the step and the size and allocates the
-// table (false when it cannot); designing computes the coefficients into it, the costly part,
-// and does nothing when they are there or the table is missing. Building does both.
+// so nothing folds into the passband. Preparing sets the step and the size, and takes the
+// built-in rows for a pair of rates the module knows, or else allocates the table (false when it
+// cannot: without the memory it keeps the step, so that time is still kept; for a step past the
+// bounds above it keeps nothing); designing computes the coefficients into the table, the costly
+// part, and does nothing when they are there or the table is missing. Building does both.
 bool resamplerPrepare(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate);
 void resamplerDesign(ResamplerFilter* filter);
 bool resamplerBuild(ResamplerFilter* filter, uint32_t clock, uint32_t divider, uint32_t outputRate);
 void resamplerFree(ResamplerFilter* filter);
-// A copy of a prepared filter in a table of its own, with its coefficients when they are
-// designed, far quicker than designing them again; false, with `to` holding the step and no
-// table, when memory cannot be had or `from` has no table.
+// A copy of a prepared filter: the same built-in rows, or a table of its own with the designed
+// coefficients when they are designed, far quicker than designing them again; false, with `to`
+// holding the step and no rows, when memory cannot be had or `from` has none.
 bool resamplerCopy(ResamplerFilter* to, const ResamplerFilter& from);
 
 // Coefficients of the phase for an output frame that lies `fraction` / stepDenominator of a
 // native sample after its latest native sample.
-inline const int16_t* resamplerPhase(const ResamplerFilter& filter, uint64_t fraction) {
-  uint64_t phase = static_cast<uint64_t>(filter.phases) == filter.stepDenominator
-                       ? fraction
-                       : fraction * static_cast<uint64_t>(filter.phases) / filter.stepDenominator;
-  return filter.coefficients + static_cast<uint64_t>(filter.rowOfPhase[phase]) * static_cast<uint64_t>(filter.taps);
+inline const int16_t* resamplerPhase(const ResamplerFilter& filter, uint32_t fraction) {
+  const uint32_t phases = static_cast<uint32_t>(filter.phases);
+  const uint32_t phase = phases == filter.stepDenominator
+                             ? fraction
+                             : static_cast<uint32_t>(uint64_t{fraction} * phases / filter.stepDenominator);
+  return filter.coefficients + static_cast<size_t>(phase) * static_cast<size_t>(filter.taps);
 }
 
 // One output frame from `taps` consecutive 16-bit native samples of each side, starting with
@@ -65,21 +78,24 @@ inline void resamplerDotStereo(const int16_t* left, const int16_t* right, const 
   *outRight = (sumRight + (1 << (bits - 1))) >> bits;
 }
 
-// Native samples per output frame, whole + remainder / denominator.
+// Native samples per output frame, whole + remainder / denominator: a filter's step, within its
+// bounds.
 struct ResamplerStep {
-  uint64_t whole, remainder, denominator;
+  uint32_t whole, remainder, denominator;
 };
 
-// Where the next output frame lies: its latest native sample (an index into a history or a
-// count of native samples), and how far after that sample it falls, in 1/denominator.
+// Where the next output frame lies: its latest native sample (an index into a history of at
+// most a few thousand samples, in the target's own word, as the pointer it is added to), and how
+// far after that sample it falls, in 1/denominator, in 32 bits. The step's bounds keep both in
+// 32 bits: a 32-bit target holds the whole cursor in two registers.
 struct ResamplerCursor {
-  int64_t newest;
-  uint64_t fraction;
+  ptrdiff_t newest;
+  uint32_t fraction;
 };
 
 inline void resamplerAdvance(const ResamplerStep& step, ResamplerCursor* cursor) {
   cursor->fraction += step.remainder;
-  cursor->newest += static_cast<int64_t>(step.whole);
+  cursor->newest += static_cast<ptrdiff_t>(step.whole);
   if (cursor->fraction >= step.denominator) {
     cursor->fraction -= step.denominator;
     ++cursor->newest;
@@ -91,6 +107,6 @@ inline void resamplerAdvance(const ResamplerStep& step, ResamplerCursor* cursor)
 // resamplerDotStereo's at the cursor, which moves on by `step` per frame. A frame's oldest tap
 // must lie in the history (cursor->newest >= filter.taps - 1). Returns the frames made.
 int32_t resamplerAddFrames(const ResamplerFilter& filter, const ResamplerStep& step, const int16_t* left,
-                           const int16_t* right, int64_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames);
+                           const int16_t* right, ptrdiff_t end, ResamplerCursor* cursor, int32_t* out, int32_t frames);
 
 }  // namespace dsp

@@ -18,8 +18,11 @@ struct SampleKernel {
   int16_t coefficients[kSampleKernelPhases][kSampleKernelMaxTaps];
 };
 
-// Builds the kernel for a sample of `sourceRate` Hz played at `targetRate` Hz.
+// Builds the kernel for a sample of `sourceRate` Hz played at `targetRate` Hz: at or below the
+// target rate every sample takes the one kernel of ratio 1, built in (built_in_filters.h).
 void buildSampleKernel(SampleKernel* kernel, double sourceRate, double targetRate);
+// Designs the kernel for a sample `ratio` (at least 1) times the target rate.
+void designSampleKernel(SampleKernel* kernel, double ratio);
 
 // The interpolated value between samples[index] and samples[index + 1] at `phase`
 // (0 .. kSampleKernelPhases - 1): taps reach from index + 1 - taps / 2 to index + taps / 2,
@@ -40,14 +43,7 @@ inline int32_t sampleKernelTapsBefore(const SampleKernel& kernel) { return kerne
 inline int32_t sampleKernelInside(const SampleKernel& kernel, const int16_t* window, uint32_t phase) {
   const int16_t* coefficients = kernel.coefficients[phase];
   int32_t sum = 0;
-  // The common kernel gets a fixed count that the compiler vectorises (multiply-adds of pairs);
-  // unrolled into single products first, it would not.
-  if (kernel.taps == kSampleKernelMinTaps) {
-#pragma GCC unroll 1
-    for (int tap = 0; tap < kSampleKernelMinTaps; ++tap) sum += coefficients[tap] * window[tap];
-  } else {
-    for (int tap = 0; tap < kernel.taps; ++tap) sum += coefficients[tap] * window[tap];
-  }
+  for (int tap = 0; tap < kernel.taps; ++tap) sum += coefficients[tap] * window[tap];
   return sampleKernelRounded(sum);
 }
 

@@ -116,6 +116,10 @@ int OMBRIX_CDECL canWrite() {
   // reached the module: a forward seek replays from where the song stands, so the chip state at
   // the target would otherwise depend on how many blocks the play thread made before it.
   if (capture.paused || capture.awaitingFlush || capture.queued.size() >= kMostQueuedBytes) return 0;
+  // A take that holds all its frames records nothing more: the module waits, as on a full sound
+  // card, until the player stops it, rather than rendering on for nothing until the player's next
+  // look (at 300 times real time, over half a second of music in one 2 ms poll).
+  if (capture.recording && capture.progress.framesRecorded >= capture.framesWanted) return 0;
   playOut(capture.answeredNoRoom || !capture.paced ? capture.buffered : kPlayedPerCall);
   int room = kBufferBytes - capture.buffered;
   capture.answeredNoRoom = room < kBlockBytes;

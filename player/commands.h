@@ -64,6 +64,10 @@ int runPlay(ModuleHost& host, const PlayerOptions& options);
 // One line on stderr naming the file and what is wrong with it.
 void reportFileError(const std::string& file, const std::string& what, const std::string& detail);
 
+// The song settings the player gives its module (module_settings.h): its song ending, and
+// versions 1 to 3 unless --strict.
+inline song::SongSettings moduleSongSettings(const PlayerOptions& options) { return {options.ending, !options.strict}; }
+
 // What the player knows of a file: its own look at it, and the module's title and length.
 struct QueriedSong {
   SongFileFacts facts;
@@ -71,12 +75,12 @@ struct QueriedSong {
   int lengthMs = 0;
 };
 
-// Asks the module for a file's title and length; when it cannot read the file, reports on
-// stderr what is wrong, named by the player's own look at the file, and returns false. For a
-// file it reads, warns on stderr of what is odd about it (skipped devices, a stream cut off or
-// cut short by the bound on a second's commands, a loop offset outside the stream), once, unless
-// `quiet`.
-bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song, bool quiet);
+// Reads the file once for its facts and for what the module makes of it, its title and length
+// (with moduleSongSettings); when the module could not read the file, reports on stderr what is
+// wrong, named by the player's own look at the file, and returns false. For a file it reads,
+// warns on stderr of what is odd about it (skipped devices, a stream cut off or cut short by the
+// bound on a second's commands, a loop offset outside the stream), once, unless -q.
+bool querySong(const PlayerOptions& options, const std::string& file, QueriedSong& song);
 
 // The frames a render of the song takes (--seconds, or the rest of its length from --start),
 // or -1, with the file reported, for a start past its end or a length beyond what a file holds.

@@ -124,13 +124,12 @@ int runInfo(ModuleHost& host, const PlayerOptions& options) {
   bool first = true;
   for (const std::string& file : options.files) {
     QueriedSong song;
-    if (!querySong(host, file, song, options.quiet)) {
+    if (!querySong(options, file, song)) {
       if (options.json && !options.quiet) printJsonError(file, song.facts);
       status = 1;
       continue;
     }
-    song::SongLengths lengths = {song.lengthMs, -1, song.lengthMs};
-    song::getSongLengths(file.c_str(), song::SongSettings{options.ending, !options.strict}, &lengths);
+    const song::SongLengths& lengths = song.facts.lengths;
     LoudnessFigures loudness;
     if (options.loudness && !measureSongLoudness(host, options, file, song, loudness)) {
       status = 1;

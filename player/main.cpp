@@ -278,8 +278,6 @@ int run(int argc, char** argv) {
   options.files.swap(listed);
   if (command != Command::version && options.files.empty()) return 1;
 
-  // The player's own look at files reads the versions its module is given.
-  setInspectLaterVersions(!options.strict);
   prepareConsoleForUtf8();
   ModuleHost host;
   std::string error;

@@ -3,14 +3,10 @@
 #include "player/module_host.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace player {
 
 namespace {
-
-// Room the player gives GetFileInfo for a title, ample for any title the module writes.
-constexpr size_t kTitleCapacity = 4096;
 
 void OMBRIX_CDECL setInfo(int, int, int, int) {}
 void OMBRIX_CDECL saVsaInit(int, int) {}
@@ -71,17 +67,6 @@ std::string ModuleHost::settingsPath() const {
   const char* named = std::getenv("OMBRIX_SETTINGS");
   if (named != nullptr && *named != '\0') return named;
   return folderOf(module_.path) + "plugin.ini";
-}
-
-bool ModuleHost::fileInfo(const std::string& fileName, std::string& title, int& lengthMs) {
-  std::vector<char> titleBuffer(kTitleCapacity, '\0');
-  int length = -1;
-  module_.record->GetFileInfo(fileName.c_str(), titleBuffer.data(), &length);
-  if (length == -1) return false;
-  titleBuffer.back() = '\0';
-  title = titleBuffer.data();
-  lengthMs = length;
-  return true;
 }
 
 std::string defaultModulePath() { return programFolder() + moduleFileName(); }

@@ -30,10 +30,6 @@ class ModuleHost {
   // module's own folder.
   std::string settingsPath() const;
 
-  // Title and length through GetFileInfo; false when the module wrote no length, which is how
-  // it answers for a file it cannot read.
-  bool fileInfo(const std::string& fileName, std::string& title, int& lengthMs);
-
  private:
   LoadedModule module_;
   HostWindow* window_ = nullptr;

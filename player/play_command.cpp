@@ -185,7 +185,7 @@ int runPlay(ModuleHost& host, const PlayerOptions& options) {
     KeyReader keys;
     for (const std::string& file : options.files) {
       QueriedSong song;
-      if (!querySong(host, file, song, options.quiet)) {
+      if (!querySong(options, file, song)) {
         status = 1;
         continue;
       }

@@ -219,7 +219,7 @@ FileOutcome renderFile(ModuleHost& host, const PlayerOptions& options, const std
   std::string outputPath, error;
   if (!claimOutputPath(options, file, written, outputPath)) return FileOutcome::failed;
   QueriedSong song;
-  if (!querySong(host, file, song, options.quiet)) return FileOutcome::failed;
+  if (!querySong(options, file, song)) return FileOutcome::failed;
   const int64_t frames = framesFor(options, file, song);
   if (frames < 0) return FileOutcome::failed;
   RenderPlan plan;

@@ -10,12 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "host/file_info.h"
 #include "player/system.h"
 #include "player/text.h"
 #include "song/command_stream.h"
 #include "song/dcsg_variant.h"
 #include "song/s98_devices.h"
 #include "song/s98_image.h"
+#include "song/song.h"
+#include "song/song_info.h"
 #include "song/song_tags.h"
 #include "song/tick_clock.h"
 #include "dsp/output_rate.h"
@@ -23,8 +26,6 @@
 namespace player {
 
 namespace {
-
-bool inspectLaterVersions = false;
 
 SongFileFacts fault(FileProblem problem, const std::string& detail) {
   SongFileFacts facts;
@@ -290,9 +291,7 @@ SongFileFacts describeImage(const song::S98Image& image) {
 
 }  // namespace
 
-void setInspectLaterVersions(bool on) { inspectLaterVersions = on; }
-
-SongFileFacts inspectSongFile(const std::string& path) {
+SongFileFacts inspectSongFile(const std::string& path, const song::SongSettings& settings) {
   switch (pathKind(path)) {
     case PathKind::missing:
       return fault(FileProblem::cannotOpen, "no such file");
@@ -305,10 +304,23 @@ SongFileFacts inspectSongFile(const std::string& path) {
   }
   errno = 0;
   song::S98Image image;
-  const song::S98ImageFault result = readS98Image(path.c_str(), inspectLaterVersions, &image);
-  SongFileFacts facts =
-      result == song::S98ImageFault::none ? describeImage(image) : imageFault(result, image);
-  std::free(image.bytes);
+  const song::S98ImageFault result = readS98Image(path.c_str(), settings.laterVersions, &image);
+  if (result != song::S98ImageFault::none) {
+    SongFileFacts facts = imageFault(result, image);
+    std::free(image.bytes);
+    return facts;
+  }
+  SongFileFacts facts = describeImage(image);
+  // The module's title and lengths, from the song it would load out of these very bytes.
+  song::Song* loaded = song::songFromImage(&image, settings);
+  if (loaded != nullptr) {
+    std::vector<char> title(host::kHostTitleCapacity, '\0');
+    song::writeSongTitle(loaded, path.c_str(), title.data(), host::kHostTitleCapacity);
+    facts.title = title.data();
+    facts.lengths = song::measureSongLengths(loaded);
+    facts.loads = true;
+    loaded->player.destroy(loaded);
+  }
   return facts;
 }
 

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "song/song_info.h"
+#include "song/song_settings.h"
+
 namespace player {
 
 enum class FileProblem { none, cannotOpen, notS98, badHeader, damagedCompressedData, tooLarge };
@@ -48,19 +51,23 @@ struct SongFileFacts {
   std::vector<std::pair<std::string, std::string>> tags;
   // A file without a tag block: the title its header names, in UTF-8; empty when it names none.
   std::string storedTitle;
+  // The song the module would load from the file, with the settings it was inspected with:
+  // whether it loads, and then its title as the module gives it (in the ANSI code page) and its
+  // lengths.
+  bool loads = false;
+  std::string title;
+  song::SongLengths lengths = {0, -1, 0};
 };
 
 // Opens the file through the loader's own reader (song/s98_image.h), within the same bounds, so
 // that its form and faults are told by the loader's rules: gzip by its magic, a tar archive by
 // "S98" at offset 512 of the gzip content, a zlib image by a non-zero inflatedSize field, which
 // is inflated through to its checks. The command stream is walked from its start to its end as
-// replay walks it, timing where the loop begins. Versions 1 to 3 are read too while the player
-// reads them (setInspectLaterVersions): their tick, devices and tags are
-// given, and their stream walked in their ticks.
-SongFileFacts inspectSongFile(const std::string& path);
-// Whether inspectSongFile reads versions 1 to 3 as the player's module is told to (on unless
-// --strict); set once, before any file is inspected.
-void setInspectLaterVersions(bool on);
+// replay walks it, timing where the loop begins. Versions 1 to 3 are read too when the settings
+// say so (as the player's module is told to, unless --strict): their tick, devices and tags are
+// given, and their stream walked in their ticks. The file is read once: the song made from the
+// same bytes gives the module's title and lengths.
+SongFileFacts inspectSongFile(const std::string& path, const song::SongSettings& settings);
 
 // The problem's words as the player prints them: "cannot open", "not an S98 file", ...
 const char* problemText(FileProblem problem);

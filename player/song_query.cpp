@@ -1,9 +1,8 @@
-// Asking the module about a file, naming what is wrong when it cannot read it, and warning of
-// what is odd about one it plays.
+// What the module would make of a file, from the player's one reading of it: naming what is
+// wrong when it cannot read it, and warning of what is odd about one it plays.
 #include <cstdio>
 
 #include "player/commands.h"
-#include "player/module_host.h"
 #include "player/song_file.h"
 #include "player/text.h"
 #include "song/command_stream.h"
@@ -51,18 +50,13 @@ void reportFileError(const std::string& file, const std::string& what, const std
                detail.empty() ? "" : " (", detail.empty() ? "" : (detail + ")").c_str());
 }
 
-bool querySong(ModuleHost& host, const std::string& file, QueriedSong& song, bool quiet) {
+bool querySong(const PlayerOptions& options, const std::string& file, QueriedSong& song) {
   SongFileFacts& facts = song.facts;
-  facts = inspectSongFile(file);
-  // A file that cannot be opened is not handed to the module: a directory or a pipe would only
-  // keep its loader busy. Nor is one whose content is too large: the module's loader refuses it
-  // by the same bound, after decompressing as much again.
-  if (facts.problem == FileProblem::cannotOpen || facts.problem == FileProblem::tooLarge) {
-    reportFileError(file, problemText(facts.problem), facts.detail);
-    return false;
-  }
-  if (host.fileInfo(file, song.title, song.lengthMs)) {
-    if (!quiet) warnAbout(file, facts);
+  facts = inspectSongFile(file, moduleSongSettings(options));
+  if (facts.loads) {
+    song.title = facts.title;
+    song.lengthMs = facts.lengths.fullMs;
+    if (!options.quiet) warnAbout(file, facts);
     return true;
   }
   if (facts.problem == FileProblem::none) {

@@ -68,6 +68,12 @@ struct Song {
 // allocated. Versions 1 to 3 are read only when the settings ask; otherwise only version 0.
 Song* loadSong(const char* fileName, const SongSettings& settings);
 
+struct S98Image;
+// The Song of an image read without a fault (readS98Image, with the settings' laterVersions), as
+// loadSong makes it from the file: it takes over the image's bytes, leaving `image` without any,
+// and frees them when it cannot be made (null).
+Song* songFromImage(S98Image* image, const SongSettings& settings);
+
 // A wait tick of a version 0 file: 10 ms of song time, and the frames at the output rate the
 // sequencer renders in it.
 constexpr int32_t kMsPerTick = 10;

@@ -173,12 +173,8 @@ SongLengths measureSongLengths(const Song* handle) {
           loopTicks > 0 ? msAtTick(song.tickClock, loopTicks) : -1, boundedMs(fullMs)};
 }
 
-bool getSongLengths(const char* fileName, const SongSettings& settings, SongLengths* lengths) {
-  Song* loaded = loadSong(fileName, settings);
-  if (loaded == nullptr) return false;
-  *lengths = measureSongLengths(loaded);
-  loaded->player.destroy(loaded);
-  return true;
+void writeSongTitle(const Song* song, const char* fileName, char* title, int32_t titleCapacity) {
+  if (titleCapacity > 0) writeTitle(*song->player.self, fileName, title, size_t(titleCapacity));
 }
 
 int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, int32_t* lengthMs,
@@ -186,7 +182,7 @@ int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, in
   Song* loaded = loadSong(fileName, settings);
   if (loaded == nullptr) return 0;
   const Song& song = *loaded->player.self;
-  if (title != nullptr && titleCapacity > 0) writeTitle(song, fileName, title, size_t(titleCapacity));
+  if (title != nullptr) writeSongTitle(&song, fileName, title, titleCapacity);
   if (lengthMs != nullptr) *lengthMs = measureSongLengths(&song).fullMs;
   loaded->player.destroy(loaded);
   return 1;

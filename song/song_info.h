@@ -14,6 +14,9 @@ namespace song {
 int32_t getSongInfo(const char* fileName, char* title, int32_t titleCapacity, int32_t* lengthMs,
                     const SongSettings& settings);
 
+// getSongInfo's title of a loaded song read from `fileName`, into `title`.
+void writeSongTitle(const Song* song, const char* fileName, char* title, int32_t titleCapacity);
+
 // The playing times of a song.
 struct SongLengths {
   int32_t firstPassMs;  // from the start of the stream to its first end byte
@@ -26,10 +29,6 @@ struct SongLengths {
 
 // The lengths of a loaded song with its own ending setting; INT32_MAX where a length is longer.
 SongLengths measureSongLengths(const Song* song);
-
-// The lengths of a file loaded with `settings`: loads it, measures and destroys it again. False
-// when it cannot be loaded.
-bool getSongLengths(const char* fileName, const SongSettings& settings, SongLengths* lengths);
 
 // Milliseconds of all waits from dataOffset to the first end byte, the loop not followed. The
 // walk keeps the sequencer's bounds: a stream leaving the image ends there, and a length beyond

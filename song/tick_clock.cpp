@@ -39,8 +39,19 @@ uint64_t divide(Wide value, uint64_t divisor) {
 }
 
 uint64_t mulDiv(uint64_t value, uint64_t factor, uint64_t divisor) {
-  if (factor == 0 || value <= UINT64_MAX / factor) return value * factor / divisor;
+  uint64_t product;
+  if (!__builtin_mul_overflow(value, factor, &product)) return product / divisor;
   return divide(multiply(value, factor), divisor);
+}
+
+// The second of song time in which `ticks` ticks end: framesAtTick / kOutputRateHz. As
+// floor(floor(x) / n) = floor(x / n), that is floor(ticks * numerator / denominator), capped where
+// the frames are, at INT64_MAX / kOutputRateHz: one division where the frames take two and a
+// third by the rate. Every wait read from a stream asks for it twice.
+uint64_t secondAtTick(const TickClock& clock, uint64_t ticks) {
+  constexpr uint64_t kLastSecond = uint64_t(INT64_MAX) / dsp::kOutputRateHz;
+  const uint64_t seconds = mulDiv(ticks, clock.numerator, clock.denominator);
+  return seconds < kLastSecond ? seconds : kLastSecond;
 }
 
 }  // namespace
@@ -84,8 +95,7 @@ int32_t msAtTick(const TickClock& clock, uint64_t ticks) {
 }
 
 bool waitEndsSecond(const TickClock& clock, uint64_t ticks, uint64_t waitTicks) {
-  return framesAtTick(clock, ticks + waitTicks) / dsp::kOutputRateHz >
-         framesAtTick(clock, ticks) / dsp::kOutputRateHz;
+  return secondAtTick(clock, ticks + waitTicks) > secondAtTick(clock, ticks);
 }
 
 }  // namespace song

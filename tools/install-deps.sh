@@ -5,8 +5,10 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
           clang libclang-rt-14-dev g++-mingw-w64-i686 libz-mingw-w64-dev libao-dev sox
-          libflac-dev libebur128-dev)
-i386_packages=(wine wine32:i386)
+          libflac-dev libebur128-dev g++-multilib)
+# Wine for the DLL's tests; the i386 libraries for the native 32-bit build of the benchmarks
+# (cmake/native-i686.cmake).
+i386_packages=(wine wine32:i386 zlib1g-dev:i386 libbenchmark-dev:i386)
 
 missing=()
 for package in "${packages[@]}" "${i386_packages[@]}"; do

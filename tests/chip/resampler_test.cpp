@@ -147,3 +147,50 @@ TEST(Resampler, FrameLoopGivesTheDotProductOfEveryFrame) {
     }
   }
 }
+
+// The cursor's 32 bits at the bounds of a step: a denominator of exactly 2^31 (the fraction and
+// the remainder both just below it) keeps frame for frame the time that 64-bit arithmetic
+// gives, and the frame loop the dot product at it; a denominator past it, or a step of 2^30
+// native samples a frame, is refused.
+TEST(Resampler, CursorKeepsExactTimeAtTheBoundsOfAStep) {
+  dsp::ResamplerFilter filter;
+  // 3993601 is odd: 32768 x 65536 = 2^31 stays the denominator.
+  ASSERT_TRUE(dsp::resamplerBuild(&filter, 3993601, 32768, 65536));
+  ASSERT_EQ(filter.stepDenominator, dsp::kResamplerMaxStepDenominator);
+  const dsp::ResamplerStep step{filter.stepNumerator / filter.stepDenominator,
+                                filter.stepNumerator % filter.stepDenominator, filter.stepDenominator};
+  std::vector<int16_t> left(4000), right(left.size());
+  for (size_t i = 0; i < left.size(); ++i) {
+    left[i] = static_cast<int16_t>(i * 7919 % 65536 - 32768);
+    right[i] = static_cast<int16_t>(32767 - static_cast<int>(i * 104729 % 65536));
+  }
+  const ptrdiff_t first = filter.taps - 1, end = static_cast<ptrdiff_t>(left.size());
+  dsp::ResamplerCursor cursor{first, 0};
+  std::vector<int32_t> got(2 * 600000);
+  const int32_t made = dsp::resamplerAddFrames(filter, step, left.data(), right.data(), end, &cursor, got.data(), 600000);
+  ASSERT_GT(made, 100000);
+  uint32_t highest = 0;
+  for (int32_t frame = 0; frame < made; ++frame) {
+    const uint64_t position = uint64_t{static_cast<uint32_t>(frame)} * filter.stepNumerator;
+    const uint32_t fraction = static_cast<uint32_t>(position % filter.stepDenominator);
+    highest = std::max(highest, fraction);
+    const int16_t* oldest = left.data() + position / filter.stepDenominator;  // newest = first + that
+    int32_t wantLeft, wantRight;
+    dsp::resamplerDotStereo(oldest, right.data() + (oldest - left.data()), dsp::resamplerPhase(filter, fraction),
+                            filter.taps, filter.coefficientBits, &wantLeft, &wantRight);
+    ASSERT_EQ(got[2 * frame], wantLeft) << "frame " << frame;
+    ASSERT_EQ(got[2 * frame + 1], wantRight) << "frame " << frame;
+  }
+  EXPECT_GT(highest, dsp::kResamplerMaxStepDenominator - 4000000);  // the fraction came near its top
+  const uint64_t framesMade = static_cast<uint64_t>(made);
+  EXPECT_EQ(static_cast<uint64_t>(cursor.newest - first), framesMade * filter.stepNumerator / filter.stepDenominator);
+  EXPECT_EQ(cursor.fraction, framesMade * filter.stepNumerator % filter.stepDenominator);
+  dsp::resamplerFree(&filter);
+
+  EXPECT_FALSE(dsp::resamplerPrepare(&filter, 3993601, 32768, 131072));  // a denominator of 2^32
+  EXPECT_EQ(filter.stepDenominator, 0u);
+  EXPECT_TRUE(dsp::resamplerPrepare(&filter, dsp::kResamplerMaxStep - 1, 1, 1));
+  EXPECT_EQ(filter.stepNumerator, dsp::kResamplerMaxStep - 1);
+  dsp::resamplerFree(&filter);
+  EXPECT_FALSE(dsp::resamplerPrepare(&filter, dsp::kResamplerMaxStep, 1, 1));
+}

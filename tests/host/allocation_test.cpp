@@ -1,6 +1,6 @@
 // Allocations made by the module's code, counted and made to fail by the allocation hooks: the
 // block loop allocates nothing, a PCM buffer that cannot be had ends the thread before the output
-// is opened, and a Play that cannot hand the thread its file name reports it and returns 1.
+// is opened, and a Play whose thread cannot start reports it and returns 1.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "host/playback.h"
 #include "recording_host.h"
 #include "support/s98_writer.h"
+#include "thread_start_hook.h"
 
 using namespace host;
 
@@ -54,17 +55,28 @@ TEST_F(Allocation, NoPcmBufferEndsTheThreadBeforeTheOutputOpens) {
   EXPECT_EQ(wakeEvent.load(), nullptr);
 }
 
+// Either way a thread fails to start, without its own copy of the file's name or refused by the
+// system, Play reports it, frees the copy and returns 1.
 TEST_F(Allocation, PlayReportsAThreadItCouldNotStart) {
   TempFile song = busySong();
   const std::string name = song.path();
-  failAllocationsOfSize(name.size() + 1);  // the thread's own copy of the name
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Play(name.c_str()), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error Creating PlayThread\n");
-  EXPECT_EQ(playThreadHandle.load(), nullptr);
-  EXPECT_GT(GetLength(), 0);
-  Stop();
-  EXPECT_TRUE(recordingHost.calls().empty());
+  for (bool refusedBySystem : {false, true}) {
+    SCOPED_TRACE(refusedBySystem ? "thread refused" : "no copy of the name");
+    if (refusedBySystem) {
+      failThreadStarts(true);
+    } else {
+      failAllocationsOfSize(name.size() + 1);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Play(name.c_str()), 1);
+    failThreadStarts(false);
+    failAllocationsOfSize(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error Creating PlayThread\n");
+    EXPECT_EQ(playThreadHandle.load(), nullptr);
+    EXPECT_GT(GetLength(), 0);
+    Stop();
+    EXPECT_TRUE(recordingHost.calls().empty());
+  }
 }
 
 }  // namespace

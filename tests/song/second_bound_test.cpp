@@ -158,3 +158,24 @@ TEST(SecondBound, HoldsEveryCommandOfASecond) {
   }
 }
 }  // namespace
+
+// Where a wait ends a second: the seconds of song time as framesAtTick cuts them, for ticks of
+// whole frames and of none, a tick longer than a second, ticks around each second's edge and
+// near where the frames saturate.
+TEST(SecondBound, WaitsEndSecondsWhereTheFramesDo) {
+  const std::pair<uint32_t, uint32_t> ticks[] = {{10, 1000}, {1, 3}, {7, 11}, {3, 2}, {1, 44100}, {4000000000u, 1}};
+  for (const auto& tick : ticks) {
+    const TickClock clock = makeTickClock(tick.first, tick.second);
+    SCOPED_TRACE(testing::Message() << "tick " << tick.first << "/" << tick.second);
+    const uint64_t saturated = uint64_t(INT64_MAX) / 44100 * tick.second / tick.first;
+    for (uint64_t base : {uint64_t{0}, uint64_t{99}, uint64_t{44099}, uint64_t{1} << 40, saturated - 3, saturated + 5,
+                          UINT64_MAX / 2}) {
+      for (uint64_t at = base; at < base + 6; ++at) {
+        for (uint64_t wait : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{100}, uint64_t{1} << 33}) {
+          const bool frames = framesAtTick(clock, at + wait) / 44100 > framesAtTick(clock, at) / 44100;
+          ASSERT_EQ(waitEndsSecond(clock, at, wait), frames) << "at " << at << ", wait " << wait;
+        }
+      }
+    }
+  }
+}

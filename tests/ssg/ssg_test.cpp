@@ -239,7 +239,11 @@ struct TickModel {
     return rising ? step : top() - step;
   }
   uint32_t top() const { return ay ? 15 : 31; }
-  int32_t amplitude(uint32_t level) const { return ay ? kAy38910Amplitudes[level] : kYm2149Amplitudes[level]; }
+  // The DAC's levels, or the block's own scaled by a section volume.
+  const int32_t* levels = nullptr;
+  int32_t amplitude(uint32_t level) const {
+    return levels ? levels[level] : ay ? kAy38910Amplitudes[level] : kYm2149Amplitudes[level];
+  }
   // One tick; gives the output of the channels not in `muted` (bit k: channel k) on each side.
   std::pair<int64_t, int64_t> tick(uint8_t mutedLeft, uint8_t mutedRight) {
     for (int c = 0; c < 3; ++c) {
@@ -286,9 +290,11 @@ struct TickModel {
 
 // Register programs from a fixed seed: short and long tone and envelope periods, noise heard
 // and not, every envelope shape, channels silent, fixed and on the envelope, both tick rates,
-// and in every fifth program channels left out of either side.
-void checkProgramsAgainstTheModel(Variant variant) {
-  SCOPED_TRACE(variant == Variant::kAy38910 ? "AY-3-8910" : "YM2149");
+// and in every fifth program channels left out of either side. At a section volume of
+// `amount`: 0 for the DAC's own levels, or one that saturates them, so that the ticks' sums in
+// a sample pass 32 bits.
+void checkProgramsAgainstTheModel(Variant variant, int32_t amount) {
+  SCOPED_TRACE(testing::Message() << (variant == Variant::kAy38910 ? "AY-3-8910" : "YM2149") << ", volume " << amount);
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t range) {
     seed = seed * 1103515245u + 12345u;
@@ -296,7 +302,9 @@ void checkProgramsAgainstTheModel(Variant variant) {
   };
   for (int program = 0; program < 40; ++program) {
     SsgRig rig(variant);
+    ssgSetVolume(&rig.ssg, amount);
     TickModel model(variant == Variant::kAy38910);
+    if (amount != 0) model.levels = rig.ssg.levels;
     const uint32_t ticksPerFour = program % 4 == 3 ? 12 : 9;
     ssgSetTicksPerFourSamples(&rig.ssg, ticksPerFour);
     const bool sides = program % 5 == 4;
@@ -335,8 +343,32 @@ void checkProgramsAgainstTheModel(Variant variant) {
 
 // The same programs on each variant.
 TEST(Ssg, RunsGiveEverySampleAndCounterOfTickingOneByOne) {
-  checkProgramsAgainstTheModel(Variant::kYm2149);
-  checkProgramsAgainstTheModel(Variant::kAy38910);
+  for (int32_t amount : {0, 100000}) {
+    checkProgramsAgainstTheModel(Variant::kYm2149, amount);
+    checkProgramsAgainstTheModel(Variant::kAy38910, amount);
+  }
+}
+
+// A level that nothing can change (tone and noise gated off, a fixed volume) is steady for ever;
+// the block takes at most 2^24 ticks as steady at once and works the next sample out tick by
+// tick. Across several such horizons, in calls of many samples, every sample and counter must
+// be the model's.
+TEST(Ssg, SteadyStretchesLongerThanTheHorizonKeepEveryTick) {
+  SsgRig rig;
+  TickModel model(false);
+  const std::pair<uint8_t, uint8_t> writes[] = {{0x00, 0x37}, {0x01, 0x02}, {0x07, 0x3F}, {0x08, 11}, {0x0B, 0x20}};
+  for (const auto& write : writes) {
+    rig.write(write.first, write.second);
+    model.write(write.first, write.second);
+  }
+  const int calls = 2 * 16 + 1, count = 1 << 19;  // 33 x 2^19 x 9 / 4 ticks: over two horizons
+  for (int call = 0; call < calls; ++call) {
+    ASSERT_EQ(rig.render(count), model.render(count, 9).first) << "call " << call;
+  }
+  EXPECT_EQ(rig.ssg.toneCount[0], model.tone[0]);
+  EXPECT_EQ(rig.ssg.toneHigh[0], model.toneHigh[0]);
+  EXPECT_EQ(rig.ssg.noiseShifter, model.shifter);
+  EXPECT_EQ(rig.ssg.envelopeCount, model.envelope);
 }
 
 TEST(Ssg, TwelveTicksPerFourSamplesRaisesThePitchByAThird) {

@@ -121,3 +121,28 @@ TEST(BoardMix, StretchesGiveTheCapacitorSampleBySample) {
     }
   }
 }
+
+// The bounds of the 32-bit chain: samples swinging over the whole of [0, 32767] from charges at
+// either end of [0, 32767 << 16], where raw - dc comes within 2^16 of 2^31; and one step past
+// each bound (a sample of 32768, a charge of -1 or one past the top), which the 64-bit chain
+// takes. Each must give the per-sample model's mix and charge.
+TEST(BoardMix, ChainsAtTheBoundsOfThirtyTwoBits) {
+  const int count = 2000;
+  const std::vector<int32_t> digital = digitalRamp(count);
+  const int64_t top = int64_t{32767} << 16;
+  struct Case {
+    int32_t low, high;  // the SSG alternates between them every 50 samples
+    int64_t charge;
+  } cases[] = {{0, 32767, 0},    {0, 32767, top},     {32767, 0, 0},     {32767, 32767, 0},
+               {0, 32768, 0},    {32768, 0, top},     {0, 32767, -1},    {0, 32767, top + 1},
+               {32767, 0, top + 1}, {1, 32767, INT64_C(1) << 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << " and " << c.high << " from charge " << c.charge);
+    std::vector<int32_t> ssg(count);
+    for (int i = 0; i < count; ++i) ssg[i] = (i / 50) % 2 ? c.high : c.low;
+    for (int stretch : {1, 256}) {
+      expectSame(board(digital, ssg, &ssg, c.charge, c.charge, stretch), model(digital, ssg, &ssg, c.charge, c.charge),
+                 true);
+    }
+  }
+}
