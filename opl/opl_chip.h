@@ -37,6 +37,10 @@ class OplChip {
   void setSides(bool mutedLeft, bool mutedRight);
   // The module's FM volume, in half-decibel steps, louder when positive (as the YM2608's).
   void setFmVolume(int32_t amount);
+  // The chip alone at its native rate, as its reference renders hold it: `count` frames of
+  // outputsPerFrame(variant) values (the DAC word; the OPL3's outputs A and B). Writes through
+  // device() reach the next of them. A chip driven this way is not also mixed.
+  void generateNative(int32_t* outputs, int count) { core_.generate(outputs, count); }
 
  private:
   template <class Chip>

@@ -36,6 +36,10 @@ class Sn76489Chip {
   void setSides(bool mutedLeft, bool mutedRight);
   // The module's SSG volume, in half-decibel steps, louder when positive.
   void setVolume(int32_t amount);
+  // The chip alone at its native rate, before the board: `count` samples of its unipolar mono
+  // sum (Sn76489::generate). Writes through device() reach the next of them. A chip driven this
+  // way is not also mixed.
+  void generateNative(int32_t* samples, int count) { core_.generate(samples, count); }
 
  private:
   // The device's entries (dsp/device_entries.h).

@@ -32,6 +32,10 @@ class Ym2413Chip {
   void setSides(bool mutedLeft, bool mutedRight);
   // The module's FM volume, in half-decibel steps, louder when positive (as the YM2608's).
   void setFmVolume(int32_t amount);
+  // The chip alone at its native rate, as its reference renders hold it: `count` frames of the
+  // melody and rhythm outputs (kOutputsPerFrame values each). Writes through device() reach the
+  // next of them. A chip driven this way is not also mixed.
+  void generateNative(int32_t* outputs, int count) { core_.generate(outputs, count); }
 
  private:
   template <class Chip>

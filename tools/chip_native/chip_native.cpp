@@ -2,6 +2,7 @@
 #include "tools/chip_native/chip_native.h"
 
 #include "song/command_stream.h"
+#include "song/dcsg_variant.h"
 #include "song/s98_devices.h"
 #include "song/song.h"
 #include "tools/chip_native/native_chips.h"
@@ -13,7 +14,7 @@ namespace {
 void renderFrames(const NativeChip& chip, int channels, uint64_t frames, ChipNativeRender* out) {
   const size_t at = out->samples.size();
   out->samples.resize(at + frames * size_t(channels));
-  chip.render(chip.chip, out->samples.data() + at, int(frames));
+  chip.render(chip.chip, channels, out->samples.data() + at, int(frames));
 }
 
 }  // namespace
@@ -25,8 +26,10 @@ bool renderFirstDevice(const std::string& path, ChipNativeRender* out, std::stri
     *error = "cannot load S98 file " + path;
     return false;
   }
-  const song::DevicePlan plan = song::planDevice(song->layout.devices[0]);
-  const NativeChipKind* kind = nativeChipKind(plan.role);
+  song::DevicePlan plan = song::planDevice(song->layout.devices[0]);
+  // A DCSG's version comes from the song's system tag, as a song's start sets it.
+  if (plan.role == song::DeviceRole::dcsg) plan.variant = uint8_t(song::dcsgVariantOfSong(*song).variant);
+  const NativeChipKind* kind = nativeChipKind(plan);
   NativeChip chip{};
   if (!kind || !kind->make(plan, &chip)) {
     *error = std::string("the first device of ") + path + " is " + song::s98DeviceName(song->layout.devices[0].type) +
