@@ -7,10 +7,10 @@
 
 namespace ym2413 {
 
-// The log-sine and exponent ROMs laid out for the operator's sample, with the sign carried in the lowest bit
-// of the index: each waveform over a whole period as 2 x log-sine + the sign (phase bit 9), the
-// half sine's silent half as the quietest positive value; and the signed output for 2 x the
-// log-domain value (log-sine + 4 x attenuation) + the sign, 0 from 13 octaves down.
+// The log-sine and exponent ROMs laid out for the operator's sample, with the sign carried in the
+// lowest bit of the index: each waveform over a whole period as 2 x log-sine + the sign (phase
+// bit 9), the half sine's silent half as the quietest positive value; and the signed output for
+// 2 x the log-domain value (log-sine + 4 x attenuation) + the sign, 0 from 13 octaves down.
 constexpr int kSine = 0, kHalfSine = 1;
 constexpr int kMaxLogSine = 2137;
 constexpr int kPowerEntries = 2 * (kMaxLogSine + 4 * 1023 + 1);
