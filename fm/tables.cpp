@@ -1,49 +1,21 @@
-// The FM engine's tables (see the header); the two wave tables come from their formulas,
-// evaluated with the portable series so that every target builds the same tables.
+// The FM engine's tables (see the header); the operator's two tables are laid out from the ROMs.
 #include "fm/tables.h"
-
-#include <cmath>
-
-#include "dsp/portable_math.h"
 
 namespace fm {
 
 namespace {
 
-FmWaveTables buildWaveTables() {
-  FmWaveTables tables;
-  for (int i = 0; i < 256; ++i) {
-    double logSine = -dsp::portableLog2(dsp::portableSinPi((i + 0.5) / 512)) * 256;
-    tables.logSine[i] = static_cast<uint16_t>(std::floor(logSine + 0.5));
-    double exponent = (dsp::portableExp(i / 256.0 * dsp::kLn2) - 1) * 1024;
-    tables.exponent[i] = static_cast<uint16_t>(std::floor(exponent + 0.5));
-  }
-  return tables;
-}
-
 FmOperatorTables buildOperatorTables() {
-  const FmWaveTables& wave = fmWaveTables();
+  const RomTables& rom = romTables();
   FmOperatorTables tables;
-  for (int phase = 0; phase < 1024; ++phase) {
-    int half = phase & 511;
-    int logSine = wave.logSine[(half & 256) ? 255 - (half & 255) : half];
-    tables.signedLogSine[phase] = static_cast<uint16_t>(2 * logSine + (phase >> 9));
+  for (uint32_t phase = 0; phase < 1024; ++phase) {
+    tables.signedLogSine[phase] = static_cast<uint16_t>(2 * sineAttenuation(rom, phase) + (phase >> 9));
   }
-  for (int value = 0; value < kFmPowerEntries; ++value) {
-    int shift = value >> 8;
-    int magnitude = shift >= 13 ? 0 : ((wave.exponent[255 - (value & 255)] + 1024) << 2) >> shift;
-    tables.signedPower[2 * value] = static_cast<int16_t>(magnitude);
-    tables.signedPower[2 * value + 1] = static_cast<int16_t>(-magnitude);
-  }
+  fillSignedLevels(tables.signedPower, kFmPowerEntries);
   return tables;
 }
 
 }  // namespace
-
-const FmWaveTables& fmWaveTables() {
-  static const FmWaveTables tables = buildWaveTables();
-  return tables;
-}
 
 const FmOperatorTables& fmOperatorTables() {
   static const FmOperatorTables tables = buildOperatorTables();
@@ -60,22 +32,6 @@ const uint8_t kDetuneTable[32][4] = {
 };
 
 const uint8_t kKeyCodeNote[16] = {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 3, 3, 3, 3, 3, 3};
-
-const uint8_t kEnvelopeSlowPattern[4][8] = {
-    {0, 1, 0, 1, 0, 1, 0, 1},
-    {0, 1, 0, 1, 1, 1, 0, 1},
-    {0, 1, 1, 1, 0, 1, 1, 1},
-    {0, 1, 1, 1, 1, 1, 1, 1},
-};
-
-const uint8_t kEnvelopeFastSteps[16][8] = {
-    {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 2, 1, 1, 1, 2}, {1, 2, 1, 2, 1, 2, 1, 2},
-    {1, 2, 2, 2, 1, 2, 2, 2}, {2, 2, 2, 2, 2, 2, 2, 2}, {2, 2, 2, 4, 2, 2, 2, 4},
-    {2, 4, 2, 4, 2, 4, 2, 4}, {2, 4, 4, 4, 2, 4, 4, 4}, {4, 4, 4, 4, 4, 4, 4, 4},
-    {4, 4, 4, 8, 4, 4, 4, 8}, {4, 8, 4, 8, 4, 8, 4, 8}, {4, 8, 8, 8, 4, 8, 8, 8},
-    {8, 8, 8, 8, 8, 8, 8, 8}, {8, 8, 8, 8, 8, 8, 8, 8}, {8, 8, 8, 8, 8, 8, 8, 8},
-    {8, 8, 8, 8, 8, 8, 8, 8},
-};
 
 const uint8_t kLfoPeriods[8] = {108, 77, 71, 67, 62, 44, 8, 5};
 

@@ -1,17 +1,14 @@
-// The FM engine's fixed tables: log-sine and exponent (built once from their formulas), and the
-// chips' constant tables for detune, key code, envelope steps, LFO periods, vibrato shifts and
-// tremolo sensitivities, and the OPM's frequency ROM and coarse detune.
+// The FM engine's fixed tables: the log-sine and exponent ROMs (rom_tables.h) laid out for the
+// operator's loop, and the chips' constant tables for detune, key code, LFO periods, vibrato
+// shifts and tremolo sensitivities, and the OPM's frequency ROM and coarse detune; the envelope
+// steps are those every FM chip shares (envelope_steps.h).
 #pragma once
 #include <cstdint>
 
-namespace fm {
+#include "fm/envelope_steps.h"
+#include "fm/rom_tables.h"
 
-struct FmWaveTables {
-  uint16_t logSine[256];   // -log2(sin) of a quarter wave in 1/256 octave units
-  uint16_t exponent[256];  // (2^(i/256) - 1) * 1024, rounded
-};
-// Built on first use (thread-safe static initialisation).
-const FmWaveTables& fmWaveTables();
+namespace fm {
 
 // The deepest tremolo of any chip, in envelope units: the OPM's AM value 253 at AMS 3 (x 4).
 constexpr int kFmMostTremolo = 4 * 253;
@@ -19,7 +16,7 @@ constexpr int kFmMostTremolo = 4 * 253;
 // 832 (operator.h's kSilentAttenuation, from which the output is 0), plus the deepest tremolo.
 constexpr int kFmMostAttenuation = 832 + kFmMostTremolo;
 
-// The same two tables unfolded for the operator's inner loop, with the sign carried in the lowest
+// The two ROMs unfolded for the operator's inner loop, with the sign carried in the lowest
 // bit of the index so that the loop needs no sign arithmetic: the log-sine over the whole wave
 // as 2 x log-sine + the half-wave bit (phase bit 9), and the signed exponent with its shift
 // applied, indexed by 2 x the whole log-domain value (log-sine + 4 x attenuation, below
@@ -36,11 +33,6 @@ const FmOperatorTables& fmOperatorTables();
 extern const uint8_t kDetuneTable[32][4];
 // The two low key-code bits N, by the top four F-number bits (F-number >> 7).
 extern const uint8_t kKeyCodeNote[16];
-
-// Envelope steps for rates below 48: pattern by rate & 3, indexed by (counter >> shift) & 7.
-extern const uint8_t kEnvelopeSlowPattern[4][8];
-// Envelope step sizes for rates 48-63, by the tick counter's low three bits.
-extern const uint8_t kEnvelopeFastSteps[16][8];
 
 // FM samples per LFO counter step, by the rate field of register 0x22.
 extern const uint8_t kLfoPeriods[8];

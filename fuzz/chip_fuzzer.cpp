@@ -1,10 +1,11 @@
 // Fuzz target: the one emulated YM2608, and every other kind of chip the module's device maker
-// makes for a song's devices (OPN2, OPM, DCSG, and YM2608s for further OPNA, OPN and PSG
-// devices), driven by an arbitrary stream of register writes (both banks, all 512 addresses,
-// ADPCM memory writes included), mixes, resets, volume changes and changes of the device driven;
-// chip_ops.h gives the encoding. Each input starts from the SoundChip and reset chips with every
-// volume at 0, initialised once as the module does, with a rhythm kit loaded so the rhythm
-// section plays. The made chips are kept from input to input, so that no input designs a filter.
+// makes for a song's devices (OPN2, OPM, DCSG, OPLL, OPL, OPL2, OPL3, and YM2608s for further
+// OPNA, OPN and PSG devices, an AY-3-8910's among them), driven by an arbitrary stream of register
+// writes (both banks, all 512 addresses, ADPCM memory writes included), mixes, resets, volume
+// changes and changes of the device driven; chip_ops.h gives the encoding. Each input starts from
+// the SoundChip and reset chips with every volume at 0, initialised once as the module does, with
+// a rhythm kit loaded so the rhythm section plays. The made chips are kept from input to input,
+// so that no input designs a filter.
 //
 // Each mix goes into a block of exactly its size, so that writing past it is caught.
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "chip/sound_chip.h"
 #include "chip_ops.h"
 #include "chip_with_kit.h"
+#include "ssg/variant.h"
 #include "tests/support/sound_chip_calls.h"
 
 using namespace chip;
@@ -23,15 +25,20 @@ namespace {
 constexpr int32_t kFramesPerInput = 8820;
 
 // The devices an F5 record picks, each at its chip's usual clock (the OPN family's as the
-// OPN-equivalent clock); the first is the SoundChip.
+// OPN-equivalent clock: the AY-3-8910's is four times an MSX's 1789773 Hz); the first is the
+// SoundChip. New kinds go at the end, so that the seeds' kind numbers keep their devices.
 struct FuzzedDevice {
   song::DeviceRole role;
   uint32_t clock;
+  ssg::Variant ssgVariant;
 };
 constexpr FuzzedDevice kDevices[] = {
-    {song::DeviceRole::opna, 3993600}, {song::DeviceRole::opn2, 7670453}, {song::DeviceRole::opm, 4000000},
-    {song::DeviceRole::dcsg, 3579545}, {song::DeviceRole::opna, 3993600}, {song::DeviceRole::opn, 3993600},
-    {song::DeviceRole::psg, 3993600},
+    {song::DeviceRole::opna, 3993600, ssg::Variant::kYm2149},  {song::DeviceRole::opn2, 7670453, ssg::Variant::kYm2149},
+    {song::DeviceRole::opm, 4000000, ssg::Variant::kYm2149},   {song::DeviceRole::dcsg, 3579545, ssg::Variant::kYm2149},
+    {song::DeviceRole::opna, 3993600, ssg::Variant::kYm2149},  {song::DeviceRole::opn, 3993600, ssg::Variant::kYm2149},
+    {song::DeviceRole::psg, 3993600, ssg::Variant::kYm2149},   {song::DeviceRole::opll, 3579545, ssg::Variant::kYm2149},
+    {song::DeviceRole::opl, 3579545, ssg::Variant::kYm2149},   {song::DeviceRole::opl2, 3579545, ssg::Variant::kYm2149},
+    {song::DeviceRole::opl3, 14318180, ssg::Variant::kYm2149}, {song::DeviceRole::psg, 7159092, ssg::Variant::kAy38910},
 };
 constexpr size_t kDeviceKinds = sizeof kDevices / sizeof kDevices[0];
 dsp::SoundDevice* devices[kDeviceKinds];
@@ -44,6 +51,7 @@ dsp::SoundDevice* deviceOfKind(size_t kind) {
     plan.role = kDevices[kind].role;
     plan.clock = kDevices[kind].clock;
     plan.fmPanning = 0xC0;
+    plan.ssgVariant = kDevices[kind].ssgVariant;
     song::DeviceMaker* maker = soundChipMaker();
     devices[kind] = maker->acquire(maker, plan);
   }

@@ -11,9 +11,10 @@
 //   F3 hi ram  ADPCM memory write mode from address hi << 8: control 1 = 0x60 and the address
 //              registers, RAM type ram & 3; the records that follow feed 0x108
 //   F4 lo hi   ADPCM playback from the start of memory at delta-N lo | hi << 8
-//   F5 d -     from here on drive device kind d % the kinds' count (chip_fuzzer.cpp: the
-//              SoundChip, or a chip the module's maker makes for an OPN2, OPM, DCSG, OPNA, OPN
-//              or PSG device), reset; the volume and ADPCM records still reach the SoundChip
+//   F5 d -     from here on drive device kind d % the kinds' count (chip_fuzzer.cpp's kDevices:
+//              0 the SoundChip, or a chip the module's maker makes for 1 an OPN2, 2 an OPM,
+//              3 a DCSG, 4 an OPNA, 5 an OPN, 6 a PSG, 7 an OPLL, 8 an OPL, 9 an OPL2, 10 an OPL3
+//              or 11 an AY-3-8910), reset; the volume and ADPCM records still reach the SoundChip
 //   other      a write, as below 0xF0
 #pragma once
 #include <cstdint>

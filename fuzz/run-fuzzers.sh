@@ -29,11 +29,10 @@ artifacts=$build/fuzz-artifacts
 logs=$build/fuzz-logs
 
 # Seeds: the stress and leak tests' files, the demo and the shared reference cases when present
-# (the YM2608's, and the OPM's and OPN2's version 3 files).
+# (the YM2608's, and the version 3 files of the other chips' folders).
 songs=()
 [ -f "$root/examples/demo.s98" ] && songs+=("$root/examples/demo.s98")
-for reference in "$root"/../shared/reference/cases/*.s98 "$root"/../shared/reference-opm/cases/*.s98 \
-                 "$root"/../shared/reference-opn2/cases/*.s98; do
+for reference in "$root"/../shared/reference/cases/*.s98 "$root"/../shared/reference-*/cases/*.s98; do
   [ -f "$reference" ] && songs+=("$reference")
 done
 rm -rf "$seeds"

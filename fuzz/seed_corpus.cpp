@@ -214,6 +214,44 @@ void rhythmSeeds() {
   }
 }
 
+// One two-operator voice on channel 0 of an OPL-family chip's `bank` (operators 0 and 3), a
+// waveform on each, feedback and both OPL3 outputs, keyed on.
+Bytes oplVoice(uint8_t bank) {
+  static const uint8_t kWrites[][2] = {{0x20, 0x21}, {0x23, 0x01}, {0x40, 0x10}, {0x43, 0x00}, {0x60, 0xF4},
+                                       {0x63, 0xF2}, {0x80, 0x45}, {0x83, 0x46}, {0xE0, 0x01}, {0xE3, 0x02},
+                                       {0xC0, 0x3E}, {0xA0, 0x41}, {0xB0, 0x32}};
+  Bytes voice;
+  for (const auto& write : kWrites) voice.insert(voice.end(), {bank, write[0], write[1]});
+  return voice;
+}
+
+// Seeds for the kinds after the OPN family's, each a tone the chip plays, then a mix: the DCSG
+// (kind 3) with its noise; the OPLL (7) with a ROM instrument and the rhythm; the OPL (8) and
+// OPL2 (9) with the rhythm switched on after the voice (the OPL2 with the waveform-select enable
+// set); the OPL3 (10) in its new mode with every four-operator connection on and the voice on
+// both banks; the AY-3-8910 (11) with its envelope.
+void chipSeedsOfFurtherKinds() {
+  Bytes dcsg{kChipOpDevice, 3, 0};
+  for (uint8_t byte : {0x8E, 0x0F, 0x90, 0xE4, 0xF2}) dcsg.insert(dcsg.end(), {0x00, 0x00, byte});
+  dcsg.insert(dcsg.end(), {kChipOpMix, 0x00, 0x08});
+  writeSeed("chip", "dcsg-tone-noise", dcsg);
+  const Bytes opll{kChipOpDevice, 7, 0, 0x00, 0x10, 0xAC, 0x00, 0x30, 0x30, 0x00, 0x20, 0x18,
+                   0x00, 0x16, 0x20, 0x00, 0x26, 0x05, 0x00, 0x0E, 0x3F, kChipOpMix, 0x00, 0x08,
+                   0x00, 0x20, 0x08, kChipOpMix, 0x00, 0x08};
+  writeSeed("chip", "opll-melody-rhythm", opll);
+  const Bytes rhythmThenMix{0x00, 0xBD, 0xFF, kChipOpMix, 0x00, 0x08};
+  writeSeed("chip", "opl-voice-rhythm", joined({{kChipOpDevice, 8, 0}, oplVoice(0), rhythmThenMix}));
+  writeSeed("chip", "opl2-waveforms-rhythm",
+            joined({{kChipOpDevice, 9, 0, 0x00, 0x01, 0x20}, oplVoice(0), rhythmThenMix}));
+  writeSeed("chip", "opl3-four-operator",
+            joined({{kChipOpDevice, 10, 0, 0x01, 0x05, 0x01, 0x01, 0x04, 0x3F}, oplVoice(0), oplVoice(1),
+                    {kChipOpMix, 0x00, 0x08}}));
+  const Bytes ay{kChipOpDevice, 11, 0, 0x00, 0x00, 0x40, 0x00, 0x06, 0x05, 0x00, 0x07, 0x36,
+                 0x00, 0x08, 0x10, 0x00, 0x09, 0x0F, 0x00, 0x0B, 0x20, 0x00, 0x0D, 0x0E,
+                 kChipOpMix, 0x00, 0x08};
+  writeSeed("chip", "ay8910-envelope", ay);
+}
+
 void chipSeeds() {
   Bytes memory{kChipOpMemoryWrite, 0x00, 0x02};
   for (int i = 0; i < 96; ++i) memory.insert(memory.end(), {0x01, 0x08, uint8_t(i * 37)});
@@ -241,6 +279,7 @@ void chipSeeds() {
                          0x00, 0x19, 0xFF, 0x00, 0x19, 0x7F, 0x00, 0x1B, 0x03, 0x00, 0x08, 0x7F, kChipOpMix, 0x00,
                          0x08, 0x00, 0x10, 0xF0, 0x00, 0x14, 0x81, kChipOpMix, 0x00, 0x08});
   writeSeed("chip", "opm-noise-csm", opm);
+  chipSeedsOfFurtherKinds();
 }
 
 // Register programs for the FM model target: any bytes are one, so random ones of a few sizes

@@ -2,22 +2,11 @@
 // pattern of 4 to 7 steps in 8; faster rates step every sample by 1 to 8 units.
 #include "opl/envelope.h"
 
+#include "fm/envelope_steps.h"
+
 namespace opl {
 
 namespace {
-
-const uint8_t kSlowPattern[4][8] = {
-    {0, 1, 0, 1, 0, 1, 0, 1},
-    {0, 1, 0, 1, 1, 1, 0, 1},
-    {0, 1, 1, 1, 0, 1, 1, 1},
-    {0, 1, 1, 1, 1, 1, 1, 1},
-};
-
-const uint8_t kFastSteps[12][8] = {
-    {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 2, 1, 1, 1, 2}, {1, 2, 1, 2, 1, 2, 1, 2}, {1, 2, 2, 2, 1, 2, 2, 2},
-    {2, 2, 2, 2, 2, 2, 2, 2}, {2, 2, 2, 4, 2, 2, 2, 4}, {2, 4, 2, 4, 2, 4, 2, 4}, {2, 4, 4, 4, 2, 4, 4, 4},
-    {4, 4, 4, 4, 4, 4, 4, 4}, {4, 4, 4, 8, 4, 4, 4, 8}, {4, 8, 4, 8, 4, 8, 4, 8}, {4, 8, 8, 8, 4, 8, 8, 8},
-};
 
 constexpr uint32_t kFirstFastRate = 48;
 constexpr uint8_t kInstantAttack = 62;
@@ -26,7 +15,7 @@ constexpr uint8_t kInstantAttack = 62;
 uint32_t slowRateMask(uint32_t rate) { return (1u << (11 - (rate >> 2))) - 1; }
 
 uint32_t slowStepSize(uint32_t rate, uint32_t counter) {
-  return kSlowPattern[rate & 3][(counter >> (11 - (rate >> 2))) & 7];
+  return fm::kEnvelopeSlowPattern[rate & 3][(counter >> (11 - (rate >> 2))) & 7];
 }
 
 uint32_t stepSize(uint32_t rate, uint32_t counter) {
@@ -34,8 +23,7 @@ uint32_t stepSize(uint32_t rate, uint32_t counter) {
     if (rate < 4 || (counter & slowRateMask(rate))) return 0;
     return slowStepSize(rate, counter);
   }
-  if (rate < 60) return kFastSteps[rate - kFirstFastRate][counter & 7];
-  return 8;
+  return fm::kEnvelopeFastSteps[rate - kFirstFastRate][counter & 7];
 }
 
 void changeStage(Envelope* envelope) {

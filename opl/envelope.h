@@ -16,12 +16,6 @@ struct Envelope {
   uint16_t sustainLevel;   // the decay ends where the level reaches it
 };
 
-// The 6-bit rate of a 4-bit rate register with the key scaling added; rate 0 never moves.
-inline uint8_t envelopeRate(uint32_t rate4, uint32_t keyScaling) {
-  const uint32_t rate = 4 * rate4 + keyScaling;
-  return static_cast<uint8_t>(rate4 == 0 ? 0 : (rate > 63 ? 63 : rate));
-}
-
 // A key-on starts the attack; the fastest attack rates reach full level at once.
 void envelopeKeyOn(Envelope* envelope);
 inline void envelopeKeyOff(Envelope* envelope) { envelope->stage = kRelease; }

@@ -1,10 +1,6 @@
-// The operators' tables (see the header): the ROMs from their formulas, the waveforms from the
-// sine's quarter wave as each shape reads it, the levels from the exponent ROM.
+// The operators' tables (see the header): the waveforms from the sine's quarter wave as each
+// shape reads it, the levels from the exponent ROM.
 #include "opl/operator_tables.h"
-
-#include <cmath>
-
-#include "dsp/portable_math.h"
 
 namespace opl {
 
@@ -15,13 +11,12 @@ uint16_t waveEntry(int attenuation, bool negative) {
                                (negative ? 1 : 0));
 }
 
-// The sine at phase p: the quarter wave mirrored in the second and fourth quarters.
-uint16_t sine(const OperatorTables& t, int p, bool keepSign = true) {
-  const int quarter = (p & 256) ? 255 - (p & 255) : (p & 255);
-  return waveEntry(t.logSine[quarter], keepSign && (p & 512));
+// The sine at phase p, its sign dropped where keepSign is false.
+uint16_t sine(const fm::RomTables& t, int p, bool keepSign = true) {
+  return waveEntry(fm::sineAttenuation(t, uint32_t(p)), keepSign && (p & 512));
 }
 
-uint16_t waveAt(const OperatorTables& t, int wave, int p) {
+uint16_t waveAt(const fm::RomTables& t, int wave, int p) {
   // Where a waveform is "silent" the chip still reads the quietest sine entry, positive.
   const uint16_t silent = waveEntry(t.logSine[0], false);
   const bool firstHalf = p < 512;
@@ -38,22 +33,12 @@ uint16_t waveAt(const OperatorTables& t, int wave, int p) {
 }
 
 OperatorTables buildTables() {
+  const fm::RomTables& rom = fm::romTables();
   OperatorTables t{};
-  for (int i = 0; i < 256; ++i) {
-    const double logSine = -dsp::portableLog2(dsp::portableSinPi((i + 0.5) / 512)) * 256;
-    t.logSine[i] = static_cast<uint16_t>(std::floor(logSine + 0.5));
-    const double exponent = (dsp::portableExp(i / 256.0 * dsp::kLn2) - 1) * 1024;
-    t.exponent[i] = static_cast<uint16_t>(std::floor(exponent + 0.5));
-  }
   for (int wave = 0; wave < 8; ++wave)
-    for (int p = 0; p < 1024; ++p) t.wave[wave][p] = waveAt(t, wave, p);
-  // The chip raises 2 to the fraction of the attenuation and shifts by its whole part; the
-  // entries from the audible limit on stay 0.
-  for (int a = 0; a < kAudibleAttenuation; ++a) {
-    const int magnitude = ((t.exponent[255 - (a & 255)] + 1024) << 2) >> (a >> 8);
-    t.signedLevel[2 * a] = static_cast<int16_t>(magnitude);
-    t.signedLevel[2 * a + 1] = static_cast<int16_t>(-magnitude);
-  }
+    for (int p = 0; p < 1024; ++p) t.wave[wave][p] = waveAt(rom, wave, p);
+  // The entries from the audible limit on stay 0.
+  fm::fillSignedLevels(t.signedLevel, kAudibleAttenuation);
   return t;
 }
 

@@ -1,7 +1,6 @@
-// The operators' tables: the chip's two ROMs (the log-sine of a quarter wave and the fractional
-// powers of two), the eight waveforms unfolded over the 10-bit phase, and the signed levels.
-// Built once, on first use (thread-safe static initialisation), from the ROMs' formulas with the
-// portable series, so that every target holds the same tables.
+// The operators' tables: the eight waveforms unfolded over the 10-bit phase and the signed
+// levels, laid out from the log-sine and exponent ROMs the OPL shares with the other FM chips
+// (fm/rom_tables.h). Built once, on first use (thread-safe static initialisation).
 //
 // A sample of an operator costs two look-ups: its waveform gives the attenuation of the phase
 // (in log-sine units, 1/256 octave) with the sign in bit 0; the envelope's attenuation is added
@@ -9,15 +8,15 @@
 #pragma once
 #include <cstdint>
 
+#include "fm/rom_tables.h"
+
 namespace opl {
 
 // From a total attenuation of 13 x 256 log-sine units on (78 dB) every level is 0: wave entries
 // and envelope offsets each stop there.
-constexpr int kAudibleAttenuation = 13 * 256;
+constexpr int kAudibleAttenuation = fm::kSilentLogAttenuation;
 
 struct OperatorTables {
-  uint16_t logSine[256];   // round(-log2(sin((i + 0.5) pi / 512)) x 256)
-  uint16_t exponent[256];  // round((2^(i / 256) - 1) x 1024)
   uint16_t wave[8][1024];  // 2 x attenuation + sign, by waveform and phase
   int16_t signedLevel[4 * kAudibleAttenuation + 2];  // by 2 x total attenuation + sign
 };

@@ -3,6 +3,7 @@
 // waveforms, forms).
 #include <cstring>
 
+#include "fm/envelope_steps.h"
 #include "opl/chip.h"
 #include "opl/phase.h"
 #include "opl/registers.h"
@@ -42,9 +43,9 @@ void refreshOperator(Chip* chip, int index) {
   const uint32_t keyScaling = (flags & 0x10) ? keyCode : keyCode >> 2;
   const uint8_t attack = bankRegisters[kOperatorAttack + slot];
   const uint8_t release = bankRegisters[kOperatorRelease + slot];
-  const uint8_t releaseRate = envelopeRate(release & 15, keyScaling);
-  op.envelope.rate[kAttack] = envelopeRate(attack >> 4, keyScaling);
-  op.envelope.rate[kDecay] = envelopeRate(attack & 15, keyScaling);
+  const uint8_t releaseRate = fm::scaledEnvelopeRate(release & 15, keyScaling);
+  op.envelope.rate[kAttack] = fm::scaledEnvelopeRate(attack >> 4, keyScaling);
+  op.envelope.rate[kDecay] = fm::scaledEnvelopeRate(attack & 15, keyScaling);
   op.envelope.rate[kSustain] = (flags & 0x20) ? 0 : releaseRate;  // EGT 1 holds the sustain
   op.envelope.rate[kRelease] = releaseRate;
   const uint32_t sustain = release >> 4;

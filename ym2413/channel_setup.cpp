@@ -1,6 +1,7 @@
 // Operators' parameters from the registers (see the header).
 #include "ym2413/channel_setup.h"
 
+#include "fm/envelope_steps.h"
 #include "ym2413/envelope.h"
 #include "ym2413/tables.h"
 
@@ -16,12 +17,6 @@ constexpr int32_t kVolumeUnit = 32;             // 3 dB
 // The drum key bits of register 0x0E for channels 7-9, modulator then carrier: the bass drum
 // keys both its operators, then the high hat and snare, then the tom and top cymbal.
 constexpr uint8_t kDrumKeyBit[3][2] = {{4, 4}, {0, 3}, {2, 1}};
-
-uint8_t scaledRate(uint32_t rate4, uint32_t keyScale) {
-  if (rate4 == 0) return 0;
-  const uint32_t rate = 4 * rate4 + keyScale;
-  return uint8_t(rate < 63 ? rate : 63);
-}
 
 // The attenuation a channel's volume nibbles give an operator: the carrier takes the low nibble
 // of register 0x30 + channel; in rhythm mode the high hat and tom (the modulators of channels 8
@@ -74,10 +69,10 @@ uint32_t setUpChannel(const uint8_t* registers, int channel, int32_t vibratoOffs
     const uint32_t attackDecay = instrument[4 + slot], sustainRelease = instrument[6 + slot];
     const uint32_t sustainLevel = sustainRelease >> 4;
     op.sustainLevel = int32_t(sustainLevel == 15 ? 31 : sustainLevel) * 32;
-    const uint8_t releaseRate = scaledRate(sustainRelease & 15, keyScale);
+    const uint8_t releaseRate = fm::scaledEnvelopeRate(sustainRelease & 15, keyScale);
     op.rates[int(EnvelopeState::damp)] = kDampRate;
-    op.rates[int(EnvelopeState::attack)] = scaledRate(attackDecay >> 4, keyScale);
-    op.rates[int(EnvelopeState::decay)] = scaledRate(attackDecay & 15, keyScale);
+    op.rates[int(EnvelopeState::attack)] = fm::scaledEnvelopeRate(attackDecay >> 4, keyScale);
+    op.rates[int(EnvelopeState::decay)] = fm::scaledEnvelopeRate(attackDecay & 15, keyScale);
     op.rates[int(EnvelopeState::sustain)] = sustained ? 0 : releaseRate;
     op.rates[int(EnvelopeState::release)] =
         sustainOn ? kSustainOnReleaseRate : sustained ? releaseRate : kPercussiveReleaseRate;

@@ -8,14 +8,13 @@
 
 #include <algorithm>
 
-#include "ym2413/tables.h"
+#include "fm/envelope_steps.h"
 
 namespace ym2413 {
 
 namespace {
 
 constexpr uint32_t kEverySample = 44;
-constexpr uint8_t kTopSteps[8] = {8, 8, 8, 8, 8, 8, 8, 8};  // rates 60-63
 
 // At the start of each sample, the attack ends at level 0 and the decay at the sustain level.
 void envelopeTransitions(Operator* op) {
@@ -68,7 +67,7 @@ void fillStretch(const Operator& op, const int32_t* tremolo, int from, int to, u
 int slowSteps(Operator* op, uint32_t rate, uint32_t firstCounter, const int32_t* tremolo, int from, int frames,
               uint16_t* attenuation) {
   const uint32_t shift = 11 - (rate >> 2), mask = (1u << shift) - 1;
-  const uint8_t* pattern = kEnvelopeSlowPattern[rate & 3];
+  const uint8_t* pattern = fm::kEnvelopeSlowPattern[rate & 3];
   const EnvelopeState state = op->state;
   const int32_t end = stateEnd(*op);
   int i = from;
@@ -89,8 +88,7 @@ int slowSteps(Operator* op, uint32_t rate, uint32_t firstCounter, const int32_t*
 // sample, which `restart` records. Returns the sample after the last one stepped.
 int everySample(Operator* op, uint32_t rate, uint32_t firstCounter, const int32_t* tremolo, int from, int frames,
                 uint16_t* attenuation, int* restart) {
-  const uint8_t* sizes =
-      rate >= 60 ? kTopSteps : rate >= 48 ? kEnvelopeFastSteps[rate - 48] : kEnvelopeSlowPattern[rate & 3];
+  const uint8_t* sizes = rate >= 48 ? fm::kEnvelopeFastSteps[rate - 48] : fm::kEnvelopeSlowPattern[rate & 3];
   const int32_t tremoloMask = op->tremolo ? -1 : 0;
   const EnvelopeState state = op->state;
   const int32_t end = stateEnd(*op);

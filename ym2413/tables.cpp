@@ -1,48 +1,27 @@
-// The OPLL's tables (see the header); the two wave tables come from their formulas, evaluated
-// with the portable series so that every target builds the same tables.
+// The OPLL's tables (see the header); the operator's two tables are laid out from the FM chips'
+// ROMs.
 #include "ym2413/tables.h"
 
-#include "dsp/portable_math.h"
+#include "fm/rom_tables.h"
 
 namespace ym2413 {
 
 namespace {
 
-uint16_t rounded(double x) { return static_cast<uint16_t>(x + 0.5); }
-
-WaveTables buildWaveTables() {
-  WaveTables tables;
-  for (int i = 0; i < 256; ++i) {
-    tables.logSine[i] = rounded(-dsp::portableLog2(dsp::portableSinPi((i + 0.5) / 512)) * 256);
-    tables.exponent[i] = rounded((dsp::portableExp(i / 256.0 * dsp::kLn2) - 1) * 1024);
-  }
-  return tables;
-}
-
 OperatorTables buildOperatorTables() {
-  const WaveTables& wave = waveTables();
+  const fm::RomTables& rom = fm::romTables();
   OperatorTables tables;
-  for (int phase = 0; phase < 1024; ++phase) {
-    const int quarter = (phase & 256) ? 255 - (phase & 255) : phase & 255;
-    const int sign = phase >> 9;
-    tables.wave[kSine][phase] = uint16_t(2 * wave.logSine[quarter] + sign);
-    tables.wave[kHalfSine][phase] = sign ? uint16_t(2 * wave.logSine[0]) : tables.wave[kSine][phase];
+  for (uint32_t phase = 0; phase < 1024; ++phase) {
+    const uint32_t sign = phase >> 9;
+    tables.wave[kSine][phase] = uint16_t(2 * fm::sineAttenuation(rom, phase) + sign);
+    // The half sine's silent half reads the quietest sine entry, positive.
+    tables.wave[kHalfSine][phase] = sign ? uint16_t(2 * rom.logSine[0]) : tables.wave[kSine][phase];
   }
-  for (int value = 0; value < kPowerEntries / 2; ++value) {
-    const int shift = value >> 8;
-    const int magnitude = shift >= 13 ? 0 : ((wave.exponent[255 - (value & 255)] + 1024) * 4) >> shift;
-    tables.signedPower[2 * value] = int16_t(magnitude);
-    tables.signedPower[2 * value + 1] = int16_t(-magnitude);
-  }
+  fm::fillSignedLevels(tables.signedPower, kPowerEntries / 2);
   return tables;
 }
 
 }  // namespace
-
-const WaveTables& waveTables() {
-  static const WaveTables tables = buildWaveTables();
-  return tables;
-}
 
 const OperatorTables& operatorTables() {
   static const OperatorTables tables = buildOperatorTables();
@@ -52,20 +31,6 @@ const OperatorTables& operatorTables() {
 const uint8_t kDoubledMultiple[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 
 const uint8_t kKeyScaleLevel[16] = {0, 24, 32, 37, 40, 43, 45, 47, 48, 50, 51, 52, 53, 54, 55, 56};
-
-const uint8_t kEnvelopeSlowPattern[4][8] = {
-    {0, 1, 0, 1, 0, 1, 0, 1},
-    {0, 1, 0, 1, 1, 1, 0, 1},
-    {0, 1, 1, 1, 0, 1, 1, 1},
-    {0, 1, 1, 1, 1, 1, 1, 1},
-};
-
-const uint8_t kEnvelopeFastSteps[12][8] = {
-    {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 2, 1, 1, 1, 2}, {1, 2, 1, 2, 1, 2, 1, 2},
-    {1, 2, 2, 2, 1, 2, 2, 2}, {2, 2, 2, 2, 2, 2, 2, 2}, {2, 2, 2, 4, 2, 2, 2, 4},
-    {2, 4, 2, 4, 2, 4, 2, 4}, {2, 4, 4, 4, 2, 4, 4, 4}, {4, 4, 4, 4, 4, 4, 4, 4},
-    {4, 4, 4, 8, 4, 4, 4, 8}, {4, 8, 4, 8, 4, 8, 4, 8}, {4, 8, 8, 8, 4, 8, 8, 8},
-};
 
 const int8_t kVibratoSteps[8] = {8, 4, 0, -4, -8, -4, 0, 4};
 

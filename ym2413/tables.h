@@ -1,23 +1,16 @@
-// The OPLL's fixed tables: the operator's log-sine and exponent, the frequency multipliers, the
-// key-scale levels, the envelope's step patterns, the vibrato's steps, and the instrument ROM
-// (fifteen melody instruments and the three rhythm data sets).
+// The OPLL's fixed tables: the FM chips' log-sine and exponent ROMs (fm/rom_tables.h) laid out
+// for the operator, the frequency multipliers, the key-scale levels, the vibrato's steps, and the
+// instrument ROM (fifteen melody instruments and the three rhythm data sets). Its envelope steps
+// are those of every FM chip (fm/envelope_steps.h).
 #pragma once
 #include <cstdint>
 
 namespace ym2413 {
 
-// A quarter wave of -log2(sin) in 1/256 octave units, and (2^(i/256) - 1) x 1024, rounded;
-// built on first use (thread-safe static initialisation), the same on every target.
-struct WaveTables {
-  uint16_t logSine[256];
-  uint16_t exponent[256];
-};
-const WaveTables& waveTables();
-
-// The same two tables laid out for the operator's sample, with the sign carried in the lowest bit
-// of the index: each waveform over a whole period as 2 x log-sine + the sign (phase bit 9), the
-// half sine's silent half as the quietest positive value; and the signed output for 2 x the
-// log-domain value (log-sine + 4 x attenuation) + the sign, 0 from 13 octaves down.
+// The log-sine and exponent ROMs laid out for the operator's sample, with the sign carried in the
+// lowest bit of the index: each waveform over a whole period as 2 x log-sine + the sign (phase
+// bit 9), the half sine's silent half as the quietest positive value; and the signed output for
+// 2 x the log-domain value (log-sine + 4 x attenuation) + the sign, 0 from 13 octaves down.
 constexpr int kSine = 0, kHalfSine = 1;
 constexpr int kMaxLogSine = 2137;
 constexpr int kPowerEntries = 2 * (kMaxLogSine + 4 * 1023 + 1);
@@ -32,11 +25,6 @@ const OperatorTables& operatorTables();
 extern const uint8_t kDoubledMultiple[16];
 // Key-scale level base by the top four F-number bits, before the block's 8 units an octave.
 extern const uint8_t kKeyScaleLevel[16];
-
-// Envelope steps for rates 4-47: pattern by rate & 3, indexed by (counter >> shift) & 7.
-extern const uint8_t kEnvelopeSlowPattern[4][8];
-// Envelope step sizes for rates 48-59, by the counter's low three bits (60 and up step by 8).
-extern const uint8_t kEnvelopeFastSteps[12][8];
 
 // Vibrato's frequency-word offset in eighths of the F-number's top three bits, by the vibrato
 // counter's step (1024 samples each).

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "plain_opll.h"
-#include "ym2413/tables.h"
 #include "ym2413/ym2413.h"
 
 namespace {
@@ -156,22 +155,6 @@ TEST(Ym2413Core, HighHatPhaseBitsComeFromItsOwnOperator) {
   const std::vector<int32_t> reference = rhythmOutput(0x20);
   EXPECT_NE(std::count(reference.begin(), reference.end(), 0), long(reference.size())) << "the cymbals sound";
   EXPECT_EQ(rhythmOutput(0xE7), reference);
-}
-
-// The wave tables' check values: the die ROMs' contents.
-TEST(Ym2413Tables, WaveTablesHaveTheirCheckValues) {
-  const ym2413::WaveTables& tables = ym2413::waveTables();
-  long logSineSum = 0, exponentSum = 0;
-  for (int i = 0; i < 256; ++i) {
-    logSineSum += tables.logSine[i];
-    exponentSum += tables.exponent[i];
-  }
-  EXPECT_EQ(logSineSum, 65406);
-  EXPECT_EQ(exponentSum, 115543);
-  const int logSineChecks[][2] = {{0, 2137}, {64, 352}, {128, 127}, {192, 29}, {255, 0}};
-  for (const auto& check : logSineChecks) EXPECT_EQ(tables.logSine[check[0]], check[1]) << "log-sine " << check[0];
-  const int exponentChecks[][2] = {{0, 0}, {64, 194}, {128, 424}, {192, 698}, {255, 1018}};
-  for (const auto& check : exponentChecks) EXPECT_EQ(tables.exponent[check[0]], check[1]) << "exponent " << check[0];
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "fm/envelope_steps.h"
+#include "fm/rom_tables.h"
 #include "ym2413/tables.h"
 
 namespace plain_opll {
@@ -16,14 +18,14 @@ int rateStep(int rate, uint32_t counter) {
   if (rate < 48) {
     const int shift = 11 - (rate >> 2);
     if (counter & ((1u << shift) - 1)) return 0;
-    return kEnvelopeSlowPattern[rate & 3][(counter >> shift) & 7];
+    return fm::kEnvelopeSlowPattern[rate & 3][(counter >> shift) & 7];
   }
-  if (rate < 60) return kEnvelopeFastSteps[rate - 48][counter & 7];
+  if (rate < 60) return fm::kEnvelopeFastSteps[rate - 48][counter & 7];
   return 8;
 }
 
 int waveOutput(uint32_t phase, bool halfSine, int attenuation) {
-  const WaveTables& tables = waveTables();
+  const fm::RomTables& tables = fm::romTables();
   int logSine;
   bool negative;
   if (halfSine && (phase & 512)) {

@@ -6,12 +6,14 @@
 #include "fm/envelope.h"
 #include "fm/operator.h"
 #include "fm/phase.h"
+#include "fm/rom_tables.h"
 #include "fm/tables.h"
 
 using namespace fm;
 
+// The two ROMs of every FM chip (the OPLL's and the OPL family's tables are laid out from them).
 TEST(FmTables, LogSineAndExponentMatchTheirCheckValues) {
-  const FmWaveTables& t = fmWaveTables();
+  const RomTables& t = romTables();
   EXPECT_EQ(t.logSine[0], 2137);
   EXPECT_EQ(t.logSine[1], 1731);
   EXPECT_EQ(t.logSine[64], 352);
