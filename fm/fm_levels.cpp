@@ -2,7 +2,6 @@
 #include "fm/fm_levels.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "fm/operator.h"
 #include "fm/tables.h"
@@ -21,15 +20,6 @@ int nextSteppingTick(const BlockClocks& clocks, int j, uint32_t rate) {
   const uint32_t counter = clocks.firstTickNumber + static_cast<uint32_t>(j);
   const int next = j + static_cast<int>((period - (counter & (period - 1))) & (period - 1));
   return next < clocks.ticks ? next : clocks.ticks;
-}
-
-// Sets levels [from, to) to `value`, four at a time (one vector store where the target has them):
-// up to three entries past `to` are written too, which the next stretch's fill or the row's
-// spare room takes, since an operator's stretches are filled in order.
-typedef uint32_t FourLevels __attribute__((vector_size(16)));
-inline void fillLevels(uint32_t* from, uint32_t* to, uint32_t value) {
-  const FourLevels four = {value, value, value, value};
-  for (uint32_t* at = from; at < to; at += 4) std::memcpy(at, &four, sizeof four);
 }
 
 }  // namespace
@@ -52,13 +42,13 @@ uint32_t envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint
       continue;
     }
     const int tickSample = clocks.firstTick + 3 * j++;
-    fillLevels(levels + from, levels + tickSample, heard);
+    std::fill(levels + from, levels + tickSample, heard);
     from = tickSample;
     heard = attenuationIndex(op->attenuationBase);
     least = heard < least ? heard : least;
   }
   if (from > 0) {
-    fillLevels(levels + from, levels + run, heard);
+    std::fill(levels + from, levels + run, heard);
     *held = kFmLevelsVary;
   } else if (*held != heard) {
     std::fill(levels, levels + BlockClocks::kSamples, heard);
@@ -70,16 +60,6 @@ uint32_t envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint
 void addTremolo(const BlockClocks& clocks, uint8_t amShift, int run, uint32_t* levels, uint32_t* held) {
   for (int n = 0; n < run; ++n) levels[n] += attenuationIndex(clocks.tremolo[n] >> amShift);
   *held = kFmLevelsVary;
-}
-
-// Whether the tremolo can change any operator's attenuation: some operator takes it, and the
-// channel's AMS lets any of it through (AMS 0 shifts the whole depth out).
-bool tremoloReaches(const FmChannel& ch) {
-  if (ch.amShift >= kTremoloOffShift) return false;
-  for (const FmOperator& op : ch.op) {
-    if (op.amEnabled) return true;
-  }
-  return false;
 }
 
 }  // namespace fm

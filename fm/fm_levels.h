@@ -12,6 +12,5 @@ namespace fm {
 uint32_t envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t* levels, uint32_t* held);
 // Adds the tremolo the channel's AMS lets through to levels [0, run).
 void addTremolo(const BlockClocks& clocks, uint8_t amShift, int run, uint32_t* levels, uint32_t* held);
-bool tremoloReaches(const FmChannel& ch);
 
 }  // namespace fm

@@ -27,7 +27,7 @@ void finishVoice(const Voice& voice, const VoiceState& state, int run) {
 
 template <int Algorithm, class Output>
 [[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state,
-                                               const uint32_t (*__restrict levels)[kFmLevelRow],
+                                               const uint32_t (*__restrict levels)[kFmBlockSamples],
                                                int32_t* __restrict samples, int n) {
   state.phase += state.increment;
   const SineLanes lanes = reinterpret_cast<SineLanes>(state.phase >> kPhaseWordSineShift);
@@ -63,8 +63,8 @@ inline void runStretches(Voice* voices, VoiceState (&states)[Count], const Block
 template <class Output, int First, int Second>
 void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockClocks& clocks, int run) {
   VoiceState states[2] = {voices[0].state, voices[1].state};
-  const uint32_t(*__restrict firstLevels)[kFmLevelRow] = voices[0].levels;
-  const uint32_t(*__restrict secondLevels)[kFmLevelRow] = voices[1].levels;
+  const uint32_t(*__restrict firstLevels)[kFmBlockSamples] = voices[0].levels;
+  const uint32_t(*__restrict secondLevels)[kFmBlockSamples] = voices[1].levels;
   int32_t* __restrict firstSamples = voices[0].samples;
   int32_t* __restrict secondSamples = voices[1].samples;
   runStretches<Output>(voices, states, clocks, run, [&](int n) {
@@ -76,7 +76,7 @@ void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockCloc
 template <class Output, int Algorithm>
 void runVoice(const FmOperatorTables& tables, Voice* voice, const BlockClocks& clocks, int run) {
   VoiceState states[1] = {voice->state};
-  const uint32_t(*__restrict levels)[kFmLevelRow] = voice->levels;
+  const uint32_t(*__restrict levels)[kFmBlockSamples] = voice->levels;
   int32_t* __restrict samples = voice->samples;
   runStretches<Output>(voice, states, clocks, run,
                [&](int n) { voiceSample<Algorithm, Output>(tables, states[0], levels, samples, n); });
@@ -116,7 +116,9 @@ void startVoice(const FmOperatorTables& tables, Voice* voice, FmChannel* ch, FmC
                 const BlockClocks& clocks, int run, PanSums* sums, Side side, bool peaks) {
   voice->channel = ch;
   voice->levels = levels->bySample;
-  const bool tremolo = tremoloReaches(*ch);
+  // AMS 0 shifts the whole tremolo out: its operators' rows stay as the envelope leaves them
+  // (and may stay held).
+  const bool tremolo = ch->amShift < kTremoloOffShift;
   const Connections& connections = kAlgorithms[ch->algorithm];
   voice->carrierPeaks = 0;
   // One carrier alone cannot reach a clamp; op2 carries in every algorithm with more than one.

@@ -25,7 +25,7 @@ struct VoiceState {
 struct Voice {
   FmChannel* channel;
   VoiceState state;
-  const uint32_t (*levels)[kFmLevelRow];   // by operator and sample
+  const uint32_t (*levels)[kFmBlockSamples];   // by operator and sample
   int32_t samples[BlockClocks::kSamples];  // the channel's output, added to its side after the block
   PanSums* sums;
   Side side;
