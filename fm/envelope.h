@@ -91,12 +91,18 @@ inline void envelopeSsgCycle(FmOperator* op) {
   envelopeRefresh(op);
 }
 
-// One envelope tick.
-inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
+// The transitions a tick tests before its step: the attack ends at level 0, the decay at the
+// sustain level. They read only the level and the state, so running them again before the next
+// step changes nothing.
+inline void envelopeSettle(FmOperator* op) {
   if (op->state == EnvelopeState::attack && op->level == 0) op->state = EnvelopeState::decay;
   if (op->state == EnvelopeState::decay &&
       static_cast<uint32_t>(op->level - op->sustainLevel) <= op->sustainSpan)
     op->state = EnvelopeState::sustain;
+}
+
+// A tick's step, once its transitions have run.
+inline void envelopeAdvance(FmOperator* op, const EnvelopeClock& clock) {
   uint32_t rate = op->rate[static_cast<int>(op->state)];
   int32_t step = envelopeStep(clock, rate);
   if (step == 0) return;
@@ -116,6 +122,12 @@ inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
     }
   }
   envelopeRefresh(op);
+}
+
+// One envelope tick.
+inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
+  envelopeSettle(op);
+  envelopeAdvance(op, clock);
 }
 
 }  // namespace fm

@@ -10,42 +10,58 @@ namespace fm {
 
 namespace {
 
-// The first of the block's ticks from `j` on whose clock lets `rate` step, or clocks.ticks. A rate
-// below 48 steps only when the counter is a multiple of 2^(11 - rate / 4) (see EnvelopeClock),
-// and the counters of a block's ticks follow one another, wrapping at a multiple of that.
+// The first of the block's ticks from `j` on whose clock `rate` steps by more than 0, or
+// clocks.ticks. A rate below 48 can step only when the counter is a multiple of 2^(11 - rate / 4)
+// (see EnvelopeClock), and the counters of a block's ticks follow one another, wrapping at a
+// multiple of that. On such a multiple the rate is at or above the clock's slowFrom, so its step
+// is its pattern's entry alone (0 at counter 0, and on every other multiple for some rates); the
+// patterns never hold two 0s in a row, so this looks at two multiples at most. A rate from 48
+// steps on every tick.
 int nextSteppingTick(const BlockClocks& clocks, int j, uint32_t rate) {
   if (rate == 0 || j >= clocks.ticks) return clocks.ticks;
   if (rate >= 48) return j;
   const uint32_t period = 1u << (11 - rate / 4);
-  const uint32_t counter = clocks.firstTickNumber + static_cast<uint32_t>(j);
-  const int next = j + static_cast<int>((period - (counter & (period - 1))) & (period - 1));
-  return next < clocks.ticks ? next : clocks.ticks;
+  uint32_t counter = clocks.firstTickNumber + static_cast<uint32_t>(j);
+  const uint32_t toMultiple = (period - (counter & (period - 1))) & (period - 1);
+  counter += toMultiple;
+  for (int next = j + static_cast<int>(toMultiple); next < clocks.ticks; next += static_cast<int>(period)) {
+    if (envelopeStep(EnvelopeClock{counter & 0xFFF, 0}, rate) != 0) return next;
+    counter += period;
+  }
+  return clocks.ticks;
 }
 
 }  // namespace
 
 // Without an SSG-type envelope an operator's envelope depends on nothing the sample loop does,
 // so it runs through the block's ticks on its own, writing the attenuation each sample hears
-// (as attenuationIndex() gives it): a tick takes effect on its own sample. A tick that leaves
-// the level as it was leaves the state settled too (its transitions are tested before its
-// step), so the ticks on which the rate in force cannot step are passed over. A level that holds
-// still through the block is written to the whole block, once, and `held` remembers it.
+// (as attenuationIndex() gives it): a tick takes effect on its own sample. Only the ticks on
+// which the rate in force steps are run. A tick on which it does not step changes nothing once
+// the tick's transitions have run, and those change nothing more until the level moves: so they
+// run on the block's first tick and on the tick after each move, and the ticks between are
+// passed over. A step that leaves the level as it was leaves the operator where nothing moves it
+// again before a write: an attack of rate 62 or 63 short of 0, which makes no progress, or a
+// level held at 1023 outside the attack, which every chip either holds in the state it is in or
+// forces into release there at once (kOpnForcedOffLevel is below 1023). A level that holds still
+// through the block is written to the whole block, once, and `held` remembers it.
 uint32_t envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t* levels, uint32_t* held) {
   int from = 0;
   uint32_t heard = attenuationIndex(op->attenuationBase);
   uint32_t least = heard;
-  for (int j = 0; j < clocks.ticks;) {
+  if (clocks.ticks > 0) envelopeSettle(op);
+  for (int j = nextSteppingTick(clocks, 0, op->rate[static_cast<int>(op->state)]); j < clocks.ticks;) {
     const int32_t level = op->level;
-    envelopeTick(op, tickClock(clocks, j));
-    if (op->level == level) {
-      j = nextSteppingTick(clocks, j + 1, op->rate[static_cast<int>(op->state)]);
-      continue;
-    }
+    envelopeAdvance(op, tickClock(clocks, j));
+    if (op->level == level) break;
     const int tickSample = clocks.firstTick + 3 * j++;
     std::fill(levels + from, levels + tickSample, heard);
     from = tickSample;
     heard = attenuationIndex(op->attenuationBase);
     least = heard < least ? heard : least;
+    if (j == clocks.ticks) break;
+    envelopeSettle(op);
+    const uint32_t rate = op->rate[static_cast<int>(op->state)];
+    if (rate < 48) j = nextSteppingTick(clocks, j, rate);
   }
   if (from > 0) {
     std::fill(levels + from, levels + run, heard);
