@@ -72,9 +72,11 @@ inline void envelopeStartAttack(FmOperator* op) {
   if (op->rate[static_cast<int>(EnvelopeState::attack)] >= 62) op->level = 0;
 }
 
-// The SSG-type envelope's end-of-cycle check, run every FM sample while the mode is on.
-inline void envelopeSsgCycle(FmOperator* op) {
-  if (op->level < kSsgThreshold) return;
+// The SSG-type envelope's end-of-cycle check, run every FM sample while the mode is on. Gives
+// whether it restarted the phase (a repeating cycle without alternation begins a new attack).
+inline bool envelopeSsgCycle(FmOperator* op) {
+  if (op->level < kSsgThreshold) return false;
+  bool restarted = false;
   uint8_t mode = op->ssgMode;
   if (op->state == EnvelopeState::release) {
     op->level = kMaxLevel;
@@ -85,10 +87,14 @@ inline void envelopeSsgCycle(FmOperator* op) {
     if (ssgEnvelopeAlternate(mode)) op->inverted = !op->inverted;
     if (op->state == EnvelopeState::decay || op->state == EnvelopeState::sustain) {
       envelopeStartAttack(op);
-      if (!ssgEnvelopeAlternate(mode)) op->phase = 0;
+      if (!ssgEnvelopeAlternate(mode)) {
+        op->phase = 0;
+        restarted = true;
+      }
     }
   }
   envelopeRefresh(op);
+  return restarted;
 }
 
 // The transitions a tick tests before its step: the attack ends at level 0, the decay at the

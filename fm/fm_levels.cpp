@@ -31,6 +31,27 @@ int nextSteppingTick(const BlockClocks& clocks, int j, uint32_t rate) {
   return clocks.ticks;
 }
 
+// Runs an SSG-type envelope's cycle check; gives whether it changed the operator (a restart of
+// its phase, marked in `restart`, counts).
+inline bool cycleMoved(FmOperator* op, uint8_t* restart, unsigned bit) {
+  const int32_t level = op->level;
+  const EnvelopeState state = op->state;
+  const bool inverted = op->inverted;
+  if (envelopeSsgCycle(op)) {
+    *restart |= bit;
+    return true;
+  }
+  return op->level != level || op->state != state || op->inverted != inverted;
+}
+
+// Runs an envelope tick; gives whether it changed the operator.
+inline bool tickMoved(FmOperator* op, const EnvelopeClock& clock) {
+  const int32_t level = op->level;
+  const EnvelopeState state = op->state;
+  envelopeTick(op, clock);
+  return op->level != level || op->state != state;
+}
+
 }  // namespace
 
 // Without an SSG-type envelope an operator's envelope depends on nothing the sample loop does,
@@ -70,6 +91,46 @@ uint32_t envelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint
     std::fill(levels, levels + BlockClocks::kSamples, heard);
     *held = heard;
   }
+  return least;
+}
+
+// An SSG-type envelope's cycle check runs on every sample, before the tick if one falls on it,
+// and may move the level, invert it or restart the phase on any of them. The check reads only
+// the level, the state and the inversion, so once it leaves them as they are ("idle") it leaves
+// them so on every sample until a tick moves the level: the level then holds up to the next tick
+// whose rate steps, once the transitions have run, as for envelopeLevels. The transitions
+// themselves leave the check idle: the attack ends at level 0, below the check's threshold, and
+// the check treats decay and sustain alike. The envelope still depends on nothing the sample
+// loop does; the restarts are handed to it instead of the phase.
+uint32_t ssgEnvelopeLevels(FmOperator* op, const BlockClocks& clocks, int run, uint32_t* levels, uint32_t* held,
+                           uint8_t* restarts, unsigned bit) {
+  uint32_t heard = attenuationIndex(op->attenuationBase);
+  uint32_t least = heard;
+  bool idle = false;
+  for (int n = 0, j = 0; n < run;) {
+    if (!idle) {
+      idle = !cycleMoved(op, &restarts[n], bit);
+      if (j < clocks.ticks && n == clocks.firstTick + 3 * j) {
+        if (tickMoved(op, tickClock(clocks, j))) idle = false;
+        ++j;
+      }
+    } else {
+      if (j < clocks.ticks) envelopeSettle(op);
+      const int tick = nextSteppingTick(clocks, j, op->rate[static_cast<int>(op->state)]);
+      const int tickSample = tick < clocks.ticks ? clocks.firstTick + 3 * tick : run;
+      std::fill(levels + n, levels + tickSample, heard);
+      n = tickSample;
+      if (tick == clocks.ticks) break;
+      const int32_t level = op->level;
+      envelopeAdvance(op, tickClock(clocks, tick));
+      idle = op->level == level;
+      j = tick + 1;
+    }
+    heard = attenuationIndex(op->attenuationBase);
+    least = heard < least ? heard : least;
+    levels[n++] = heard;
+  }
+  *held = kFmLevelsVary;
   return least;
 }
 
