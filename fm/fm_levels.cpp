@@ -17,7 +17,7 @@ namespace {
 // is its pattern's entry alone (0 at counter 0, and on every other multiple for some rates); the
 // patterns never hold two 0s in a row, so this looks at two multiples at most. A rate from 48
 // steps on every tick.
-int nextSteppingTick(const BlockClocks& clocks, int j, uint32_t rate) {
+[[gnu::always_inline]] inline int nextSteppingTick(const BlockClocks& clocks, int j, uint32_t rate) {
   if (rate == 0 || j >= clocks.ticks) return clocks.ticks;
   if (rate >= 48) return j;
   const uint32_t period = 1u << (11 - rate / 4);
