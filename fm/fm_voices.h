@@ -32,9 +32,9 @@ struct PhaseRestarts {
 struct Voice {
   FmChannel* channel;
   VoiceState state;
-  const uint32_t (*levels)[kFmBlockSamples];   // by operator and sample
-  int32_t samples[BlockClocks::kSamples];  // the channel's output, added to its side after the block
-  PhaseRestarts restarts;                  // by its SSG-type envelopes
+  const uint32_t (*levels)[kFmBlockSamples];  // by operator and sample
+  int32_t samples[BlockClocks::kSamples];      // the channel's output, added to its side after the block
+  PhaseRestarts restarts;                      // by its SSG-type envelopes
   PanSums* sums;
   Side side;
   int32_t carrierPeaks;  // the carriers' largest outputs in the block, in 9 bits, added up
