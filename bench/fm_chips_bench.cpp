@@ -4,7 +4,8 @@
 // algorithms, feedback, envelopes and the LFO's tremolo and vibrato on. Each chip three ways:
 // its FM engine alone at the chip's native rate (the measure the three share), the YM2612's and
 // YM2151's native render (the engine and their output stage), and the chip's device mixing the
-// song at 44.1 kHz through its resampler. "Time" is CPU per second of music;
+// song at 44.1 kHz through its resampler. The YM2608's FM also plays the song with SSG-type
+// envelopes on four of its channels. "Time" is CPU per second of music;
 // "per_channel_sample" is CPU time over the channels' native samples.
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,15 @@ void writeOpnVoice(Write write, void* chip, int c) {
   }
   write(chip, base + 0xB0, uint8_t(5 << 3 | (c + 3) % 8));
   write(chip, base + 0xB4, uint8_t(0xC0 | 1 << 4 | 3));
+}
+
+// The same patch with SSG-type envelopes on every operator of channels 0-3 (modes 8-15 in turn),
+// as a song that leans on them plays: each operator's level cycles through the block.
+void writeOpnSsgVoice(Write write, void* chip, int c) {
+  writeOpnVoice(write, chip, c);
+  const uint32_t base = (c >= 3 ? 0x100u : 0u) + uint32_t(c % 3);
+  if (c >= 4) return;
+  for (uint32_t slot = 0; slot < 16; slot += 4) write(chip, base + 0x90 + slot, uint8_t(0x08 | (2 * c + slot / 4) % 8));
 }
 
 void writeOpnNote(Write write, void* chip, int c, int note, bool on) {
@@ -94,6 +104,7 @@ void opmStart(Write write, void* chip) {
 const Chip kOpna = {6, 3993600, 72, writeOpnVoice, writeOpnNote, opnStart};
 const Chip kOpn2 = {6, 7670453, 144, writeOpnVoice, writeOpnNote, opnStart};
 const Chip kOpm = {8, 4000000, 64, writeOpmVoice, writeOpmNote, opmStart};
+const Chip kOpnaSsgEnvelopes = {6, 3993600, 72, writeOpnSsgVoice, writeOpnNote, opnStart};
 
 // The song's writes for one tick.
 void writeTick(const Chip& chip, Write write, void* target, uint64_t tick) {
@@ -152,9 +163,11 @@ void engineAlone(benchmark::State& state, fm::FmChip kind, const Chip& chip) {
 void BM_Ym2608FmEngine(benchmark::State& state) { engineAlone(state, fm::FmChip::opna, kOpna); }
 void BM_Ym2612FmEngine(benchmark::State& state) { engineAlone(state, fm::FmChip::opn2, kOpn2); }
 void BM_Ym2151FmEngine(benchmark::State& state) { engineAlone(state, fm::FmChip::opm, kOpm); }
+void BM_Ym2608FmEngineSsgEnvelopes(benchmark::State& state) { engineAlone(state, fm::FmChip::opna, kOpnaSsgEnvelopes); }
 BENCHMARK(BM_Ym2608FmEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ym2612FmEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ym2151FmEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ym2608FmEngineSsgEnvelopes)->Unit(benchmark::kMillisecond);
 
 template <class FmChip>
 void nativeChip(benchmark::State& state, const Chip& chip) {

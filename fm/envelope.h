@@ -72,9 +72,11 @@ inline void envelopeStartAttack(FmOperator* op) {
   if (op->rate[static_cast<int>(EnvelopeState::attack)] >= 62) op->level = 0;
 }
 
-// The SSG-type envelope's end-of-cycle check, run every FM sample while the mode is on.
-inline void envelopeSsgCycle(FmOperator* op) {
-  if (op->level < kSsgThreshold) return;
+// The SSG-type envelope's end-of-cycle check, run every FM sample while the mode is on. Gives
+// whether it restarted the phase (a repeating cycle without alternation begins a new attack).
+inline bool envelopeSsgCycle(FmOperator* op) {
+  if (op->level < kSsgThreshold) return false;
+  bool restarted = false;
   uint8_t mode = op->ssgMode;
   if (op->state == EnvelopeState::release) {
     op->level = kMaxLevel;
@@ -85,18 +87,28 @@ inline void envelopeSsgCycle(FmOperator* op) {
     if (ssgEnvelopeAlternate(mode)) op->inverted = !op->inverted;
     if (op->state == EnvelopeState::decay || op->state == EnvelopeState::sustain) {
       envelopeStartAttack(op);
-      if (!ssgEnvelopeAlternate(mode)) op->phase = 0;
+      if (!ssgEnvelopeAlternate(mode)) {
+        op->phase = 0;
+        restarted = true;
+      }
     }
   }
   envelopeRefresh(op);
+  return restarted;
 }
 
-// One envelope tick.
-inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
+// The transitions a tick tests before its step: the attack ends at level 0, the decay at the
+// sustain level. They read only the level and the state, so running them again before the next
+// step changes nothing.
+inline void envelopeSettle(FmOperator* op) {
   if (op->state == EnvelopeState::attack && op->level == 0) op->state = EnvelopeState::decay;
   if (op->state == EnvelopeState::decay &&
       static_cast<uint32_t>(op->level - op->sustainLevel) <= op->sustainSpan)
     op->state = EnvelopeState::sustain;
+}
+
+// A tick's step, once its transitions have run.
+inline void envelopeAdvance(FmOperator* op, const EnvelopeClock& clock) {
   uint32_t rate = op->rate[static_cast<int>(op->state)];
   int32_t step = envelopeStep(clock, rate);
   if (step == 0) return;
@@ -116,6 +128,12 @@ inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
     }
   }
   envelopeRefresh(op);
+}
+
+// One envelope tick.
+inline void envelopeTick(FmOperator* op, const EnvelopeClock& clock) {
+  envelopeSettle(op);
+  envelopeAdvance(op, clock);
 }
 
 }  // namespace fm

@@ -42,6 +42,12 @@ bool anySsgEnvelope(const FmChannel& ch) {
   return false;
 }
 
+// Whether an operator's SSG-type envelope can still move its level: not once it has released to
+// 1023, where the cycle check holds the level at 1023 and the release's steps cannot move it.
+bool ssgEnvelopeMoves(const FmOperator& op) {
+  return ssgEnvelopeOn(op.ssgMode) && !(op.state == EnvelopeState::release && op.level == kMaxLevel);
+}
+
 // Whether a chip that leaves released channels out leaves this one out of the sample about to
 // be made: its four operators in release at kReleasedLevel or more, as the sample starts.
 bool channelReleased(const FmChannel& ch) {
@@ -67,9 +73,9 @@ inline int32_t noiseOutput(const FmOperator& op, uint32_t tremolo, bool bit) {
   return bit ? -magnitude : magnitude;
 }
 
-// A channel stepped one sample at a time: with an SSG-type envelope, whose cycle check can
-// restart a phase, or with the OPM's noise on op4 (Noise), whose bit changes from sample to sample.
-template <int Algorithm, class Output, bool Noise>
+// A channel stepped one sample at a time: the OPM's noise on op4, whose bit changes from sample
+// to sample.
+template <int Algorithm, class Output>
 void runSampleBySample(const FmOperatorTables& tables, FmChannel* __restrict ch, const BlockClocks& clocks,
                        int run, int32_t* __restrict out) {
   int32_t history[2] = {ch->feedbackHistory[0], ch->feedbackHistory[1]};
@@ -78,7 +84,7 @@ void runSampleBySample(const FmOperatorTables& tables, FmChannel* __restrict ch,
   VibratoMoves moves(clocks);
   for (int n = 0; n < run; ++n) {
     const bool leftOut = Output::kLeavesOutReleased && channelReleased(*ch);
-    stepOperators(ch, clocks, n, moves.at(n), ticks.at(n), !Noise);
+    stepOperators(ch, clocks, n, moves.at(n), ticks.at(n), false);
     if (leftOut) {
       shiftHistory(history, true);
       continue;
@@ -90,8 +96,8 @@ void runSampleBySample(const FmOperatorTables& tables, FmChannel* __restrict ch,
       sine[k] = op.phase >> kPhaseWordSineShift;
       attenuation[k] = attenuationIndex(op.attenuationBase + static_cast<int32_t>(op.amEnabled ? tremolo : 0));
     }
-    const int32_t noise = Noise ? noiseOutput(ch->op[3], tremolo, clocks.noiseBit[n]) : 0;
-    out[n] += Output::slot(channelSample<Algorithm, Output, Noise>(tables, sine, attenuation, feedback, history, noise));
+    const int32_t noise = noiseOutput(ch->op[3], tremolo, clocks.noiseBit[n]);
+    out[n] += Output::slot(channelSample<Algorithm, Output, true>(tables, sine, attenuation, feedback, history, noise));
   }
   ch->feedbackHistory[0] = history[0];
   ch->feedbackHistory[1] = history[1];
@@ -99,27 +105,29 @@ void runSampleBySample(const FmOperatorTables& tables, FmChannel* __restrict ch,
 
 using SampleRunner = void (*)(const FmOperatorTables&, FmChannel*, const BlockClocks&, int, int32_t*);
 // By algorithm.
-template <class Output, bool Noise>
+template <class Output>
 struct SampleRunners {
   static constexpr SampleRunner byAlgorithm[8] = {
-      runSampleBySample<0, Output, Noise>, runSampleBySample<1, Output, Noise>, runSampleBySample<2, Output, Noise>,
-      runSampleBySample<3, Output, Noise>, runSampleBySample<4, Output, Noise>, runSampleBySample<5, Output, Noise>,
-      runSampleBySample<6, Output, Noise>, runSampleBySample<7, Output, Noise>};
+      runSampleBySample<0, Output>, runSampleBySample<1, Output>, runSampleBySample<2, Output>,
+      runSampleBySample<3, Output>, runSampleBySample<4, Output>, runSampleBySample<5, Output>,
+      runSampleBySample<6, Output>, runSampleBySample<7, Output>};
 };
 
 // True when no operator of the channel can be heard before the next write: none attacks or runs
-// an SSG-type envelope (the only ways a level falls), and each is already attenuated beyond
-// hearing, so every output stays exactly 0.
+// an SSG-type envelope that still moves (the only ways a level falls), and each is already
+// attenuated beyond hearing, so every output stays exactly 0.
 bool channelSilentForBlock(const FmChannel& ch) {
   for (const FmOperator& op : ch.op) {
-    if (op.state == EnvelopeState::attack || (ssgEnvelopeOn(op.ssgMode)) || op.attenuationBase < kSilentAttenuation)
+    if (op.state == EnvelopeState::attack || ssgEnvelopeMoves(op) || op.attenuationBase < kSilentAttenuation)
       return false;
   }
   return true;
 }
 
 // True when every operator has released to full attenuation without an SSG-type envelope: its
-// envelope ticks then change nothing until a key-on, which only a write brings.
+// envelope ticks then change nothing until a key-on, which only a write brings. (A released SSG-type
+// envelope at 1023 would rest as well; such a channel is stepped sample by sample as a quiet one,
+// which the tests of the resting phases take for their twin.)
 bool channelAtRest(const FmChannel& ch) {
   for (const FmOperator& op : ch.op) {
     if (op.state != EnvelopeState::release || op.level != kMaxLevel || ssgEnvelopeOn(op.ssgMode)) return false;
@@ -188,12 +196,15 @@ void runChannels(const FmOperatorTables& tables, FmEngine* fm, const BlockClocks
       runQuietChannel<Output>(ch, clocks, run, true);
       addConstantToSum(&sums, side, Opn2Output::slot(dacValue(*fm)), run);
     } else if (index == kNoiseChannel && fm->noise.enabled) {
-      SampleRunners<Output, true>::byAlgorithm[ch->algorithm](tables, ch, clocks, run, sumToAddTo(&sums, side, run));
+      SampleRunners<Output>::byAlgorithm[ch->algorithm](tables, ch, clocks, run, sumToAddTo(&sums, side, run));
     } else if (channelSilentForBlock(*ch)) {
       runQuietChannel<Output>(ch, clocks, run, false);
-    } else if (anySsgEnvelope(*ch)) {
-      SampleRunners<Output, false>::byAlgorithm[ch->algorithm](tables, ch, clocks, run, sumToAddTo(&sums, side, run));
     } else {
+      // A voice is never left out, but on the chips that leave released channels out its samples
+      // while released are the same: every operator at 896 or more in release (where no SSG-type
+      // envelope inverts the level) is silent, and so was op1 on the sample before (its level
+      // reached 896 on that sample's own step, or a key-off released it there without moving
+      // its heard level), so its history holds 0 either way.
       startVoice(tables, &voices[voiceCount++], ch, &fm->levels[index], clocks, run, &sums, side,
                  Output::kClampFrom != INT32_MAX);
     }

@@ -37,10 +37,8 @@ constexpr int kFmBlockSamples = 256;
 // The attenuation each operator of a channel hears on each sample of the block being made, as
 // the sample loop reads it. Kept from block to block: an operator whose level holds still
 // through a block as it did through the last needs no writing.
-// A row of levels: the block, and room for the few entries a fill four at a time writes past it.
-constexpr int kFmLevelRow = kFmBlockSamples + 4;
 struct FmChannelLevels {
-  uint32_t bySample[4][kFmLevelRow];
+  uint32_t bySample[4][kFmBlockSamples];
   uint32_t held[4];  // the value every entry of bySample[k] holds, or kFmLevelsVary
 };
 constexpr uint32_t kFmLevelsVary = 0xFFFFFFFF;

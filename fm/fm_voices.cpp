@@ -1,11 +1,13 @@
-// The sample loop of FM channels without an SSG-type envelope (see the header).
+// The sample loop of FM channels (see the header).
 #include "fm/fm_voices.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "fm/fm_chip_output.h"
 #include "fm/fm_levels.h"
+#include "fm/fm_registers.h"
 #include "fm/phase.h"
 
 namespace fm {
@@ -27,7 +29,7 @@ void finishVoice(const Voice& voice, const VoiceState& state, int run) {
 
 template <int Algorithm, class Output>
 [[gnu::always_inline]] inline void voiceSample(const FmOperatorTables& tables, VoiceState& state,
-                                               const uint32_t (*__restrict levels)[kFmLevelRow],
+                                               const uint32_t (*__restrict levels)[kFmBlockSamples],
                                                int32_t* __restrict samples, int n) {
   state.phase += state.increment;
   const SineLanes lanes = reinterpret_cast<SineLanes>(state.phase >> kPhaseWordSineShift);
@@ -37,22 +39,39 @@ template <int Algorithm, class Output>
 }
 
 // Runs `Count` voices through the block with `sample(n)`, their states in `states`, in stretches
-// between the vibrato's moves: the new increments take effect on the sample where it moves.
+// between the samples where the vibrato moves or an SSG-type envelope restarts a phase: the new
+// increments, and the phases from 0, take effect on that sample.
 template <class Output, int Count, typename Sample>
 inline void runStretches(Voice* voices, VoiceState (&states)[Count], const BlockClocks& clocks, int run,
                          Sample sample) {
   bool vibrato = false;
   for (int i = 0; i < Count; ++i) vibrato = vibrato || voices[i].channel->pmSensitivity != 0;
   const int moves = vibrato ? clocks.vibratoMoveCount : 0;
-  for (int n = 0, move = 0;; ++move) {
-    const int end = move < moves ? clocks.vibratoMoves[move] : run;
-    for (; n < end; ++n) sample(n);
-    if (move >= moves) break;
+  int restart[Count] = {};
+  for (int n = 0, move = 0;;) {
+    int end = move < moves ? clocks.vibratoMoves[move] : run;
     for (int i = 0; i < Count; ++i) {
-      FmChannel* ch = voices[i].channel;
-      if (ch->pmSensitivity == 0) continue;
-      clocks.moveVibrato(ch, clocks.vibrato[end]);
-      for (int k = 0; k < 4; ++k) states[i].increment[k] = ch->op[k].increment;
+      const PhaseRestarts& restarts = voices[i].restarts;
+      if (restart[i] < restarts.count && restarts.sample[restart[i]] < end) end = restarts.sample[restart[i]];
+    }
+    for (; n < end; ++n) sample(n);
+    if (end == run) break;
+    if (move < moves && clocks.vibratoMoves[move] == end) {
+      ++move;
+      for (int i = 0; i < Count; ++i) {
+        FmChannel* ch = voices[i].channel;
+        if (ch->pmSensitivity == 0) continue;
+        clocks.moveVibrato(ch, clocks.vibrato[end]);
+        for (int k = 0; k < 4; ++k) states[i].increment[k] = ch->op[k].increment;
+      }
+    }
+    for (int i = 0; i < Count; ++i) {
+      const PhaseRestarts& restarts = voices[i].restarts;
+      if (restart[i] == restarts.count || restarts.sample[restart[i]] != end) continue;
+      const unsigned operators = restarts.operators[restart[i]++];
+      for (int k = 0; k < 4; ++k) {
+        if (operators >> k & 1) states[i].phase[k] = 0;
+      }
     }
   }
   for (int i = 0; i < Count; ++i) finishVoice<Output>(voices[i], states[i], run);
@@ -63,8 +82,8 @@ inline void runStretches(Voice* voices, VoiceState (&states)[Count], const Block
 template <class Output, int First, int Second>
 void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockClocks& clocks, int run) {
   VoiceState states[2] = {voices[0].state, voices[1].state};
-  const uint32_t(*__restrict firstLevels)[kFmLevelRow] = voices[0].levels;
-  const uint32_t(*__restrict secondLevels)[kFmLevelRow] = voices[1].levels;
+  const uint32_t(*__restrict firstLevels)[kFmBlockSamples] = voices[0].levels;
+  const uint32_t(*__restrict secondLevels)[kFmBlockSamples] = voices[1].levels;
   int32_t* __restrict firstSamples = voices[0].samples;
   int32_t* __restrict secondSamples = voices[1].samples;
   runStretches<Output>(voices, states, clocks, run, [&](int n) {
@@ -76,7 +95,7 @@ void runVoicePair(const FmOperatorTables& tables, Voice* voices, const BlockCloc
 template <class Output, int Algorithm>
 void runVoice(const FmOperatorTables& tables, Voice* voice, const BlockClocks& clocks, int run) {
   VoiceState states[1] = {voice->state};
-  const uint32_t(*__restrict levels)[kFmLevelRow] = voice->levels;
+  const uint32_t(*__restrict levels)[kFmBlockSamples] = voice->levels;
   int32_t* __restrict samples = voice->samples;
   runStretches<Output>(voice, states, clocks, run,
                [&](int n) { voiceSample<Algorithm, Output>(tables, states[0], levels, samples, n); });
@@ -116,18 +135,38 @@ void startVoice(const FmOperatorTables& tables, Voice* voice, FmChannel* ch, FmC
                 const BlockClocks& clocks, int run, PanSums* sums, Side side, bool peaks) {
   voice->channel = ch;
   voice->levels = levels->bySample;
-  const bool tremolo = tremoloReaches(*ch);
+  // AMS 0 shifts the whole tremolo out: its operators' rows stay as the envelope leaves them
+  // (and may stay held).
+  const bool tremolo = ch->amShift < kTremoloOffShift;
   const Connections& connections = kAlgorithms[ch->algorithm];
   voice->carrierPeaks = 0;
   // One carrier alone cannot reach a clamp; op2 carries in every algorithm with more than one.
   const bool severalCarriers = peaks && connections.carrier[1];
+  // The operators whose phases the SSG-type envelopes restart, by sample; the phases are taken as
+  // the block begins, before those envelopes' cycles restart them.
+  uint8_t restarts[BlockClocks::kSamples];
+  bool anySsgEnvelope = false;
   for (int k = 0; k < 4; ++k) {
     FmOperator* op = &ch->op[k];
-    const uint32_t least = envelopeLevels(op, clocks, run, levels->bySample[k], &levels->held[k]);
-    if (severalCarriers && connections.carrier[k]) voice->carrierPeaks += peakInNineBits(tables, least);
-    if (tremolo && op->amEnabled) addTremolo(clocks, ch->amShift, run, levels->bySample[k], &levels->held[k]);
     voice->state.phase[k] = op->phase;
     voice->state.increment[k] = op->increment;
+    uint32_t* row = levels->bySample[k];
+    uint32_t least;
+    if (ssgEnvelopeOn(op->ssgMode)) {
+      if (!anySsgEnvelope) std::memset(restarts, 0, sizeof restarts);
+      anySsgEnvelope = true;
+      least = ssgEnvelopeLevels(op, clocks, run, row, &levels->held[k], restarts, 1u << k);
+    } else {
+      least = envelopeLevels(op, clocks, run, row, &levels->held[k]);
+    }
+    if (severalCarriers && connections.carrier[k]) voice->carrierPeaks += peakInNineBits(tables, least);
+    if (tremolo && op->amEnabled) addTremolo(clocks, ch->amShift, run, row, &levels->held[k]);
+  }
+  voice->restarts.count = 0;
+  for (int n = 0; anySsgEnvelope && n < run; ++n) {
+    if (restarts[n] == 0) continue;
+    voice->restarts.sample[voice->restarts.count] = static_cast<uint8_t>(n);
+    voice->restarts.operators[voice->restarts.count++] = restarts[n];
   }
   voice->state.history[0] = ch->feedbackHistory[0];
   voice->state.history[1] = ch->feedbackHistory[1];

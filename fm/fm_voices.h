@@ -1,6 +1,5 @@
-// The sample loop of FM channels without an SSG-type envelope ("voices"): their levels are worked
-// out for the block first, and channels run two at a time with their phases, increments and
-// feedback history in locals.
+// The sample loop of FM channels ("voices"): their levels are worked out for the block first,
+// and channels run two at a time with their phases, increments and feedback history in locals.
 #pragma once
 #include <cstdint>
 
@@ -22,11 +21,20 @@ struct VoiceState {
   int32_t history[2];
   Feedback feedback;
 };
+// The samples of a block on which a channel's SSG-type envelopes restart phases, in order, each
+// with the operators it restarts (bit k for op[k]).
+struct PhaseRestarts {
+  int count;
+  uint8_t sample[BlockClocks::kSamples];
+  uint8_t operators[BlockClocks::kSamples];
+};
+
 struct Voice {
   FmChannel* channel;
   VoiceState state;
-  const uint32_t (*levels)[kFmLevelRow];   // by operator and sample
-  int32_t samples[BlockClocks::kSamples];  // the channel's output, added to its side after the block
+  const uint32_t (*levels)[kFmBlockSamples];  // by operator and sample
+  int32_t samples[BlockClocks::kSamples];      // the channel's output, added to its side after the block
+  PhaseRestarts restarts;                      // by its SSG-type envelopes
   PanSums* sums;
   Side side;
   int32_t carrierPeaks;  // the carriers' largest outputs in the block, in 9 bits, added up

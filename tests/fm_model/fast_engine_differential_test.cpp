@@ -134,3 +134,43 @@ TEST(FMmodelDifferential, FastEngineMatchesTheModelForEveryRunLength) {
     }
   }
 }
+
+// Every SSG-type envelope mode on six channels with fast decays, so that their cycles turn over
+// many times a block: repeats that restart the phases, alternations, holds, attacks that jump to
+// 0 and attacks that take their time, the tremolo on half the operators. Runs of lengths around
+// and across the block's edges, a key-off and key-on between some of them (the releases run
+// through the cycle too), on the OPNA and the OPN2.
+TEST(FMmodelDifferential, FastEngineMatchesTheModelThroughSsgTypeEnvelopes) {
+  for (const ChipPrograms& chip : kChips) {
+    if (chip.chip == FmChip::opm) continue;  // it has no SSG-type envelopes
+    FastEnginePair pair(chip.chip);
+    pair.write(0x29, 0x80);
+    pair.write(0x22, 0x0B);
+    for (uint32_t channel = 0; channel < 6; ++channel) {
+      const uint32_t at = (channel >= 3 ? 0x100 : 0) + channel % 3;
+      for (uint32_t op = 0; op < 4; ++op) {
+        const uint32_t slot = 4 * op;
+        pair.write(at + 0x30 + slot, uint8_t(0x01 + op));
+        pair.write(at + 0x40 + slot, uint8_t(op == 3 ? 0 : 12 * op));
+        pair.write(at + 0x50 + slot, uint8_t(channel % 2 ? 0x1F : 0x14 + op));  // AR 31 or slower
+        pair.write(at + 0x60 + slot, uint8_t((op % 2) << 7 | (0x1A + channel)));  // AM, fast D1R
+        pair.write(at + 0x70 + slot, uint8_t(0x10 + op));
+        pair.write(at + 0x80 + slot, uint8_t(0x28 + op));
+        pair.write(at + 0x90 + slot, uint8_t(0x08 | (channel + 3 * op) % 8));
+      }
+      pair.write(at + 0xB0, uint8_t(channel << 3 | (channel + 2) % 8));
+      pair.write(at + 0xB4, uint8_t(0xC0 | 2 << 4 | 1));
+      pair.write(at + 0xA4, uint8_t(0x20 | channel));
+      pair.write(at + 0xA0, uint8_t(0x30 + 16 * channel));
+      pair.write(0x28, uint8_t(0xF0 | (channel < 3 ? channel : channel + 1)));
+    }
+    for (int length = 1; length <= 600; length += 7) {
+      const uint32_t channel = uint32_t(length % 6);
+      const uint8_t code = uint8_t(channel < 3 ? channel : channel + 1);
+      if (length % 5 == 0) pair.write(0x28, code);
+      if (length % 5 == 2) pair.write(0x28, uint8_t(0xF0 | code));
+      ASSERT_TRUE(pair.generate(length)) << chip.name << ":\n" << pair.mismatch();
+    }
+    EXPECT_GE(pair.loudest(), chip.heard) << chip.name;
+  }
+}
