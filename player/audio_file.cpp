@@ -8,7 +8,7 @@ namespace player {
 
 bool AudioFile::complete(std::string& error) {
   if (out_.isStream()) {
-    if (!out_.failed() && frames_ != spec_.frames)
+    if (!out_.failed() && frames_ != request_.frames)
       out_.fail("the render ended before the frames its header announced");
     const bool closed = out_.close();
     error = writeError();
@@ -17,7 +17,7 @@ bool AudioFile::complete(std::string& error) {
   // A write that failed, closing included, keeps the file from being published.
   out_.close();
   bool existed = false;
-  return out_.publish(spec_.replaceExisting, existed, error);
+  return out_.publish(request_.replaceExisting, existed, error);
 }
 
 std::unique_ptr<AudioFile> makeAudioFile(AudioFormat format) {

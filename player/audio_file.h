@@ -14,7 +14,7 @@
 
 namespace player {
 
-struct AudioFileSpec {
+struct AudioFileRequest {
   int64_t frames = 0;  // the frames the render will write, announced ahead on a stream
   OutputTags tags;
   bool replaceExisting = true;  // false with -n: a file already there is left alone
@@ -32,9 +32,9 @@ class AudioFile {
   AudioFile& operator=(const AudioFile&) = delete;
   virtual ~AudioFile() = default;
 
-  // Opens the file at path ("-": standard output) for spec.frames frames. A FIFO without a
+  // Opens the file at path ("-": standard output) for request.frames frames. A FIFO without a
   // reader is waited for until giveUp() says to stop.
-  virtual bool open(const std::string& path, const AudioFileSpec& spec, bool (*giveUp)(),
+  virtual bool open(const std::string& path, const AudioFileRequest& request, bool (*giveUp)(),
                     std::string& error) = 0;
   // Appends interleaved stereo frames.
   virtual bool append(const int16_t* samples, size_t frames) = 0;
@@ -53,7 +53,7 @@ class AudioFile {
   bool complete(std::string& error);
 
   OutputFile out_;
-  AudioFileSpec spec_;
+  AudioFileRequest request_;
   int64_t frames_ = 0;
 };
 

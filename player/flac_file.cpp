@@ -77,9 +77,9 @@ class FlacFile : public AudioFile {
     for (FLAC__StreamMetadata* block : metadata_) FLAC__metadata_object_delete(block);
   }
 
-  bool open(const std::string& path, const AudioFileSpec& spec, bool (*giveUp)(),
+  bool open(const std::string& path, const AudioFileRequest& request, bool (*giveUp)(),
             std::string& error) override {
-    spec_ = spec;
+    request_ = request;
     frames_ = 0;
     if (!out_.open(path, giveUp, error)) return false;
     if (!makeMetadata() || !makeEncoder()) {
@@ -111,7 +111,7 @@ class FlacFile : public AudioFile {
 
   bool finish(const Loudness* measured, std::string& error) override {
     if (!FLAC__stream_encoder_finish(encoder_)) noteEncoderFailure();
-    if (out_.isStream() || measured == nullptr || spec_.loudnessAhead) return complete(error);
+    if (out_.isStream() || measured == nullptr || request_.loudnessAhead) return complete(error);
     if (!out_.close()) return complete(error);
     if (!addReplayGain(out_.temporaryPath(), *measured, error)) {
       out_.abandon();
@@ -145,15 +145,15 @@ class FlacFile : public AudioFile {
     FLAC__StreamMetadata* comments = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
     if (comments == nullptr) return false;
     metadata_.push_back(comments);
-    for (const OutputTag& tag : spec_.tags) appendComment(comments, tag.name.c_str(), tag.value);
+    for (const OutputTag& tag : request_.tags) appendComment(comments, tag.name.c_str(), tag.value);
     appendComment(comments, "ENCODER", kEncoderName);
-    if (spec_.loudnessAhead) appendReplayGain(comments, spec_.loudness);
-    if (!out_.isStream() && spec_.frames > 0) {
+    if (request_.loudnessAhead) appendReplayGain(comments, request_.loudness);
+    if (!out_.isStream() && request_.frames > 0) {
       FLAC__StreamMetadata* seekTable = FLAC__metadata_object_new(FLAC__METADATA_TYPE_SEEKTABLE);
       if (seekTable == nullptr) return false;
       metadata_.push_back(seekTable);
       if (!FLAC__metadata_object_seektable_template_append_spaced_points_by_samples(
-              seekTable, kSeekPointFrames, FLAC__uint64(spec_.frames)) ||
+              seekTable, kSeekPointFrames, FLAC__uint64(request_.frames)) ||
           !FLAC__metadata_object_seektable_template_sort(seekTable, true))
         return false;
     }
@@ -169,8 +169,8 @@ class FlacFile : public AudioFile {
     return encoder_ != nullptr && FLAC__stream_encoder_set_channels(encoder_, kChannels) &&
            FLAC__stream_encoder_set_bits_per_sample(encoder_, kBitsPerSample) &&
            FLAC__stream_encoder_set_sample_rate(encoder_, dsp::kOutputRateHz) &&
-           FLAC__stream_encoder_set_compression_level(encoder_, unsigned(spec_.flacLevel)) &&
-           FLAC__stream_encoder_set_total_samples_estimate(encoder_, FLAC__uint64(spec_.frames)) &&
+           FLAC__stream_encoder_set_compression_level(encoder_, unsigned(request_.flacLevel)) &&
+           FLAC__stream_encoder_set_total_samples_estimate(encoder_, FLAC__uint64(request_.frames)) &&
            FLAC__stream_encoder_set_metadata(encoder_, metadata_.data(),
                                              unsigned(metadata_.size()));
   }

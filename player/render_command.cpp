@@ -227,7 +227,7 @@ FileOutcome renderFile(ModuleHost& host, const PlayerOptions& options, const std
   if (planned != TakeResult::complete)
     return planned == TakeResult::interrupted ? FileOutcome::interrupted : FileOutcome::failed;
   std::unique_ptr<AudioFile> out = makeAudioFile(options.format);
-  if (!out->open(outputPath, plan.spec, interruptRequested, error)) {
+  if (!out->open(outputPath, plan.request, interruptRequested, error)) {
     reportFileError(file, "cannot write " + outputPath, error);
     return FileOutcome::failed;
   }

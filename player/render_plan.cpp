@@ -64,10 +64,10 @@ TakeResult planRender(ModuleHost& host, const PlayerOptions& options, const std:
                       const QueriedSong& song, int64_t frames, const std::string& outputPath,
                       RenderPlan& plan) {
   plan.gain = SampleGain(options.gainHundredthsDb);
-  plan.spec.frames = frames;
-  plan.spec.tags = outputTagsOf(song.facts);
-  plan.spec.replaceExisting = !options.noClobber;
-  plan.spec.flacLevel = options.flacLevel;
+  plan.request.frames = frames;
+  plan.request.tags = outputTagsOf(song.facts);
+  plan.request.replaceExisting = !options.noClobber;
+  plan.request.flacLevel = options.flacLevel;
   if (options.normalize) {
     LoudnessMeter meter(false, true);
     const TakeResult measured = measureOrReport(host, options, file, frames, 0, meter);
@@ -85,8 +85,8 @@ TakeResult planRender(ModuleHost& host, const PlayerOptions& options, const std:
     const TakeResult measured =
         measureOrReport(host, options, file, frames, plan.gain.hundredthsDb(), meter);
     if (measured != TakeResult::complete) return measured;
-    plan.spec.loudnessAhead = true;
-    plan.spec.loudness = meter.result();
+    plan.request.loudnessAhead = true;
+    plan.request.loudness = meter.result();
   }
   plan.meterWhileWriting = metered && !stream;
   return TakeResult::complete;

@@ -14,7 +14,7 @@ namespace player {
 
 struct RenderPlan {
   SampleGain gain;
-  AudioFileSpec spec;
+  AudioFileRequest request;
   bool meterWhileWriting = false;
   std::string gainNote;  // --normalize: the gain it chose, and why
 };

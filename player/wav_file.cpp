@@ -73,13 +73,13 @@ std::vector<unsigned char> WavFile::header(int64_t frames) const {
   return bytes;
 }
 
-bool WavFile::open(const std::string& path, const AudioFileSpec& spec, bool (*giveUp)(),
+bool WavFile::open(const std::string& path, const AudioFileRequest& request, bool (*giveUp)(),
                    std::string& error) {
-  spec_ = spec;
+  request_ = request;
   frames_ = 0;
   if (!out_.open(path, giveUp, error)) return false;
-  info_ = infoChunk(spec.tags);
-  const std::vector<unsigned char> bytes = header(spec.frames);
+  info_ = infoChunk(request.tags);
+  const std::vector<unsigned char> bytes = header(request.frames);
   out_.write(bytes.data(), bytes.size());
   return true;
 }

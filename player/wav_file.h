@@ -20,7 +20,7 @@ class WavFile : public AudioFile {
   // Most frames one WAV file can describe: its sizes are 32-bit byte counts.
   static constexpr int64_t kMostFrames = (0xFFFFFFFFll - 36 - kMostInfoBytes) / 4;
 
-  bool open(const std::string& path, const AudioFileSpec& spec, bool (*giveUp)(),
+  bool open(const std::string& path, const AudioFileRequest& request, bool (*giveUp)(),
             std::string& error) override;
   bool append(const int16_t* samples, size_t frames) override;
   bool finish(const Loudness* measured, std::string& error) override;

@@ -27,7 +27,7 @@ using namespace song;
 namespace {
 
 using Samples = std::vector<int16_t>;
-using Part = std::function<void(S98Writer&, uint32_t device)>;
+using DeviceWrites = std::function<void(S98Writer&, uint32_t device)>;
 
 constexpr uint32_t kPsgYm2149 = 1, kOpn = 2, kOpn2 = 3, kOpm = 5, kPsgAy = 15, kDcsg = 16;
 // A device type no entry defines.
@@ -36,7 +36,7 @@ constexpr uint32_t kDcsgClock = 3579545, kOpmClock = 4000000, kOpn2Clock = 76704
 constexpr int32_t kFrames = 22050;
 
 // FM channel 1: a sine at F-number `fnumber`, block 4.
-Part fmTone(uint16_t fnumber) {
+DeviceWrites fmTone(uint16_t fnumber) {
   return [fnumber](S98Writer& writer, uint32_t device) {
     writeSineVoice([&](uint32_t a, uint32_t d) { writer.writeTo(device, a, uint8_t(d)); }, 0,
                    fnumber, 4);
@@ -45,7 +45,7 @@ Part fmTone(uint16_t fnumber) {
 }
 
 // SSG channel A: a square of period `period` at fixed volume `volume`.
-Part ssgTone(uint16_t period, uint8_t volume = 15) {
+DeviceWrites ssgTone(uint16_t period, uint8_t volume = 15) {
   return [period, volume](S98Writer& writer, uint32_t device) {
     writer.writeTo(device, 0x00, uint8_t(period & 0xFF)).writeTo(device, 0x01, uint8_t(period >> 8));
     writer.writeTo(device, 0x07, 0x3E).writeTo(device, 0x08, volume);
@@ -53,7 +53,7 @@ Part ssgTone(uint16_t period, uint8_t volume = 15) {
 }
 
 // DCSG tone 1: period `period` at attenuation 0, the byte pairs of its write port.
-Part dcsgTone(uint16_t period) {
+DeviceWrites dcsgTone(uint16_t period) {
   return [period](S98Writer& writer, uint32_t device) {
     writer.writeTo(device, 0, uint8_t(0x80 | (period & 0x0F))).writeTo(device, 0, uint8_t(period >> 4 & 0x3F));
     writer.writeTo(device, 0, 0x90);
@@ -62,7 +62,7 @@ Part dcsgTone(uint16_t period) {
 
 // OPLL channel 1: the user instrument as one sine carrier (its modulator silent) at the loudest
 // volume, F-number 0x80, block 4.
-Part opllTone() {
+DeviceWrites opllTone() {
   return [](S98Writer& writer, uint32_t device) {
     const uint8_t writes[][2] = {{0x00, 0x21}, {0x01, 0x21}, {0x02, 0x3F}, {0x03, 0x00}, {0x04, 0xF0},
                                  {0x05, 0xF0}, {0x06, 0x00}, {0x07, 0x00}, {0x30, 0x00}, {0x10, 0x80},
@@ -72,7 +72,7 @@ Part opllTone() {
 }
 
 // OPL channel 1 the same way: one sine carrier, F-number 0x80, block 4, on both OPL3 outputs.
-Part oplTone() {
+DeviceWrites oplTone() {
   return [](S98Writer& writer, uint32_t device) {
     const uint8_t writes[][2] = {{0x20, 0x21}, {0x23, 0x21}, {0x40, 0x3F}, {0x43, 0x00}, {0x60, 0xF0},
                                  {0x63, 0xF0}, {0x80, 0x00}, {0x83, 0x00}, {0xC0, 0x30}, {0xA0, 0x80},
@@ -83,7 +83,7 @@ Part oplTone() {
 
 // OPM channel `channel`: a sine (op1, M1, of connection 7 at TL `totalLevel`) at key code
 // `keyCode`, on the sides of `sides` (bit 7 right, bit 6 left).
-Part opmTone(uint8_t keyCode, uint32_t channel = 0, uint8_t sides = 0xC0, uint8_t totalLevel = 0) {
+DeviceWrites opmTone(uint8_t keyCode, uint32_t channel = 0, uint8_t sides = 0xC0, uint8_t totalLevel = 0) {
   return [=](S98Writer& writer, uint32_t device) {
     for (uint32_t slot = channel; slot < 32; slot += 8) {
       writer.writeTo(device, 0x40 + slot, 0x01).writeTo(device, 0x60 + slot, slot < 8 ? totalLevel : 0x7F);
@@ -95,7 +95,7 @@ Part opmTone(uint8_t keyCode, uint32_t channel = 0, uint8_t sides = 0xC0, uint8_
 }
 
 // What an OPN or PSG lacks: the rhythm section, the second bank, channels 4 to 6, the LFO.
-Part opnaOnly() {
+DeviceWrites opnaOnly() {
   return [](S98Writer& writer, uint32_t device) {
     writer.writeTo(device, 0x11, 0x3F).writeTo(device, 0x18, 0xDF).writeTo(device, 0x10, 0x01);
     writeSineVoice([&](uint32_t a, uint32_t d) { writer.writeTo(device, a, uint8_t(d)); }, 3, 700, 4);
@@ -104,8 +104,8 @@ Part opnaOnly() {
   };
 }
 
-// A song of parts, each written to its device, then half a second of waiting.
-Bytes song(const std::vector<std::pair<uint32_t, Part>>& parts) {
+// A song of device writes, each sent to its device, then half a second of waiting.
+Bytes song(const std::vector<std::pair<uint32_t, DeviceWrites>>& parts) {
   S98Writer writer;
   for (const auto& part : parts) part.second(writer, part.first);
   return writer.wait(50).end().image();
@@ -314,7 +314,7 @@ TEST_F(Devices, OpllAndOplPlayAtTheYm2608sLevel) {
   ASSERT_GT(rmsOf(opna, 0), 2000);
   const struct {
     const char* name;
-    Part part;
+    DeviceWrites part;
     LaterDevice device;
   } chips[] = {{"OPLL", opllTone(), {kOpll, kDcsgClock, 0}},
                {"OPL", oplTone(), {kOpl, kDcsgClock, 0}},
@@ -335,7 +335,7 @@ TEST_F(Devices, OpllAndOplPlayAtTheYm2608sLevel) {
     }
   }
   // In OPL3 mode (NEW set in the second bank), output B alone is the right side.
-  const Part bOnly = [](S98Writer& w, uint32_t d) { w.writeTo(d, 0x105, 0x01).writeTo(d, 0xC0, 0x20); };
+  const DeviceWrites bOnly = [](S98Writer& w, uint32_t d) { w.writeTo(d, 0x105, 0x01).writeTo(d, 0xC0, 0x20); };
   const Samples rightOnly = render(later(song({{0, oplTone()}, {0, bOnly}}), {{kOpl3, 4 * kDcsgClock, 0}}));
   EXPECT_EQ(energyOf(rightOnly, 0), 0);
   EXPECT_GT(energyOf(rightOnly, 1), 0);
@@ -360,7 +360,7 @@ TEST_F(Devices, DevicesThatCannotPlayAreSilent) {
 // emulated is, and a device that is skipped anyway takes none of the four places. Other chips
 // play beside them, twelve devices in all.
 TEST_F(Devices, AtMostFourPlayOnTheYm2608AndTwelveInAll) {
-  std::vector<std::pair<uint32_t, Part>> parts;
+  std::vector<std::pair<uint32_t, DeviceWrites>> parts;
   for (uint32_t device = 0; device < 6; ++device)
     parts.push_back({device, fmTone(uint16_t(400 + 90 * device))});
   const Bytes tones = song(parts);
@@ -374,9 +374,9 @@ TEST_F(Devices, AtMostFourPlayOnTheYm2608AndTwelveInAll) {
             render(later(tones, {unknown, opna, opna, opna, opna, none})));
 
   // Thirteen DCSGs, each on a tone of its own: the thirteenth is not heard.
-  std::vector<std::pair<uint32_t, Part>> dcsgParts;
-  for (uint32_t device = 0; device < 13; ++device) dcsgParts.push_back({device, dcsgTone(uint16_t(200 + 7 * device))});
-  const Bytes dcsgTones = song(dcsgParts);
+  std::vector<std::pair<uint32_t, DeviceWrites>> dcsgWrites;
+  for (uint32_t device = 0; device < 13; ++device) dcsgWrites.push_back({device, dcsgTone(uint16_t(200 + 7 * device))});
+  const Bytes dcsgTones = song(dcsgWrites);
   const LaterDevice dcsg = {kDcsg, kDcsgClock, 0};
   const std::vector<LaterDevice> twelve(12, dcsg);
   std::vector<LaterDevice> thirteen = twelve, twelveAndNone = twelve;
@@ -424,7 +424,7 @@ TEST_F(Devices, OneFullCarrierIsAsLoudOnEveryFmChip) {
   struct Chip {
     const char* name;
     std::vector<LaterDevice> devices;
-    Part tone;
+    DeviceWrites tone;
   };
   const Chip chips[] = {
       {"OPNA", {{kOpnaType, kPc98OpnaClock, 0}}, fmTone(600)},
@@ -475,13 +475,13 @@ TEST_F(Devices, OpmAndOpn2PanByTheirOwnBits) {
 // Writes to registers a chip lacks change nothing: the OPN2's SSG, rhythm, six-channel,
 // prescaler and ADPCM-B addresses, the OPM's second bank.
 TEST_F(Devices, RegistersAChipLacksAreIgnored) {
-  const Part opnaSections = [](S98Writer& writer, uint32_t device) {
+  const DeviceWrites opnaSections = [](S98Writer& writer, uint32_t device) {
     ssgTone(300)(writer, device);
     writer.writeTo(device, 0x11, 0x3F).writeTo(device, 0x18, 0xDF).writeTo(device, 0x10, 0x01);
     writer.writeTo(device, 0x29, 0x1F).writeTo(device, 0x2F, 0);
     writer.writeTo(device, 0x100, 0x80).writeTo(device, 0x10B, 0xFF);
   };
-  const Part secondBank = [](S98Writer& writer, uint32_t device) {
+  const DeviceWrites secondBank = [](S98Writer& writer, uint32_t device) {
     for (uint32_t reg = 0x100; reg < 0x200; reg += 7) writer.writeTo(device, reg, 0xFF);
   };
   const std::vector<LaterDevice> opn2 = {{kOpn2, kOpn2Clock, 0}}, opm = {{kOpm, kOpmClock, 0}};
