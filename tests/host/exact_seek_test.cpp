@@ -13,6 +13,7 @@
 #include "host/module_state.h"
 #include "host/playback.h"
 #include "recording_host.h"
+#include "support/looping_song.h"
 #include "support/s98_writer.h"
 #include "ym2608/sine_voice.h"
 
@@ -70,22 +71,8 @@ class ExactSeek : public testing::Test {
   }
 };
 
-// A song of fifteen notes of 100 ms, the last five its loop: 1.5 s of first pass, the loop's
-// 0.5 s again, then a fade of a second: 3 s in all.
-TempFile loopingSong() {
-  S98Writer writer;
-  writer.write(0x29, 0x9F);
-  writeSineVoice([&writer](uint32_t a, uint32_t d) { writer.write(a, uint8_t(d)); }, 0, 700, 4);
-  for (int note = 0; note < 15; ++note) {
-    if (note == 10) writer.markLoop();
-    writer.write(0xA4, uint8_t(0x20 | (600 + 37 * note) >> 8)).write(0xA0, uint8_t(600 + 37 * note));
-    writer.write(0x28, keyAllOperators(0, true)).wait(9).write(0x28, keyAllOperators(0, false)).wait(1);
-  }
-  return writeS98(writer.end().image());
-}
-
 TEST_F(ExactSeek, EachTargetGivesTheStraightPlaysTail) {
-  const TempFile song = loopingSong();
+  const TempFile song = writeS98(loopingNotesSong());
   const int endMs = 1500 + 500 + 1000;
   const std::vector<char> whole = straight(song.path(), byteAtMs(endMs));
   recordingHost.attach(inModule, kPlentyOfRoom);

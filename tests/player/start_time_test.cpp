@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "ombrix_run.h"
-#include "support/s98_writer.h"
+#include "support/looping_song.h"
 #include "wav_checks.h"
-#include "ym2608/sine_voice.h"
 
 namespace {
 
@@ -19,23 +18,9 @@ std::vector<int16_t> tailFrom(const std::vector<int16_t>& whole, int64_t startMs
   return std::vector<int16_t>(whole.begin() + long(first), whole.end());
 }
 
-// A song of fifteen notes of 100 ms, the last five its loop: 1.5 s of first pass, the loop's
-// 0.5 s again, then a fade of a second: 3 s in all.
-Bytes loopingSong() {
-  S98Writer writer;
-  writer.write(0x29, 0x9F);
-  writeSineVoice([&writer](uint32_t a, uint32_t d) { writer.write(a, uint8_t(d)); }, 0, 700, 4);
-  for (int note = 0; note < 15; ++note) {
-    if (note == 10) writer.markLoop();
-    writer.write(0xA4, uint8_t(0x20 | (600 + 37 * note) >> 8)).write(0xA0, uint8_t(600 + 37 * note));
-    writer.write(0x28, keyAllOperators(0, true)).wait(9).write(0x28, keyAllOperators(0, false)).wait(1);
-  }
-  return writer.end().image();
-}
-
 TEST(StartTime, RendersTheTailOfTheWholeRender) {
   ScratchFolder folder;
-  const std::string song = writeSong(folder, "looping.s98", loopingSong());
+  const std::string song = writeSong(folder, "looping.s98", loopingNotesSong());
   const std::vector<std::string> ending = {"--loops", "2", "--fade", "1", "--no-progress"};
   auto render = [&](std::vector<std::string> args, const std::string& out) {
     args.insert(args.begin(), {"render", song, "-o", out});
