@@ -6,15 +6,9 @@
 
 namespace fm {
 
-namespace {
-
-FmDevice& chipOf(dsp::SoundDevice* device) { return *static_cast<FmDevice*>(device->self); }
-
-}  // namespace
-
 FmDevice::FmDevice(const FmDeviceRules& rules)
     : rules_(rules),
-      device_{resetEntry, writeEntry, mixEntry, nativeRateEntry, rules.kind, this},
+      device_(dsp::deviceEntries(this, rules.kind)),
       scale_(dsp::kUnityFmVolumeQ14) {
   fmReset(&engine_, rules.chip);
 }
@@ -39,16 +33,14 @@ void FmDevice::generateNative(int16_t* stereo, int count) {
   }
 }
 
-void FmDevice::resetEntry(dsp::SoundDevice* device) {
-  FmDevice& chip = chipOf(device);
-  fmReset(&chip.engine_, chip.rules_.chip);
-  dsp::deviceOutputReset(&chip.output_);
+void FmDevice::resetChip() {
+  fmReset(&engine_, rules_.chip);
+  dsp::deviceOutputReset(&output_);
 }
 
-void FmDevice::writeEntry(dsp::SoundDevice* device, uint32_t bank, uint32_t reg, uint8_t data) {
-  FmDevice& chip = chipOf(device);
-  if (bank >= chip.rules_.banks || reg > 0xFF) return;
-  fmWrite(&chip.engine_, bank * 0x100 + reg, data);
+void FmDevice::writeRegister(uint32_t bank, uint32_t reg, uint8_t data) {
+  if (bank >= rules_.banks || reg > 0xFF) return;
+  fmWrite(&engine_, bank * 0x100 + reg, data);
 }
 
 // The chip's output at the module's FM level and volume.
@@ -62,14 +54,8 @@ void FmDevice::renderNative(void* context, int16_t* left, int16_t* right, int co
   }
 }
 
-void FmDevice::mixEntry(dsp::SoundDevice* device, int32_t* accumulator, int32_t frames) {
-  FmDevice& chip = chipOf(device);
-  dsp::deviceOutputMix(&chip.output_, dsp::NativeSource{renderNative, &chip}, accumulator, frames);
-}
-
-dsp::NativeRate FmDevice::nativeRateEntry(const dsp::SoundDevice* device) {
-  const FmDevice& chip = *static_cast<const FmDevice*>(device->self);
-  return {chip.output_.clock, chip.rules_.clockDivider};
+void FmDevice::mixFrames(int32_t* accumulator, int32_t frames) {
+  dsp::deviceOutputMix(&output_, dsp::NativeSource{renderNative, this}, accumulator, frames);
 }
 
 }  // namespace fm

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dsp/device_entries.h"
 #include "dsp/device_output.h"
 #include "dsp/sound_device.h"
 #include "fm/fm_engine.h"
@@ -49,10 +50,12 @@ class FmDevice {
   const FmEngine& engine() const { return engine_; }
 
  private:
-  static void resetEntry(dsp::SoundDevice* device);
-  static void writeEntry(dsp::SoundDevice* device, uint32_t bank, uint32_t reg, uint8_t data);
-  static void mixEntry(dsp::SoundDevice* device, int32_t* accumulator, int32_t frames);
-  static dsp::NativeRate nativeRateEntry(const dsp::SoundDevice* device);
+  template <class Chip>
+  friend dsp::SoundDevice dsp::deviceEntries(Chip* chip, dsp::ChipKind kind);
+  void resetChip();
+  void writeRegister(uint32_t bank, uint32_t reg, uint8_t data);
+  void mixFrames(int32_t* accumulator, int32_t frames);
+  dsp::NativeRate rate() const { return {output_.clock, rules_.clockDivider}; }
   static void renderNative(void* chip, int16_t* left, int16_t* right, int count);
 
   const FmDeviceRules& rules_;

@@ -13,13 +13,11 @@ namespace {
 constexpr uint32_t kAdpcmMemoryBytes = 256 * 1024;
 constexpr int32_t kPrescalerDividerCount = 3;
 
-Ym2608Chip& chipOf(dsp::SoundDevice* device) { return *static_cast<Ym2608Chip*>(device->self); }
-
 }  // namespace
 
 // Until init names a clock, the chip idles at the PC-98 one.
 Ym2608Chip::Ym2608Chip()
-    : device_{resetEntry, writeEntry, mixEntry, nativeRateEntry, dsp::ChipKind::ym2608, this} {
+    : device_(dsp::deviceEntries(this, dsp::ChipKind::ym2608)) {
   powerOn(kPc98ChipClockHz);
 }
 
@@ -67,7 +65,7 @@ bool Ym2608Chip::setClock(uint32_t clock) {
   if (clock == clock_) return true;
   clock_ = clock;
   dsp::outputStageInit(&output_, clock, kPrescalerDividers, kPrescalerDividerCount, outputRate_, interpolate_);
-  resetEntry(&device_);
+  resetChip();
   return true;
 }
 
@@ -77,23 +75,21 @@ void Ym2608Chip::setSsgSides(uint8_t mutedLeft, uint8_t mutedRight) {
 
 void Ym2608Chip::setSsgVariant(ssg::Variant variant) { ssg::ssgSetVariant(&ssg_, variant); }
 
-void Ym2608Chip::resetEntry(dsp::SoundDevice* device) {
-  Ym2608Chip& chip = chipOf(device);
-  chip.resetCore();
+void Ym2608Chip::resetChip() {
+  resetCore();
   // Before init the stage has no timing to reset; init resets it.
-  if (chip.ready_) {
-    dsp::outputStageReset(&chip.output_, chip.divider_);
-    chip.charges_ = dsp::BoardCharges{};
+  if (ready_) {
+    dsp::outputStageReset(&output_, divider_);
+    charges_ = dsp::BoardCharges{};
   }
 }
 
-void Ym2608Chip::writeEntry(dsp::SoundDevice* device, uint32_t bank, uint32_t reg, uint8_t data) {
-  Ym2608Chip& chip = chipOf(device);
+void Ym2608Chip::writeRegister(uint32_t bank, uint32_t reg, uint8_t data) {
   if (bank > 1 || reg > 0xFF) return;  // the chip has two banks of 256 registers
-  const uint32_t divider = chip.divider_;
-  chip.writeCore(bank * fm::kSecondBank + reg, data);
+  const uint32_t divider = divider_;
+  writeCore(bank * fm::kSecondBank + reg, data);
   // A prescaler write that selects another divider: its filter is designed now, before any mix.
-  if (chip.ready_ && chip.divider_ != divider) dsp::outputStageDesignFilter(&chip.output_, chip.divider_);
+  if (ready_ && divider_ != divider) dsp::outputStageDesignFilter(&output_, divider_);
 }
 
 // The board's mix of the next native samples: the core's digital sum and its SSG through the
@@ -106,15 +102,9 @@ void Ym2608Chip::renderNative(void* context, int16_t* left, int16_t* right, int 
                 right);
 }
 
-void Ym2608Chip::mixEntry(dsp::SoundDevice* device, int32_t* accumulator, int32_t frames) {
-  Ym2608Chip& chip = chipOf(device);
-  if (!chip.ready_) return;
-  dsp::outputStageMix(&chip.output_, chip.divider_, dsp::NativeSource{renderNative, &chip}, accumulator, frames);
-}
-
-dsp::NativeRate Ym2608Chip::nativeRateEntry(const dsp::SoundDevice* device) {
-  const Ym2608Chip& chip = *static_cast<const Ym2608Chip*>(device->self);
-  return {chip.clock_, chip.divider_};
+void Ym2608Chip::mixFrames(int32_t* accumulator, int32_t frames) {
+  if (!ready_) return;
+  dsp::outputStageMix(&output_, divider_, dsp::NativeSource{renderNative, this}, accumulator, frames);
 }
 
 void Ym2608Chip::setSsgVolume(int32_t amount) {

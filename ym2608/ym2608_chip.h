@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dsp/board_mix.h"
+#include "dsp/device_entries.h"
 #include "dsp/level_scale.h"
 #include "dsp/output_stage.h"
 #include "dsp/sound_device.h"
@@ -87,10 +88,12 @@ class Ym2608Chip {
   const fm::FmEngine& fmEngine() const { return fm_; }
 
  private:
-  static void resetEntry(dsp::SoundDevice* device);
-  static void writeEntry(dsp::SoundDevice* device, uint32_t bank, uint32_t reg, uint8_t data);
-  static void mixEntry(dsp::SoundDevice* device, int32_t* accumulator, int32_t frames);
-  static dsp::NativeRate nativeRateEntry(const dsp::SoundDevice* device);
+  template <class Chip>
+  friend dsp::SoundDevice dsp::deviceEntries(Chip* chip, dsp::ChipKind kind);
+  void resetChip();
+  void writeRegister(uint32_t bank, uint32_t reg, uint8_t data);
+  void mixFrames(int32_t* accumulator, int32_t frames);
+  dsp::NativeRate rate() const { return {clock_, divider_}; }
   static void renderNative(void* chip, int16_t* left, int16_t* right, int count);
 
   // The core (ym2608_core.cpp): every register in its reset state, the divider the prescaler's
